@@ -1,0 +1,4 @@
+#include "Unit1.h"
+
+// Provisional: finds nothing yet.
+void TMainForm::InspectContent(const QString&, const QString&) {}

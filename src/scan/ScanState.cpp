@@ -1,0 +1,6 @@
+#include "ScanState.h"
+
+int32_t StopFlag = 0;
+int32_t TrackerCount = 0;
+int32_t SuspectCount = 0;
+int32_t ThreatLevel = 0;

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+// The state that the steps of one scan share. There is one set for the program; every scan
+// resets it, and it keeps its values between scans until the next one starts.
+extern int32_t StopFlag;      // 1 once the user asked to stop
+extern int32_t TrackerCount;  // findings of level 3
+extern int32_t SuspectCount;  // findings of level 1 or 2
+extern int32_t ThreatLevel;   // highest finding level of the scan
+
+// How sure a finding is; ThreatLevel holds the highest one of a scan.
+enum FindingLevel : int32_t {
+  flNothing = 0,
+  flPossible = 1,  // home-screen check only
+  flLikely = 2,    // the classifier's heuristics
+  flKnown = 3,     // a known tracking service's domain
+};
+
+// Written when a section's first list page cannot be fetched.
+inline const QString MsgError = QStringLiteral("오류 발생.");
+inline const QString LineBreak = QStringLiteral("\r\n");

@@ -1,0 +1,35 @@
+#include "Clock.h"
+
+#include <QElapsedTimer>
+#include <QLocale>
+
+TTickCounter SystemTickCounter() {
+  return [] {
+    // Milliseconds since boot, cut to 32 bits as the tick counter the elapsed time is read from.
+    QElapsedTimer Timer;
+    Timer.start();
+    return static_cast<uint32_t>(Timer.msecsSinceReference());
+  };
+}
+
+namespace {
+
+// The first character of a regional date or time format that is not part of a field.
+QString SeparatorOf(const QString& Format, const QString& Fallback) {
+  for (const QChar C : Format) {
+    if (!C.isLetter() && C != u' ' && C != u'\'') return QString(C);
+  }
+  return Fallback;
+}
+
+}  // namespace
+
+TWallClock TWallClock::System() {
+  const QLocale Locale = QLocale::system();
+  TWallClock Clock;
+  Clock.Now = [] { return QDateTime::currentDateTime(); };
+  Clock.DateSeparator = SeparatorOf(Locale.dateFormat(QLocale::ShortFormat), QStringLiteral("/"));
+  Clock.TimeSeparator = SeparatorOf(Locale.timeFormat(QLocale::ShortFormat), QStringLiteral(":"));
+  Clock.DecimalSeparator = Locale.decimalPoint();
+  return Clock;
+}

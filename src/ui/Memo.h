@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QPlainTextEdit>
+
+// A log pane: read-only, vertical scroll bar only, no word wrap. Its text is the log, lines
+// separated by CR LF.
+class TMemo : public QPlainTextEdit {
+  Q_OBJECT
+
+ public:
+  explicit TMemo(QWidget* Parent = nullptr);
+
+  // The pane's text with its lines separated by CR LF.
+  QString Text() const;
+  bool IsEmpty() const;
+  void Clear();
+
+  // Adds Line after the last line (as a new line when the pane holds text). A CR, LF or CR LF
+  // inside Line starts a further line.
+  void AddLine(const QString& Line);
+};

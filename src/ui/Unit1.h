@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QWidget>
+#include <memory>
+
+#include "Clock.h"
+#include "HttpClient.h"
+#include "Memo.h"
+#include "RadioGroup.h"
+#include "ServiceHosts.h"
+
+// The main window. It carries the scan as its operations; each operation is defined in a file
+// of its own, named for what it does (ScanRun.cpp, EventLog.cpp, IntroCrawler.cpp, ...).
+class TMainForm : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TMainForm(TServiceHosts Hosts = {}, QWidget* Parent = nullptr);
+  ~TMainForm() override;
+
+  // The controls.
+  QPushButton* Button_Scan;
+  QGroupBox* GroupBox_Progress;
+  QGroupBox* GroupBox_Result;
+  TMemo* Memo_Result;
+  TMemo* Memo_Progress;
+  QGroupBox* GroupBox_Target;
+  QLineEdit* Edit_Target;
+  QGroupBox* GroupBox_Options;
+  QListWidget* CheckListBox_Options;
+  QLabel* Label_VerInfo;
+  QLabel* Label_AuthorEmail;
+  TRadioGroup* RadioGroup_Mode;
+  QPushButton* Button_Stop;
+  QRadioButton* RadioButton_TID;
+  QRadioButton* RadioButton_Domain;
+
+  // Where the scan reads the time; tests replace them.
+  TTickCounter TickCounter = SystemTickCounter();
+  TWallClock WallClock = TWallClock::System();
+  // Limits every fetch of a scan runs under; tests lower them.
+  THttpLimits HttpLimits;
+
+  // Event handlers.
+  void FormCreate(QObject* Sender = nullptr);
+  void Button_ScanClick(QObject* Sender = nullptr);
+  void Button_StopClick(QObject* Sender = nullptr);
+
+  // The event log (EventLog.cpp).
+  void AppendLog(TMemo* Memo, const QString& Line, bool WithTimestamp);
+
+  // Target resolution (TargetResolution.cpp).
+  bool ResolveDomain(QString& TID, const QString& Domain);
+  bool VerifyTarget(QString& OwnerName, const QString& TID);
+
+  // Section crawlers (IntroCrawler.cpp, BoardCrawler.cpp, DiaryCrawler.cpp,
+  // PhotoAlbumCrawler.cpp).
+  void ScanIntro(const QString& TID, int32_t ItemLimit);
+  void ScanBoard(const QString& TID, int32_t ItemLimit);
+  void ScanDiary(const QString& TID, int32_t ItemLimit);
+  void ScanPhotoAlbum(const QString& TID, int32_t ItemLimit);
+
+  // Content classifier (ContentClassifier.cpp).
+  void InspectContent(const QString& ContentUpper, const QString& Description);
+
+  bool IsScanning() const { return FScanning; }
+  const TServiceHosts& Hosts() const { return FHosts; }
+  // Whether check item Index is ticked now.
+  bool IsItemChecked(int Index) const;
+
+ protected:
+  void resizeEvent(QResizeEvent* Event) override;
+  void closeEvent(QCloseEvent* Event) override;
+  void showEvent(QShowEvent* Event) override;
+#ifdef Q_OS_WIN
+  bool nativeEvent(const QByteArray& EventType, void* Message, qintptr* Result) override;
+#endif
+
+ private:
+  void CreateControls();
+  void LayOutControls();
+  void EndScan();
+  QString TimeStamp() const;
+  QString MiniHomeUrl(const QString& PathAndQuery) const;
+
+  std::unique_ptr<THttpClient> FHttp;
+  TServiceHosts FHosts;
+  bool FScanning = false;
+  bool FCloseRequested = false;
+};
