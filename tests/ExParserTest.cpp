@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "ExParser.h"
-#include "QtPrinters.h"
 #include "ExString.h"
+#include "QtPrinters.h"
 
 namespace {
 
@@ -77,8 +77,7 @@ TEST(ExParser, StepsOverCharactersAfterEachHit) {
   // From Position 0 one character is stepped over, from then on two.
   EXPECT_EQ(ReadAll("{b}1{/b}{b}2{/b}", "{b}", "{/b}"), QStringList{"1"});
   EXPECT_EQ(ReadAll("{b}1{/b}.{b}2{/b}.{b}3{/b}", "{b}", "{/b}"), (QStringList{"1", "2"}));
-  EXPECT_EQ(ReadAll("{b}1{/b}..{b}2{/b}..{b}3{/b}", "{b}", "{/b}"),
-            (QStringList{"1", "2", "3"}));
+  EXPECT_EQ(ReadAll("{b}1{/b}..{b}2{/b}..{b}3{/b}", "{b}", "{/b}"), (QStringList{"1", "2", "3"}));
 
   TExParser Cursor;
   Cursor.Source = "{b}1{/b}{b}2{/b}";

@@ -114,9 +114,10 @@ void TMainForm::Button_ScanClick(QObject*) {
                 ElapsedSeconds(Elapsed, WallClock.DecimalSeparator) + QStringLiteral("초"),
             true);
   if (!Memo_Result->IsEmpty()) AppendLog(Memo_Result, QString(), false);
-  AppendLog(Memo_Result,
-            QString::number(SuspectCount) + QStringLiteral("개의 의심스러운 항목이 발견되었습니다."),
-            false);
+  AppendLog(
+      Memo_Result,
+      QString::number(SuspectCount) + QStringLiteral("개의 의심스러운 항목이 발견되었습니다."),
+      false);
   AppendLog(Memo_Result,
             QString::number(TrackerCount) + QStringLiteral("개의 방문자 추적기가 발견되었습니다."),
             false);

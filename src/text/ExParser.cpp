@@ -29,8 +29,8 @@ bool TExParser::SkipPast(const QString& Marker, qint64 WindowLength) {
   return true;
 }
 
-bool TExParser::ExtractBetween(QString& Text, const QString& StartMarker,
-                               const QString& EndMarker, qint64 WindowLength) {
+bool TExParser::ExtractBetween(QString& Text, const QString& StartMarker, const QString& EndMarker,
+                               qint64 WindowLength) {
   Text.clear();
   const QStringView Work = Window(WindowLength);
   const qint64 P = Find(Work, StartMarker);

@@ -77,10 +77,9 @@ void TMainForm::CreateControls() {
   }
   Label_VerInfo = new QLabel(QStringLiteral("v0.12d (2009. 01. 28)"), this);
   Label_AuthorEmail = new QLabel(QStringLiteral(SENTAVI_CONTACT_ADDRESS), this);
-  RadioGroup_Mode = new TRadioGroup(QStringLiteral("검사 종류"),
-                                    {QStringLiteral("간단"), QStringLiteral("표준"),
-                                     QStringLiteral("상세")},
-                                    this);
+  RadioGroup_Mode = new TRadioGroup(
+      QStringLiteral("검사 종류"),
+      {QStringLiteral("간단"), QStringLiteral("표준"), QStringLiteral("상세")}, this);
   RadioGroup_Mode->SetItemIndex(1);
   Button_Stop = new QPushButton(QStringLiteral("중지"), this);
   Button_Stop->setEnabled(false);
@@ -111,7 +110,8 @@ bool TMainForm::IsItemChecked(int Index) const {
 void TMainForm::LayOutControls() {
   const int W = width();
   const int H = height();
-  GroupBox_Progress->setGeometry(Anchored({8, 8, 431, 228}, akLeft | akTop | akRight | akBottom, W, H));
+  GroupBox_Progress->setGeometry(
+      Anchored({8, 8, 431, 228}, akLeft | akTop | akRight | akBottom, W, H));
   GroupBox_Result->setGeometry(Anchored({8, 242, 431, 228}, akLeft | akRight | akBottom, W, H));
   RadioGroup_Mode->setGeometry(Anchored({445, 8, 156, 81}, akTop | akRight, W, H));
   GroupBox_Options->setGeometry(Anchored({445, 95, 156, 97}, akTop | akRight, W, H));

@@ -5,9 +5,12 @@
 #include <ostream>
 
 // Readable QString values in GoogleTest's failure messages.
-inline void PrintTo(const QString& Text, std::ostream* Out) { *Out << '"' << Text.toStdString() << '"'; }
+inline void PrintTo(const QString& Text, std::ostream* Out) {
+  *Out << '"' << Text.toStdString() << '"';
+}
 inline void PrintTo(const QStringList& List, std::ostream* Out) {
   *Out << '{';
-  for (qsizetype I = 0; I < List.size(); ++I) *Out << (I ? ", \"" : "\"") << List[I].toStdString() << '"';
+  for (qsizetype I = 0; I < List.size(); ++I)
+    *Out << (I ? ", \"" : "\"") << List[I].toStdString() << '"';
   *Out << '}';
 }
