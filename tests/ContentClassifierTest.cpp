@@ -41,15 +41,14 @@ void PrintTo(const TClassifyCase& Case, std::ostream* Out) { *Out << Case.Name; 
 const TClassifyCase Cases[] = {
     // Known trackers.
     {"Key", "<SCRIPT SRC=\"HTTP://WWW.STATCOUNTER.COM/COUNTER.JS\"></SCRIPT>", 3,
-     "[http://www.statcounter.com] "},
-    {"TwoKeysTableOrderWins", "HISTATS.COM AND STATCOUNTER.COM", 3,
-     "[http://www.statcounter.com] "},
+     "[http://statcounter.com] "},
+    {"TwoKeysTableOrderWins", "HISTATS.COM AND STATCOUNTER.COM", 3, "[http://statcounter.com] "},
     {"KeyBeatsHiddenTag", "<IFRAME STYLE=\"DISPLAY:NONE\">WHOS.AMUNG.US" SCRIPT_LATER, 3,
      "[http://whos.amung.us] "},
     {"PrefixKeyOneEnding", "<IMG SRC=HTTP://WWW.SHINYSTAT.COM/A.GIF>", 3,
-     "[http://www.shinystat.com] "},
+     "[http://shinystat.com] "},
     {"PrefixKeyOtherEnding", "<IMG SRC=HTTP://WWW.SHINYSTAT.IT/A.GIF>", 3,
-     "[http://www.shinystat.com] "},
+     "[http://shinystat.com] "},
     {"LowerCaseKeyIsTheCallersDuty", "statcounter.com", 0, nullptr},
     // Script source and the script gate.
     {"SourceSetByScriptWithoutTag", "IMG.SRC='HTTP://X/'", 2, LikelyLabel},
@@ -167,8 +166,7 @@ TEST(TrackerSignatures, EveryRowHasTheFormItsUseNeeds) {
     SCOPED_TRACE(Signature.DisplayLabel.toStdString());
     const QString Host = HostOf(Signature.DisplayLabel);
     ASSERT_FALSE(Host.isEmpty()) << "label is not \"[http://host] \"";
-    QString Domain = UpperCaseAscii(Host);
-    if (Domain.startsWith(u"WWW.")) Domain.remove(0, 4);
+    const QString Domain = UpperCaseAscii(Host);
     const QString& Key = Signature.MatchKey;
     if (Key.endsWith(u'.')) {
       ++PrefixRows;

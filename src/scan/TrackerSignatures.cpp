@@ -7,20 +7,20 @@
 // the user where the snippet comes from. ShinyStat and IPLogger serve their snippets under
 // several country endings, hence keys without one.
 const std::array<TrackerSignature, 14> TrackerSignatures = {{
-    {QStringLiteral("STATCOUNTER.COM"), QStringLiteral("[http://www.statcounter.com] ")},
-    {QStringLiteral("HISTATS.COM"), QStringLiteral("[http://www.histats.com] ")},
+    {QStringLiteral("STATCOUNTER.COM"), QStringLiteral("[http://statcounter.com] ")},
+    {QStringLiteral("HISTATS.COM"), QStringLiteral("[http://histats.com] ")},
     {QStringLiteral("CLUSTRMAPS.COM"), QStringLiteral("[http://clustrmaps.com] ")},
     {QStringLiteral("WHOS.AMUNG.US"), QStringLiteral("[http://whos.amung.us] ")},
     {QStringLiteral("FLAGCOUNTER.COM"), QStringLiteral("[http://flagcounter.com] ")},
     {QStringLiteral("EXTREMETRACKING.COM"), QStringLiteral("[http://extremetracking.com] ")},
-    {QStringLiteral("SITEMETER.COM"), QStringLiteral("[http://www.sitemeter.com] ")},
-    {QStringLiteral("FREECOUNTERSTAT.COM"), QStringLiteral("[http://www.freecounterstat.com] ")},
-    {QStringLiteral("HITWEBCOUNTER.COM"), QStringLiteral("[http://www.hitwebcounter.com] ")},
-    {QStringLiteral("SHINYSTAT."), QStringLiteral("[http://www.shinystat.com] ")},
-    {QStringLiteral("REVOLVERMAPS.COM"), QStringLiteral("[http://www.revolvermaps.com] ")},
+    {QStringLiteral("SITEMETER.COM"), QStringLiteral("[http://sitemeter.com] ")},
+    {QStringLiteral("FREECOUNTERSTAT.COM"), QStringLiteral("[http://freecounterstat.com] ")},
+    {QStringLiteral("HITWEBCOUNTER.COM"), QStringLiteral("[http://hitwebcounter.com] ")},
+    {QStringLiteral("SHINYSTAT."), QStringLiteral("[http://shinystat.com] ")},
+    {QStringLiteral("REVOLVERMAPS.COM"), QStringLiteral("[http://revolvermaps.com] ")},
     {QStringLiteral("IPLOGGER."), QStringLiteral("[http://iplogger.org] ")},
     {QStringLiteral("GRABIFY.LINK"), QStringLiteral("[http://grabify.link] ")},
-    {QStringLiteral("GOOGLE-ANALYTICS.COM"), QStringLiteral("[http://www.google-analytics.com] ")},
+    {QStringLiteral("GOOGLE-ANALYTICS.COM"), QStringLiteral("[http://google-analytics.com] ")},
 }};
 
 const std::array<QString, 3> EmbedAllowList = {
