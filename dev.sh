@@ -2,6 +2,10 @@
 # Builds Sentavi and runs what is asked for:
 #   ./dev.sh run    build, then open the window
 #   ./dev.sh test   build, then run every test
+#   ./dev.sh sanitize        every test again, built with AddressSanitizer and
+#                            UndefinedBehaviorSanitizer, leaks checked (build-asan/)
+#   ./dev.sh fuzz [S] [T..]  build the fuzz targets with clang and run each for S seconds
+#                            (60 unless given), or only the targets T (build-fuzz/)
 # Missing Debian packages are installed first (as root), or the command to install them is
 # printed. A second run only rebuilds what changed.
 set -euo pipefail
@@ -36,6 +40,46 @@ build() {
   cmake --build "$dir" --parallel "$(nproc)"
 }
 
+# Any report fails: UBSan does not recover (the build says so), ASan stops at the first error,
+# and a leak at exit fails the program. The suppressions name third-party libraries only.
+sanitizer_environment() {
+  export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  export LSAN_OPTIONS="suppressions=$PWD/tools/ci/lsan.supp:print_suppressions=0"
+}
+
+fuzz() {
+  local seconds=${1:-60} dir=build-fuzz
+  shift || true
+  local targets=("$@")
+  if [ ${#targets[@]} -eq 0 ]; then
+    for source in fuzz/*Fuzz.cpp; do targets+=("$(basename "$source" .cpp)"); done
+  fi
+  if [ ! -f "$dir/CMakeCache.txt" ]; then
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DSENTAVI_FUZZ=ON \
+      -DSENTAVI_BUILD_TESTS=OFF >/dev/null
+  fi
+  cmake --build "$dir" --target sentavi_fuzz --parallel "$(nproc)"
+  sanitizer_environment
+  mkdir -p "$dir/crashes" "$dir/logs"
+  local seeds=()
+  [ -d tests/data ] && seeds+=(tests/data)
+  for target in "${targets[@]}"; do
+    mkdir -p "$dir/corpus/$target"
+    echo "Fuzzing $target for $seconds s (log: $dir/logs/$target.log)"
+    # The first corpus folder keeps what the fuzzer finds, so a later run goes on from there.
+    if ! "$dir/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+      -dict=fuzz/markers.dict -artifact_prefix="$dir/crashes/$target-" -print_final_stats=1 \
+      "$dir/corpus/$target" "${seeds[@]}" >"$dir/logs/$target.log" 2>&1; then
+      tail -n 60 "$dir/logs/$target.log" >&2
+      echo "$target failed; the input is in $dir/crashes/" >&2
+      exit 1
+    fi
+    grep -E '^stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb)' \
+      "$dir/logs/$target.log"
+  done
+}
+
 case "${1:-}" in
   run)
     ensure_packages
@@ -52,8 +96,19 @@ case "${1:-}" in
     build build
     ctest --test-dir build --output-on-failure --parallel "$(nproc)"
     ;;
+  sanitize)
+    ensure_packages
+    sanitizer_environment
+    build build-asan -DSENTAVI_SANITIZE=ON
+    ctest --test-dir build-asan --output-on-failure --parallel "$(nproc)"
+    ;;
+  fuzz)
+    ensure_packages clang libclang-rt-dev
+    shift
+    fuzz "$@"
+    ;;
   *)
-    echo "usage: ./dev.sh run | test" >&2
+    echo "usage: ./dev.sh run | test | sanitize | fuzz [seconds] [target...]" >&2
     exit 2
     ;;
 esac
