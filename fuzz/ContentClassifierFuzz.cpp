@@ -1,0 +1,71 @@
+// Classifies arbitrary contents with the window's own classifier. One window serves every run:
+// each run starts from empty counts and an empty result pane, so the runs stay independent.
+// Besides surviving, a run must log at most one line, count what it logged once, and agree
+// with the parts of the rules that are plain to restate: the first signature key in the
+// content names the finding, else a script source is a likely tracker, else content without
+// the word SCRIPT is clean.
+
+#include <QApplication>
+#include <QString>
+#include <cstdio>
+#include <cstdlib>
+
+#include "ScanState.h"
+#include "TrackerSignatures.h"
+#include "Unit1.h"
+
+namespace {
+
+TMainForm* Form = nullptr;
+
+void Require(bool Condition, const char* What) {
+  if (Condition) return;
+  std::fprintf(stderr, "classifier: %s\n", What);
+  std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* Argc, char*** Argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Both live until the process ends; libFuzzer's own argc outlives every run.
+  new QApplication(*Argc, *Argv);
+  Form = new TMainForm(TServiceHosts{QStringLiteral("127.0.0.1:9"), QStringLiteral("127.0.0.1:9")});
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Bytes, size_t Size) {
+  const QString Content =
+      QString::fromLatin1(reinterpret_cast<const char*>(Bytes), static_cast<qsizetype>(Size));
+  const QString Description = QStringLiteral("게시판 - fuzz (1)");
+  if (!Form->Memo_Result->IsEmpty()) Form->Memo_Result->Clear();
+  TrackerCount = 0;
+  SuspectCount = 0;
+  ThreatLevel = 0;
+
+  Form->InspectContent(Content, Description);
+
+  const QString Logged = Form->Memo_Result->Text();
+  Require(TrackerCount + SuspectCount <= 1, "one finding at most");
+  Require(Logged.isEmpty() == (ThreatLevel == flNothing), "a line exactly for a finding");
+  Require((ThreatLevel == flKnown) == (TrackerCount == 1), "a known tracker is counted as one");
+  Require((ThreatLevel == flLikely) == (SuspectCount == 1), "a likely tracker is counted as one");
+
+  for (const TrackerSignature& Row : TrackerSignatures) {
+    if (Content.contains(Row.MatchKey)) {
+      Require(ThreatLevel == flKnown && Logged == Row.DisplayLabel + Description,
+              "the first key found names the finding");
+      return 0;
+    }
+  }
+  Require(ThreatLevel != flKnown, "no key, no known tracker");
+  if (Content.contains(u".SRC=")) {
+    Require(ThreatLevel == flLikely, "a script source is a likely tracker");
+  } else if (!Content.contains(u"SCRIPT")) {
+    Require(ThreatLevel == flNothing, "content without SCRIPT is clean");
+  }
+  if (ThreatLevel == flLikely) {
+    Require(Logged == QStringLiteral("[높은 가능성] ") + Description, "the likely line");
+  }
+  return 0;
+}

@@ -1,0 +1,134 @@
+// Runs whole scans through the window on pages taken from the input, so that every reader of
+// pages (target resolution, the four crawlers, the classifier) meets arbitrary HTML.
+//
+// No network: this program defines FetchPage itself, and the linker then takes it in place of
+// the library's. The input is split at NUL bytes into pages; each kind of page the scan asks
+// for gets one of them (kind K the page K modulo their number), so an input of one page, such
+// as a fixture file, serves as every page. A page that starts with byte 01 is a failed fetch
+// whose text is the rest of it. List pages from the third on fail, which keeps a run short
+// without losing the path of a later page that cannot be fetched. The confirmation page gets
+// an owner's name in front, so that most scans get past it. The input's size picks the scan
+// kind, the TID or domain choice and whether Stop is clicked during the scan.
+
+#include <QApplication>
+#include <QDateTime>
+#include <QMetaObject>
+#include <QRegularExpression>
+#include <QString>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "CodePage.h"
+#include "FetchPage.h"
+#include "ScanState.h"
+#include "Unit1.h"
+
+namespace {
+
+const QString MainSite = QStringLiteral("main.fuzz");
+const QString MiniHome = QStringLiteral("mini.fuzz");
+
+// The kinds of page, by what their URL holds; the main site's page is told by its host.
+const std::array<QString, 10> PageKinds = {
+    QStringLiteral("/pims/main/pims_main4.asp?"),
+    QStringLiteral("http://main.fuzz/"),
+    QStringLiteral("/i_profile_list.asp?"),
+    QStringLiteral("/board_list.asp?"),
+    QStringLiteral("/board_view.asp?"),
+    QStringLiteral("/pims_photo.asp?"),
+    QStringLiteral("/imgbrd_list.asp?"),
+    QStringLiteral("/pims_diary.asp?"),
+    QStringLiteral("/diary5_mydiary_itemview.asp?"),
+    QStringLiteral("/diary5_mydiary_list.asp?"),
+};
+
+const QString OwnerPrefix = QStringLiteral("parent.document.title = \"퍼즈:\";\n");
+
+struct TPage {
+  bool Fails = false;
+  QString Text;
+};
+
+TMainForm* Form = nullptr;
+std::vector<TPage> Pages;
+int FetchCount = 0;
+int StopAtFetch = 0;  // 0: Stop is never clicked
+
+void Require(bool Condition, const char* What) {
+  if (Condition) return;
+  std::fprintf(stderr, "scan: %s\n", What);
+  std::abort();
+}
+
+int ListPageNumber(const QString& Url) {
+  static const QRegularExpression Page(QStringLiteral("[?&]cpage=([0-9]+)"));
+  const QRegularExpressionMatch Match = Page.match(Url);
+  return Match.hasMatch() ? Match.captured(1).toInt() : 0;
+}
+
+}  // namespace
+
+bool FetchPage(QString& Body, THttpClient&, const QString& Url, const QString&, const QString&) {
+  ++FetchCount;
+  if (FetchCount == StopAtFetch) {
+    // Handled where the scan next lets window messages through, as a real click would be.
+    QMetaObject::invokeMethod(Form->Button_Stop, "click", Qt::QueuedConnection);
+  }
+  if (ListPageNumber(Url) >= 3) {
+    Body = QStringLiteral("404");
+    return false;
+  }
+  size_t Kind = 0;
+  while (Kind + 1 < PageKinds.size() && !Url.contains(PageKinds[Kind])) ++Kind;
+  const TPage& Page = Pages[Kind % Pages.size()];
+  Body = Kind == 0 && !Page.Fails ? OwnerPrefix + Page.Text : Page.Text;
+  return !Page.Fails;
+}
+
+extern "C" int LLVMFuzzerInitialize(int* Argc, char*** Argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Both live until the process ends; libFuzzer's own argc outlives every run.
+  new QApplication(*Argc, *Argv);
+  Form = new TMainForm(TServiceHosts{MainSite, MiniHome});
+  // Reading the system's clock costs a look at the time zone file for every logged line.
+  const QDateTime Fixed(QDate(2009, 1, 28), QTime(14, 3, 5));
+  Form->WallClock = TWallClock{[Fixed] { return Fixed; }, QStringLiteral("-"), QStringLiteral(":"),
+                               QStringLiteral(".")};
+  Form->TickCounter = [] { return 0u; };
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Bytes, size_t Size) {
+  const QByteArray Input(reinterpret_cast<const char*>(Bytes), static_cast<qsizetype>(Size));
+  Pages.clear();
+  for (const QByteArray& Part : Input.split('\0')) {
+    const bool Fails = Part.startsWith('\x01');
+    Pages.push_back({Fails, DecodeAnsi(Fails ? Part.mid(1) : Part)});
+  }
+  FetchCount = 0;
+  StopAtFetch = Size % 5 == 0 ? static_cast<int>(Size % 7) + 2 : 0;
+  const bool ByDomain = Size / 3 % 4 == 0;
+  Form->RadioGroup_Mode->SetItemIndex(static_cast<int>(Size % 3));
+  (ByDomain ? Form->RadioButton_Domain : Form->RadioButton_TID)->setChecked(true);
+  Form->Edit_Target->setText(ByDomain ? QStringLiteral("fuzz") : QStringLiteral("1"));
+
+  Form->Button_ScanClick();
+  // A Stop click that the scan never let through must not reach the next run.
+  QCoreApplication::removePostedEvents(Form->Button_Stop);
+
+  Require(!Form->IsScanning(), "the scan is over");
+  Require(Form->Button_Scan->isEnabled() && !Form->Button_Stop->isEnabled() &&
+              Form->Edit_Target->isEnabled(),
+          "the window is idle");
+  const QString Status = Form->Memo_Progress->Text();
+  const QString LastLine = Status.mid(Status.lastIndexOf(QStringLiteral("\r\n")) + 1);
+  Require(LastLine.contains(QStringLiteral("] 검사 완료 - 소요시간: ")) ||
+              LastLine.contains(QStringLiteral("] 검사 취소 - ")) ||
+              LastLine.contains(QStringLiteral("] 검사 중단")),
+          "the status pane ends with how the scan ended");
+  Require(TrackerCount >= 0 && SuspectCount >= 0 && ThreatLevel >= 0 && ThreatLevel <= 3,
+          "the counts and the level are in range");
+  return 0;
+}
