@@ -186,10 +186,16 @@ TEST(FetchPageTest, DecodesTheLegacyKoreanCodePage) {
        QStringLiteral("\uFFFDA한")},
       {"CutOffAtEnd", "\xC7\xD1\xC7", QStringLiteral("한\uFFFD")},
       {"Empty", "", QString()},
+      {"LongerThanTheConverterWorksAtOnce",
+       QByteArray("\xC7\xD1").repeated(5000) + "\x80" + QByteArray("\xB1\xDB").repeated(5000),
+       QStringLiteral("한").repeated(5000) + QStringLiteral("\uFFFD") +
+           QStringLiteral("글").repeated(5000)},
   };
+  TAnsiDecoder Decoder;  // one decoder for all cases: nothing of one text carries into the next
   for (const TDecodeCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
     EXPECT_EQ(DecodeAnsi(Case.Bytes), Case.Text);
+    EXPECT_EQ(Decoder.Decode(Case.Bytes), Case.Text);
   }
   EXPECT_EQ(EncodeAnsi(QStringLiteral("a한글")), "a\xC7\xD1\xB1\xDB");
   EXPECT_EQ(EncodeAnsi(QStringLiteral("x\U0001F600y")), "x?y");
