@@ -8,6 +8,12 @@ foreach(size ${SENTAVI_ICON_SIZES})
   list(APPEND SENTAVI_ICON_PNGS "${SENTAVI_ICON_DIR}/sentavi-${size}.png")
 endforeach()
 
+if(WIN32)
+  # For the resource script that puts the icon and the manifest in the program file. Most
+  # Windows toolchains enable it by themselves; saying so costs nothing where they do.
+  enable_language(RC)
+endif()
+
 # Gives Target the icon: the PNGs as a Qt resource under :/icons/ for the window, and on
 # Windows the icon file and the manifest in the program file. Called in the directory that
 # defines Target, so that the drawing step belongs to the same directory as its users.
