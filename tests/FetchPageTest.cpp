@@ -127,6 +127,11 @@ TEST(FetchPageTest, SendsAnEmptyFormPostOnAFreshConnectionWithTheScansCookies) {
   EXPECT_EQ(Requests[1].Connection, 2);
   EXPECT_EQ(Requests[2].Connection, 3);
 
+  // Form data, where a caller gives some, goes out in the code page.
+  ASSERT_TRUE(FetchPage(Body, Http, Url, QStringLiteral("q=한")));
+  EXPECT_EQ(Service.Requests().back().Body, "q=\xC7\xD1");
+  EXPECT_EQ(Service.Requests().back().Header("Content-Length"), "4");
+
   // A new client is a new scan: no cookies carried over.
   THttpClient Next;
   ASSERT_TRUE(FetchPage(Body, Next, Url));
