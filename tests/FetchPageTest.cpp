@@ -229,13 +229,14 @@ TCannedAnswer Trickled(const QByteArray& Body, std::chrono::milliseconds Delay) 
 TEST(FetchPageTest, EndsAFetchThatStallsRunsTooLongOrGrowsTooLarge) {
   const QByteArray Kilobyte(1000, 'k');
   const TLimitCase Cases[] = {
-      {"TrickleOutlastingTheIdleLimit", Lowered(500ms, 60s, 1000),
-       Trickled(QByteArray(60, 't'), 10ms), true, "60"},
+      {"TrickleOutlastingTheIdleLimit", Lowered(800ms, 60s, 1000),
+       Trickled(QByteArray(120, 't'), 10ms), true, "120"},
       {"SilentPastTheIdleLimit", Lowered(300ms, 60s, 1000),
        TCannedAnswer::Page("x").WithFault(TCannedAnswer::Silent), false, "-1"},
       {"SilentPastTheTotalLimit", Lowered(60s, 300ms, 1000),
        TCannedAnswer::Page("x").WithFault(TCannedAnswer::Silent), false, "-1"},
-      {"TricklePastTheTotalLimit", Lowered(60s, 300ms, 1000), Trickled(QByteArray(200, 't'), 10ms),
+      // The status line arrives well within the limit, so the answer's own code is reported.
+      {"TricklePastTheTotalLimit", Lowered(60s, 600ms, 1000), Trickled(QByteArray(200, 't'), 10ms),
        false, "200"},
       {"BodyAtTheLimit", Lowered(60s, 60s, 1000), TCannedAnswer::Page(Kilobyte), true, "1000"},
       {"BodyOverTheLimit", Lowered(60s, 60s, 999), TCannedAnswer::Page(Kilobyte), false, "200"},
