@@ -355,6 +355,14 @@ bool TLoopbackService::TImpl::Answer(int Fd, const TCannedAnswer& Canned) const 
       SendAll(Fd, Head.constData(), Head.size());
       SendAll(Fd, Body.constData(), Body.size() / 2);
       return false;
+    case TFault::Endless: {
+      if (!SendAll(Fd, Head.constData(), Head.size())) return false;
+      const QByteArray Chunk = Body.isEmpty() ? QByteArray(16384, 'x') : Body;
+      // Ends when the client closes the connection or the service stops.
+      while (SendAll(Fd, Chunk.constData(), Chunk.size())) {
+      }
+      return false;
+    }
     default: {
       const QByteArray All = Head + Body;
       return SendAll(Fd, All.constData(), All.size()) && LengthKnown;

@@ -29,6 +29,7 @@ struct TCannedAnswer {
     Trickle,                // send the answer one byte at a time, TrickleDelay apart
     ResetMidBody,           // send the head and half the body, then reset the connection
     ShortBody,              // announce Content-Length of the body, send half, then close
+    Endless,                // send the head, then the body over and over until the client goes
   };
 
   QByteArray StatusLine = "HTTP/1.0 200 OK";  // sent as it stands, CR LF appended
