@@ -63,14 +63,16 @@ void TMainForm::ScanBoard(const QString& TID, int32_t ItemLimit) {
                      ItemDescription(QStringLiteral("게시판 - "), TrimControls(Heading), Stamp));
       ++ItemCount;
       if (ItemCount > ItemLimit || StopFlag > 0) return;
-      // The view cursor still stands where this post was read; the next post starts afresh.
+      // The view cursor still stands where this post ended; the next post's page is read from
+      // its first character, from 0 (only the first post's page starts at the creation value 1).
       View.Position = 0;
     }
 
     // Between list pages, and only here, the window gets to handle a Stop click.
     QCoreApplication::processEvents();
     ++PageNumber;
-    // The cursor still stands where the previous page was read; the next one starts afresh.
+    // The cursor still stands where the previous page ended. 0 reads the new page from its
+    // first character, and its first cut then steps over one character less than from 1.
     List.Position = 0;
     // Not tested: a failed fetch leaves a status code, which holds no continuation marker.
     FetchPage(List.Source, *FHttp, ListUrl(PageNumber));

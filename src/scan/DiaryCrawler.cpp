@@ -135,7 +135,8 @@ void TMainForm::ScanDiary(const QString& TID, int32_t ItemLimit) {
     // Between list pages, and only here, the window gets to handle a Stop click.
     QCoreApplication::processEvents();
     ++PageNumber;
-    // The cursor still stands where the previous page was read; the next one starts afresh.
+    // The cursor still stands where the previous page ended. 0 reads the new page from its
+    // first character, and its first cut then steps over one character less than from 1.
     List.Position = 0;
     // Not tested: a failed fetch leaves a status code, which holds no continuation marker.
     FetchPage(List.Source, *FHttp, ListUrl(PageNumber));

@@ -38,7 +38,7 @@ void TMainForm::ScanIntro(const QString& TID, int32_t ItemLimit) {
     QString Heading;
     while (List.ExtractBetween(Heading, SpanMarker, SpanEnd)) {
       // A missing stamp or content leaves it empty; the item is classified all the same.
-      // Heading and stamp keep their white space: the intro shows them as the owner typed.
+      // Heading and stamp go into the description as cut, white space included.
       QString Stamp;
       QString Content;
       List.ExtractBetween(Stamp, SpanMarker, SpanEnd);
@@ -52,7 +52,8 @@ void TMainForm::ScanIntro(const QString& TID, int32_t ItemLimit) {
     // Between list pages, and only here, the window gets to handle a Stop click.
     QCoreApplication::processEvents();
     ++PageNumber;
-    // The cursor still stands where the previous page was read; the next one starts afresh.
+    // The cursor still stands where the previous page ended. 0 reads the new page from its
+    // first character, and its first cut then steps over one character less than from 1.
     List.Position = 0;
     // Not tested: a failed fetch leaves a status code, which holds no continuation marker.
     FetchPage(List.Source, *FHttp, ListUrl(PageNumber));

@@ -81,7 +81,8 @@ void TMainForm::ScanPhotoAlbum(const QString& TID, int32_t ItemLimit) {
     return;
   }
   for (;;) {
-    // The cursor still stands where the previous page was read; each list page starts afresh.
+    // The cursor still stands where the previous page ended. 0 reads the new page from its
+    // first character, and its first cut then steps over one character less than from 1.
     List.Position = 0;
     TPhotoItem Item;
     while (ReadPhotoItem(List, Item)) {
