@@ -113,9 +113,10 @@ const THostileCase HostileCases[] = {
      IntroFailed, NoFinding},
     {"TrickleSlowerThanTotalLimit",
      [](TLoopbackService& Service, TLoopbackService&) {
-       // Each byte comes well within the idle limit, the whole answer far beyond the total one.
-       ServeIntro(Service,
-                  TCannedAnswer::Page(TrackerItem).WithFault(TCannedAnswer::Trickle, 100ms));
+       // Every line of the head and every byte of the body come well within the idle limit,
+       // the whole answer far beyond the total one.
+       ServeIntro(Service, TCannedAnswer::Page(TrackerItem + QByteArray(1000, ' '))
+                               .WithFault(TCannedAnswer::Trickle, 5ms));
      },
      IntroFailed, NoFinding},
     {"EndlessBodyWithoutLength",
