@@ -10,7 +10,7 @@
 // The fetch limits are lowered so that each case ends in seconds; the body limit stays the
 // program's own. Every scan must write its lines and end with the window idle, whatever the
 // server does. How long each case takes and how much memory it needs are measured apart from
-// the tests (see the report of the change that added this file), never asserted here.
+// the tests (the program under /usr/bin/time -v with a filter for one case), never asserted.
 
 namespace {
 
