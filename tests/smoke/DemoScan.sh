@@ -17,6 +17,9 @@ for tool in Xvfb openbox xdotool xclip xprop import timeout; do
   fi
 done
 
+# Qt's session-bus code keeps an allocation to the end in sanitizer builds; it is not ours.
+export LSAN_OPTIONS="suppressions=$(dirname "$0")/LeakSuppressions.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
 run=$(mktemp -d)
 pids=()
 cleanup() {
@@ -103,7 +106,13 @@ click "${target_box[@]}"
 timeout 10 xdotool type --delay 30 16180339
 click "${start_button[@]}"
 wait_for "the verdict" 60 verdict_shown
-status=$(copy_pane "${status_pane[@]}")
+# The copy reaches the clipboard a moment after the keys, so this too is read until it shows.
+status=
+scan_completed() {
+  status=$(copy_pane "${status_pane[@]}")
+  grep -qF '] 검사 완료 - ' <<<"$status"
+}
+wait_for "the status pane" 20 scan_completed
 printf '%s\n' "== 상태 ==" "$status" "== 결과 ==" "$result"
 
 shows() {
