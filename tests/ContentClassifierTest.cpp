@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include "BuildSettings.h"
+#include "ExString.h"
+#include "QtPrinters.h"
+#include "ScanState.h"
+#include "TrackerSignatures.h"
+#include "Unit1.h"
+
+namespace {
+
+const QString Description = QStringLiteral("다이어리 - 첫 글 (2009.01.28)");
+const char* const LikelyLabel = "[높은 가능성] ";
+const QString Likely = QString::fromUtf8(LikelyLabel);
+
+// Every case starts from a fresh scan.
+class ClassifierFixture : public testing::Test {
+ protected:
+  void SetUp() override {
+    StopFlag = 0;
+    TrackerCount = 0;
+    SuspectCount = 0;
+    ThreatLevel = 0;
+  }
+  TMainForm Form;
+};
+
+struct TClassifyCase {
+  const char* Name;
+  const char* Content;  // as the crawlers pass it: ASCII letters already upper case
+  int32_t Level;
+  const char* Label;  // the logged line's beginning; nullptr for level 0
+};
+
+void PrintTo(const TClassifyCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
+// Put behind a content, it lets the tag tests run while the tag in front stays the first tag.
+#define SCRIPT_LATER " <SCRIPT>X()</SCRIPT>"
+#define TINY_FLASH "<EMBED SRC=A.SWF WIDTH=1 HEIGHT=1>"
+
+const TClassifyCase Cases[] = {
+    // Known trackers.
+    {"Key", "<SCRIPT SRC=\"HTTP://WWW.STATCOUNTER.COM/COUNTER.JS\"></SCRIPT>", 3,
+     "[http://statcounter.com] "},
+    {"TwoKeysTableOrderWins", "HISTATS.COM AND STATCOUNTER.COM", 3, "[http://statcounter.com] "},
+    {"KeyBeatsHiddenTag", "<IFRAME STYLE=\"DISPLAY:NONE\">WHOS.AMUNG.US" SCRIPT_LATER, 3,
+     "[http://whos.amung.us] "},
+    {"PrefixKeyOneEnding", "<IMG SRC=HTTP://WWW.SHINYSTAT.COM/A.GIF>", 3,
+     "[http://shinystat.com] "},
+    {"PrefixKeyOtherEnding", "<IMG SRC=HTTP://WWW.SHINYSTAT.IT/A.GIF>", 3,
+     "[http://shinystat.com] "},
+    {"LowerCaseKeyIsTheCallersDuty", "statcounter.com", 0, nullptr},
+    // Script source and the script gate.
+    {"SourceSetByScriptWithoutTag", "IMG.SRC='HTTP://X/'", 2, LikelyLabel},
+    {"NoScriptHiddenFrame", "<IFRAME STYLE=\"DISPLAY:NONE\" SRC=\"HTTP://X/\">", 0, nullptr},
+    {"NoScriptTinyFlash", TINY_FLASH, 0, nullptr},
+    // The tag tests, row by row.
+    {"SingleQuotedScript", "<IMG SRC=X.GIF LANG='SCRIPT'>" SCRIPT_LATER, 2, LikelyLabel},
+    {"DoubleQuotedScript", "<IFRAME NAME=\"SCRIPT\">" SCRIPT_LATER, 2, LikelyLabel},
+    {"DisplayNoneWithBlank", "<IFRAME STYLE=\"DISPLAY: NONE\">" SCRIPT_LATER, 2, LikelyLabel},
+    {"DisplayNone", "<IFRAME STYLE=\"DISPLAY:NONE\">" SCRIPT_LATER, 2, LikelyLabel},
+    {"TinyButNotEmbed", "<IMG SRC=A.SWF WIDTH=1 HEIGHT=1>" SCRIPT_LATER, 0, nullptr},
+    {"TinyButNotFlash", "<EMBED SRC=A.MP3 WIDTH=1 HEIGHT=1>" SCRIPT_LATER, 0, nullptr},
+    {"AllowedPortal", "<EMBED SRC=HTTP://FLASH.NAVER.COM/A.SWF WIDTH=1 HEIGHT=1>" SCRIPT_LATER, 0,
+     nullptr},
+    {"AllowedOtherPortal", "<EMBED SRC=HTTP://TV.DAUM.NET/A.SWF WIDTH=1 HEIGHT=1>" SCRIPT_LATER, 0,
+     nullptr},
+    {"AllowedService",
+     "<EMBED SRC=HTTP://IMG." SENTAVI_SERVICE_DOMAIN "/A.SWF WIDTH=1 HEIGHT=1>" SCRIPT_LATER, 0,
+     nullptr},
+    {"NotAnIOrETag", "<DIV STYLE=\"DISPLAY:NONE\">" SCRIPT_LATER, 0, nullptr},
+    {"TagBeginningWithBlank", "< IFRAME STYLE=\"DISPLAY:NONE\">" SCRIPT_LATER, 0, nullptr},
+    {"EndTag", "</IFRAME STYLE=\"DISPLAY:NONE\">" SCRIPT_LATER, 0, nullptr},
+    {"EmptyTagThenTinyFlash", "<> " TINY_FLASH SCRIPT_LATER, 2, LikelyLabel},
+    {"IFlashTag", "<IMG SRC=A.SWF ALT=EMBED WIDTH=1 HEIGHT=1>" SCRIPT_LATER, 2, LikelyLabel},
+    {"UnclosedTag", "SCRIPT <EMBED SRC=A.SWF WIDTH=1 HEIGHT=1", 0, nullptr},
+    // The size test.
+    {"NarrowWidthFirst", "<EMBED SRC=A.SWF WIDTH=4 HEIGHT=300>" SCRIPT_LATER, 2, LikelyLabel},
+    {"NarrowWidthLast", "<EMBED SRC=A.SWF HEIGHT=300 WIDTH=4>" SCRIPT_LATER, 2, LikelyLabel},
+    {"LowHeight", "<EMBED SRC=A.SWF HEIGHT=4 WIDTH=300>" SCRIPT_LATER, 2, LikelyLabel},
+    {"ZeroSize", "<EMBED SRC=A.SWF WIDTH=0 HEIGHT=0>" SCRIPT_LATER, 2, LikelyLabel},
+    {"QuotedValues", "<EMBED SRC=\"A.SWF\" WIDTH=\"300\" HEIGHT='1'>" SCRIPT_LATER, 2, LikelyLabel},
+    {"BlankBeforeQuote", "<EMBED SRC=A.SWF WIDTH= '2' HEIGHT=300>" SCRIPT_LATER, 2, LikelyLabel},
+    {"FiveByFive", "<EMBED WIDTH=5 HEIGHT=5 SRC=A.SWF>" SCRIPT_LATER, 0, nullptr},
+    {"NoSizeIsLarge", "<EMBED SRC=A.SWF>" SCRIPT_LATER, 0, nullptr},
+    {"ValueWithoutDigitsIsLarge", "<EMBED SRC=A.SWF WIDTH=X4 HEIGHT=300>" SCRIPT_LATER, 0, nullptr},
+    {"NextAttributeDigitsStayOut", "<EMBED WIDTH=3 DATA2=X SRC=A.SWF HEIGHT=300>" SCRIPT_LATER, 2,
+     LikelyLabel},
+    {"FirstWidthCounts", "<EMBED SRC=A.SWF WIDTH=300 HEIGHT=300 WIDTH=1>" SCRIPT_LATER, 0, nullptr},
+    {"ElevenDigitsAreLarge", "<EMBED SRC=A.SWF WIDTH=12345678901 HEIGHT=300>" SCRIPT_LATER, 0,
+     nullptr},
+    {"ElevenDigitsThenTinyTag",
+     "<EMBED SRC=A.SWF WIDTH=12345678901 HEIGHT=300> " TINY_FLASH SCRIPT_LATER, 2, LikelyLabel},
+    {"HugeWidthTinyHeight",
+     "<EMBED SRC=A.SWF WIDTH=9999999999999999999999999999999999999999 HEIGHT=1>" SCRIPT_LATER, 2,
+     LikelyLabel},
+    // Tags written without anything between them.
+    {"TagRightBehindFirstTag", "<P>" TINY_FLASH SCRIPT_LATER, 2, LikelyLabel},
+    {"TagRightBehindLaterTag", "<B>X</B>" TINY_FLASH SCRIPT_LATER, 2, LikelyLabel},
+};
+
+class ClassifyTest : public ClassifierFixture, public testing::WithParamInterface<TClassifyCase> {};
+
+TEST_P(ClassifyTest, LogsAndCountsTheFinding) {
+  const TClassifyCase& Case = GetParam();
+  Form.InspectContent(QString::fromUtf8(Case.Content), Description);
+  const QString Expected = Case.Label ? QString::fromUtf8(Case.Label) + Description : QString();
+  EXPECT_EQ(Form.Memo_Result->Text(), Expected);
+  EXPECT_EQ(TrackerCount, Case.Level == 3 ? 1 : 0);
+  EXPECT_EQ(SuspectCount, Case.Level == 2 ? 1 : 0);
+  EXPECT_EQ(ThreatLevel, Case.Level);
+  EXPECT_EQ(StopFlag, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(ContentClassifier, ClassifyTest, testing::ValuesIn(Cases),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+TEST_F(ClassifierFixture, ThreatLevelIsRaisedNeverLowered) {
+  ThreatLevel = 3;
+  Form.InspectContent(TINY_FLASH SCRIPT_LATER, Description);
+  EXPECT_EQ(ThreatLevel, 3);
+  EXPECT_EQ(SuspectCount, 1);
+
+  ThreatLevel = 1;
+  SuspectCount = 4;
+  Form.InspectContent("<P>NOTHING HERE</P>", Description);
+  EXPECT_EQ(ThreatLevel, 1);
+  EXPECT_EQ(SuspectCount, 4);
+  EXPECT_EQ(TrackerCount, 0);
+}
+
+TEST_F(ClassifierFixture, EachFindingIsOneMoreLineAndOneMoreCount) {
+  Form.InspectContent(TINY_FLASH SCRIPT_LATER, "사진첩 - A (1)");
+  Form.InspectContent("HTTP://IPLOGGER.RU/X", "게시판 - B (2)");
+  Form.InspectContent("HTTP://IPLOGGER.ORG/X", "게시판 - C (3)");
+  EXPECT_EQ(Form.Memo_Result->Text(), Likely + QStringLiteral("사진첩 - A (1)\r\n") +
+                                          QStringLiteral("[http://iplogger.org] 게시판 - B (2)\r\n"
+                                                         "[http://iplogger.org] 게시판 - C (3)"));
+  EXPECT_EQ(TrackerCount, 2);
+  EXPECT_EQ(SuspectCount, 1);
+  EXPECT_EQ(ThreatLevel, 3);
+}
+
+TEST_F(ClassifierFixture, HugeWidthNeitherThrowsNorEndsTheTagLoop) {
+  const QString Content = QStringLiteral("<EMBED SRC=A.SWF WIDTH=") + QString(1000000, u'7') +
+                          QStringLiteral(" HEIGHT=300> " TINY_FLASH SCRIPT_LATER);
+  Form.InspectContent(Content, Description);
+  EXPECT_EQ(Form.Memo_Result->Text(), Likely + Description);
+  EXPECT_EQ(SuspectCount, 1);
+}
+
+// "[http://host] " with no path.
+QString HostOf(const QString& Label) {
+  if (!Label.startsWith(u"[http://") || !Label.endsWith(u"] ")) return {};
+  const QString Host = Label.mid(8, Label.size() - 10);
+  if (Host.isEmpty() || Host.contains(u'/') || Host.contains(u' ') || Host.contains(u']'))
+    return {};
+  return Host;
+}
+
+TEST(TrackerSignatures, EveryRowHasTheFormItsUseNeeds) {
+  ASSERT_EQ(TrackerSignatures.size(), 14u);
+  int PrefixRows = 0;
+  for (qsizetype Row = 0; Row < qsizetype(TrackerSignatures.size()); ++Row) {
+    const TrackerSignature& Signature = TrackerSignatures[Row];
+    SCOPED_TRACE(Signature.DisplayLabel.toStdString());
+    const QString Host = HostOf(Signature.DisplayLabel);
+    ASSERT_FALSE(Host.isEmpty()) << "label is not \"[http://host] \"";
+    const QString Domain = UpperCaseAscii(Host);
+    const QString& Key = Signature.MatchKey;
+    if (Key.endsWith(u'.')) {
+      ++PrefixRows;
+      EXPECT_TRUE(Domain.startsWith(Key)) << Key.toStdString();
+    } else {
+      EXPECT_EQ(Key, Domain);
+    }
+    // No earlier key may already match this service's own address.
+    for (qsizetype Earlier = 0; Earlier < Row; ++Earlier)
+      EXPECT_FALSE(Domain.contains(TrackerSignatures[Earlier].MatchKey))
+          << TrackerSignatures[Earlier].MatchKey.toStdString();
+  }
+  EXPECT_EQ(PrefixRows, 2);
+}
+
+TEST(TrackerSignatures, AllowListHoldsTheServiceAndTwoPortals) {
+  EXPECT_EQ(EmbedAllowList[0], QStringLiteral(SENTAVI_SERVICE_DOMAIN));
+  for (const QString& Domain : EmbedAllowList) {
+    EXPECT_EQ(Domain, UpperCaseAscii(Domain));
+    EXPECT_TRUE(Domain.contains(u'.')) << Domain.toStdString();
+  }
+}
+
+}  // namespace
