@@ -359,17 +359,23 @@ TEST_F(ScanRunTest, StepThatThrowsStillEndsTheRun) {
 
 TEST_F(ScanRunTest, CloseDuringTheScanWaitsForItsEnd) {
   MiniHome.ServePage(VerifyPath + "123", OwnerPage);
-  bool VisibleAfterClose = false;
-  AtFirstProcessingPoint([this] { Form.close(); });
-  AtFirstProcessingPoint([&] { VisibleAfterClose = Form.isVisible(); });
-  // Stop still works after the close was asked for.
-  QMetaObject::invokeMethod(Form.Button_Stop, "click", Qt::QueuedConnection);
-  Start(QStringLiteral("123"));
-  EXPECT_TRUE(VisibleAfterClose);
-  EXPECT_EQ(ProgressLines(),
-            QStringList({Started, ConfirmedKim, QStringLiteral("초기화면 검사중..."), Stopped}));
-  EXPECT_FALSE(Form.isVisible());
-  ExpectIdle();
+  SetItems({false, false, false, false, false});
+  for (const bool StopToo : {false, true}) {
+    SCOPED_TRACE(StopToo ? "close, then stop" : "close");
+    Form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+    bool VisibleAfterClose = false;
+    AtFirstProcessingPoint([this] { Form.close(); });
+    AtFirstProcessingPoint([&] { VisibleAfterClose = Form.isVisible(); });
+    // Stop still works after the close was asked for.
+    if (StopToo) QMetaObject::invokeMethod(Form.Button_Stop, "click", Qt::QueuedConnection);
+    Start(QStringLiteral("123"));
+    EXPECT_TRUE(VisibleAfterClose);
+    EXPECT_EQ(ProgressLines(),
+              QStringList({Started, ConfirmedKim, StopToo ? Stopped : Completed("0.000")}));
+    EXPECT_FALSE(Form.isVisible());
+    ExpectIdle();
+  }
 
   // The close was carried out once, not kept for a later scan.
   Form.show();
