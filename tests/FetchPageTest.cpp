@@ -19,16 +19,6 @@ QString UrlOf(const TLoopbackService& Service, const QString& PathAndQuery) {
 // A port on which nothing listens: one a service had until it stopped.
 quint16 ClosedPort() { return TLoopbackService().Port(); }
 
-TCannedAnswer WithFault(TCannedAnswer Answer, TCannedAnswer::TFault Fault) {
-  Answer.Fault = Fault;
-  return Answer;
-}
-
-TCannedAnswer WithHeader(TCannedAnswer Answer, const QByteArray& Name, const QByteArray& Value) {
-  Answer.Headers.emplaceBack(Name, Value);
-  return Answer;
-}
-
 TCannedAnswer WithStatusLine(const QByteArray& StatusLine) {
   TCannedAnswer Answer;
   Answer.StatusLine = StatusLine;
@@ -49,15 +39,15 @@ TEST(FetchPageTest, SortsAnswersIntoPagesAndStatusCodes) {
       {"PageWithBody", TCannedAnswer::Page("<b>page</b>"), true, "<b>page</b>"},
       {"EmptyPage", TCannedAnswer::Page(""), true, ""},
       {"Redirect", TCannedAnswer::Redirect("/elsewhere"), false, "302"},
-      {"OkWithLocation", WithHeader(TCannedAnswer::Page("x"), "Location", "/elsewhere"), false,
+      {"OkWithLocation", TCannedAnswer::Page("x").WithHeader("Location", "/elsewhere"), false,
        "200"},
       {"SeeOtherWithoutLocation", TCannedAnswer::Status(303), false, "303"},
       {"NotModified", TCannedAnswer::Status(304), false, "304"},
       {"AuthenticationAsked",
-       WithHeader(TCannedAnswer::Status(401), "WWW-Authenticate", "Basic realm=\"r\""), false,
+       TCannedAnswer::Status(401).WithHeader("WWW-Authenticate", "Basic realm=\"r\""), false,
        "401"},
       {"ProxyAuthenticationAsked",
-       WithHeader(TCannedAnswer::Status(407), "Proxy-Authenticate", "Basic realm=\"r\""), false,
+       TCannedAnswer::Status(407).WithHeader("Proxy-Authenticate", "Basic realm=\"r\""), false,
        "407"},
       {"NotFound", TCannedAnswer::Status(404), false, "404"},
       {"ServerError", TCannedAnswer::Status(500), false, "500"},
@@ -68,14 +58,14 @@ TEST(FetchPageTest, SortsAnswersIntoPagesAndStatusCodes) {
       {"InformationalOnly", TCannedAnswer::Raw("HTTP/1.0 150 Wait\r\n\r\n"), false, "150"},
       {"CodeNotANumber", WithStatusLine("HTTP/1.0 abc OK"), false, "-1"},
       {"NoStatusLineAtAll", TCannedAnswer::Raw("<html>no head</html>"), false, "-1"},
-      {"ShortBody", WithFault(TCannedAnswer::Page("0123456789"), TCannedAnswer::ShortBody), false,
+      {"ShortBody", TCannedAnswer::Page("0123456789").WithFault(TCannedAnswer::ShortBody), false,
        "200"},
-      {"ResetMidBody", WithFault(TCannedAnswer::Page("0123456789"), TCannedAnswer::ResetMidBody),
+      {"ResetMidBody", TCannedAnswer::Page("0123456789").WithFault(TCannedAnswer::ResetMidBody),
        false, "200"},
       {"ConnectionRefused", std::nullopt, false, "203"},
-      {"Silent", WithFault(TCannedAnswer::Page("x"), TCannedAnswer::Silent), false, "203"},
+      {"Silent", TCannedAnswer::Page("x").WithFault(TCannedAnswer::Silent), false, "203"},
       {"CloseBeforeStatusLine",
-       WithFault(TCannedAnswer::Page("x"), TCannedAnswer::CloseBeforeStatusLine), false, "203"},
+       TCannedAnswer::Page("x").WithFault(TCannedAnswer::CloseBeforeStatusLine), false, "203"},
   };
   TLoopbackService Service;
   Service.Serve("/warm", TCannedAnswer::Status(203));
@@ -102,10 +92,10 @@ TEST(FetchPageTest, SortsAnswersIntoPagesAndStatusCodes) {
 TEST(FetchPageTest, SendsAnEmptyFormPostOnAFreshConnectionWithTheScansCookies) {
   TLoopbackService Service;
   // Both answers invite the client to keep the connection; it must not.
-  TCannedAnswer First = WithHeader(TCannedAnswer::Page("one"), "Set-Cookie", "sid=abc; Path=/");
+  TCannedAnswer First = TCannedAnswer::Page("one").WithHeader("Set-Cookie", "sid=abc; Path=/");
   First.Headers.emplaceBack("Connection", "keep-alive");
   Service.Serve("/pims/main.asp?urlstr=&tid=7", First);
-  Service.Serve("/other?x=1", WithHeader(TCannedAnswer::Page("two"), "Connection", "keep-alive"));
+  Service.Serve("/other?x=1", TCannedAnswer::Page("two").WithHeader("Connection", "keep-alive"));
 
   THttpClient Http;
   QString Body;
@@ -136,6 +126,11 @@ TEST(FetchPageTest, SendsAnEmptyFormPostOnAFreshConnectionWithTheScansCookies) {
   EXPECT_EQ(Requests[0].Connection, 1);
   EXPECT_EQ(Requests[1].Connection, 2);
   EXPECT_EQ(Requests[2].Connection, 3);
+
+  // Form data, where a caller gives some, goes out in the code page.
+  ASSERT_TRUE(FetchPage(Body, Http, Url, QStringLiteral("q=한")));
+  EXPECT_EQ(Service.Requests().back().Body, "q=\xC7\xD1");
+  EXPECT_EQ(Service.Requests().back().Header("Content-Length"), "4");
 
   // A new client is a new scan: no cookies carried over.
   THttpClient Next;
@@ -186,10 +181,16 @@ TEST(FetchPageTest, DecodesTheLegacyKoreanCodePage) {
        QStringLiteral("\uFFFDA한")},
       {"CutOffAtEnd", "\xC7\xD1\xC7", QStringLiteral("한\uFFFD")},
       {"Empty", "", QString()},
+      {"LongerThanTheConverterWorksAtOnce",
+       QByteArray("\xC7\xD1").repeated(5000) + "\x80" + QByteArray("\xB1\xDB").repeated(5000),
+       QStringLiteral("한").repeated(5000) + QStringLiteral("\uFFFD") +
+           QStringLiteral("글").repeated(5000)},
   };
+  TAnsiDecoder Decoder;  // one decoder for all cases: nothing of one text carries into the next
   for (const TDecodeCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
     EXPECT_EQ(DecodeAnsi(Case.Bytes), Case.Text);
+    EXPECT_EQ(Decoder.Decode(Case.Bytes), Case.Text);
   }
   EXPECT_EQ(EncodeAnsi(QStringLiteral("a한글")), "a\xC7\xD1\xB1\xDB");
   EXPECT_EQ(EncodeAnsi(QStringLiteral("x\U0001F600y")), "x?y");
@@ -221,22 +222,21 @@ THttpLimits Lowered(std::chrono::milliseconds Idle, std::chrono::milliseconds To
 }
 
 TCannedAnswer Trickled(const QByteArray& Body, std::chrono::milliseconds Delay) {
-  TCannedAnswer Answer = WithFault(TCannedAnswer::Page(Body), TCannedAnswer::Trickle);
-  Answer.TrickleDelay = Delay;
-  return Answer;
+  return TCannedAnswer::Page(Body).WithFault(TCannedAnswer::Trickle, Delay);
 }
 
 // A server that stalls, or floods, fails the fetch; one that keeps sending slowly does not.
 TEST(FetchPageTest, EndsAFetchThatStallsRunsTooLongOrGrowsTooLarge) {
   const QByteArray Kilobyte(1000, 'k');
   const TLimitCase Cases[] = {
-      {"TrickleOutlastingTheIdleLimit", Lowered(500ms, 60s, 1000),
-       Trickled(QByteArray(60, 't'), 10ms), true, "60"},
+      {"TrickleOutlastingTheIdleLimit", Lowered(800ms, 60s, 1000),
+       Trickled(QByteArray(120, 't'), 10ms), true, "120"},
       {"SilentPastTheIdleLimit", Lowered(300ms, 60s, 1000),
-       WithFault(TCannedAnswer::Page("x"), TCannedAnswer::Silent), false, "-1"},
+       TCannedAnswer::Page("x").WithFault(TCannedAnswer::Silent), false, "-1"},
       {"SilentPastTheTotalLimit", Lowered(60s, 300ms, 1000),
-       WithFault(TCannedAnswer::Page("x"), TCannedAnswer::Silent), false, "-1"},
-      {"TricklePastTheTotalLimit", Lowered(60s, 300ms, 1000), Trickled(QByteArray(200, 't'), 10ms),
+       TCannedAnswer::Page("x").WithFault(TCannedAnswer::Silent), false, "-1"},
+      // The status line arrives well within the limit, so the answer's own code is reported.
+      {"TricklePastTheTotalLimit", Lowered(60s, 600ms, 1000), Trickled(QByteArray(200, 't'), 10ms),
        false, "200"},
       {"BodyAtTheLimit", Lowered(60s, 60s, 1000), TCannedAnswer::Page(Kilobyte), true, "1000"},
       {"BodyOverTheLimit", Lowered(60s, 60s, 999), TCannedAnswer::Page(Kilobyte), false, "200"},

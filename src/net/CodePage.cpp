@@ -11,9 +11,14 @@
 
 #ifdef _WIN32
 
-// The ANSI code page is the system's; MultiByteToWideChar puts U+FFFD (or the code page's
-// default character) where a sequence is not valid.
-QString DecodeAnsi(const QByteArray& Bytes) {
+struct TAnsiDecoder::TImpl {};
+
+TAnsiDecoder::TAnsiDecoder() = default;
+TAnsiDecoder::~TAnsiDecoder() = default;
+
+// The ANSI code page is the system's; MultiByteToWideChar puts the code page's default
+// character (U+FFFD for the double-byte pages) where a sequence is not valid.
+QString TAnsiDecoder::Decode(const QByteArray& Bytes) {
   if (Bytes.isEmpty()) return {};
   const int Size = static_cast<int>(Bytes.size());
   const int Needed = MultiByteToWideChar(CP_ACP, 0, Bytes.constData(), Size, nullptr, 0);
@@ -54,6 +59,7 @@ class TIconv {
   size_t Convert(char*& In, size_t& InLeft, char*& Out, size_t& OutLeft) const {
     return iconv(FHandle, &In, &InLeft, &Out, &OutLeft);
   }
+  void Reset() const { iconv(FHandle, nullptr, nullptr, nullptr, nullptr); }
 
  private:
   iconv_t FHandle;
@@ -66,54 +72,65 @@ const char* Utf16Name() {
   return QSysInfo::ByteOrder == QSysInfo::LittleEndian ? "UTF-16LE" : "UTF-16BE";
 }
 
+constexpr char16_t Replacement = u'\uFFFD';
+
 }  // namespace
 
-QString DecodeAnsi(const QByteArray& Bytes) {
+// The C library converts to its own wide characters about three times as fast as to UTF-16;
+// every character of the code page lies in the Basic Multilingual Plane, so each wide
+// character is one UTF-16 code unit.
+struct TAnsiDecoder::TImpl {
+  TIconv Converter{sizeof(wchar_t) == 4 ? "WCHAR_T" : Utf16Name(), LegacyCodePage};
+};
+
+TAnsiDecoder::TAnsiDecoder() = default;
+TAnsiDecoder::~TAnsiDecoder() = default;
+
+QString TAnsiDecoder::Decode(const QByteArray& Bytes) {
   const qsizetype Size = Bytes.size();
   const auto* Data = reinterpret_cast<const unsigned char*>(Bytes.constData());
   qsizetype Ascii = 0;
   while (Ascii < Size && Data[Ascii] < 0x80) ++Ascii;
   if (Ascii == Size) return QString::fromLatin1(Bytes);
 
-  // Every character of the code page is one byte or two and lies in the Basic Multilingual
-  // Plane, so the text never has more code units than the bytes have bytes.
+  // Every character takes at least one byte and every byte skipped becomes one U+FFFD, so the
+  // text never has more code units than the bytes have bytes.
   QString Text(Size, Qt::Uninitialized);
   char16_t* Units = reinterpret_cast<char16_t*>(Text.data());
-  for (qsizetype I = 0; I < Ascii; ++I) Units[I] = Data[I];
+  qsizetype Written = 0;
+  for (; Written < Ascii; ++Written) Units[Written] = Data[Written];
 
-  const TIconv Converter(Utf16Name(), LegacyCodePage);
+  if (!FImpl) FImpl = std::make_unique<TImpl>();
+  const TIconv& Converter = FImpl->Converter;
   char* In = const_cast<char*>(Bytes.constData()) + Ascii;
   size_t InLeft = static_cast<size_t>(Size - Ascii);
-  char* Out = reinterpret_cast<char*>(Units + Ascii);
-  size_t OutLeft = static_cast<size_t>(Size - Ascii) * sizeof(char16_t);
-  auto Replace = [&] {
-    *reinterpret_cast<char16_t*>(Out) = u'\uFFFD';
-    Out += sizeof(char16_t);
-    OutLeft -= sizeof(char16_t);
-  };
+  if (!Converter.Ok()) {
+    // Without a converter every byte beyond ASCII is unreadable.
+    for (; InLeft > 0; ++In, --InLeft) {
+      const auto Byte = static_cast<unsigned char>(*In);
+      Units[Written++] = Byte < 0x80 ? char16_t(Byte) : Replacement;
+    }
+    return Text;
+  }
+  Converter.Reset();
+  wchar_t Chunk[4096];
   while (InLeft > 0) {
-    if (!Converter.Ok()) {
-      // Without a converter every byte beyond ASCII is unreadable; the text keeps its length.
-      const unsigned char Byte = static_cast<unsigned char>(*In);
-      *reinterpret_cast<char16_t*>(Out) = Byte < 0x80 ? char16_t(Byte) : u'\uFFFD';
-      Out += sizeof(char16_t);
-      OutLeft -= sizeof(char16_t);
-      ++In;
-      --InLeft;
-      continue;
-    }
-    if (Converter.Convert(In, InLeft, Out, OutLeft) != static_cast<size_t>(-1)) break;
-    if (errno == EINVAL) {
-      // A lead byte cut off by the end of the answer.
-      Replace();
-      break;
-    }
-    // EILSEQ: one byte is skipped, so a trail byte that is ASCII is read again as itself.
-    Replace();
+    char* Out = reinterpret_cast<char*>(Chunk);
+    size_t OutLeft = sizeof Chunk;
+    const size_t Result = Converter.Convert(In, InLeft, Out, OutLeft);
+    const int Error = errno;
+    for (const wchar_t* C = Chunk; C < reinterpret_cast<wchar_t*>(Out); ++C)
+      Units[Written++] = *C <= 0xFFFF ? static_cast<char16_t>(*C) : Replacement;
+    if (Result != static_cast<size_t>(-1)) break;
+    if (Error == E2BIG) continue;
+    Units[Written++] = Replacement;
+    // EINVAL: a lead byte cut off by the end of the answer.
+    if (Error != EILSEQ) break;
+    // One byte is skipped, so a trail byte that is ASCII is read again as itself.
     ++In;
     --InLeft;
   }
-  Text.truncate(reinterpret_cast<char16_t*>(Out) - Units);
+  Text.truncate(Written);
   return Text;
 }
 
@@ -149,3 +166,5 @@ QByteArray EncodeAnsi(const QString& Text) {
 }
 
 #endif
+
+QString DecodeAnsi(const QByteArray& Bytes) { return TAnsiDecoder().Decode(Bytes); }

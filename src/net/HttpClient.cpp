@@ -60,6 +60,8 @@ bool StartsWithNoCase(const char* Text, size_t Length, const char* Prefix) {
 
 struct THttpClient::TImpl {
   THttpLimits Limits;
+  // The same on every request; it outlives the handle's last use.
+  THeaderList Headers;
   CURL* Handle = nullptr;
   char ErrorText[CURL_ERROR_SIZE] = {};
   bool Usable = false;
@@ -69,7 +71,6 @@ struct THttpClient::TImpl {
 
   // One transfer.
   QByteArray* Sink = nullptr;
-  bool TooLarge = false;
   bool StatusSeen = false;
   bool HasLocation = false;
   int Status = -1;
@@ -79,7 +80,7 @@ struct THttpClient::TImpl {
     Usable = Handle != nullptr && Configure();
   }
   ~TImpl() {
-    // Avoid double free: the handle owns the cookie store, which goes with it.
+    // The cookie store goes with the handle: the next scan's client starts without cookies.
     if (Handle != nullptr) curl_easy_cleanup(Handle);
   }
   TImpl(const TImpl&) = delete;
@@ -96,7 +97,11 @@ struct THttpClient::TImpl {
 bool THttpClient::TImpl::Configure() {
   const QByteArray UserAgent = SentaviUserAgent().toUtf8();
   const auto Ok = [](CURLcode Code) { return Code == CURLE_OK; };
-  return Ok(curl_easy_setopt(Handle, CURLOPT_ERRORBUFFER, ErrorText)) &&
+  // "Expect:" with no value keeps libcurl from asking for a 100 Continue.
+  return Headers.Append("Content-Type: application/x-www-form-urlencoded") &&
+         Headers.Append("Expect:") &&
+         Ok(curl_easy_setopt(Handle, CURLOPT_HTTPHEADER, Headers.Get())) &&
+         Ok(curl_easy_setopt(Handle, CURLOPT_ERRORBUFFER, ErrorText)) &&
          Ok(curl_easy_setopt(Handle, CURLOPT_NOSIGNAL, 1L)) &&
          Ok(curl_easy_setopt(Handle, CURLOPT_PROTOCOLS_STR, "http")) &&
          Ok(curl_easy_setopt(Handle, CURLOPT_REDIR_PROTOCOLS_STR, "http")) &&
@@ -147,8 +152,7 @@ size_t THttpClient::TImpl::OnBody(char* Data, size_t Size, size_t Count, void* S
   const size_t Length = Size * Count;
   Impl->LastByte = TClock::now();
   if (Impl->Sink->size() + static_cast<qint64>(Length) > Impl->Limits.MaxBodyBytes) {
-    Impl->TooLarge = true;
-    return 0;  // ends the transfer with a write error
+    return 0;  // ends the transfer with a write error; the answer's code stays the one to report
   }
   Impl->Sink->append(Data, static_cast<qsizetype>(Length));
   return Length;
@@ -162,17 +166,11 @@ int THttpClient::TImpl::OnProgress(void* Self, curl_off_t, curl_off_t, curl_off_
 // One transfer; true when libcurl completed it. The answer's sorting is the caller's.
 bool THttpClient::TImpl::Perform(const QString& Url, const QByteArray& Body,
                                  const QString& Referer) {
-  THeaderList Headers;
-  // "Expect:" with no value keeps libcurl from asking for a 100 Continue.
-  if (!Headers.Append("Content-Type: application/x-www-form-urlencoded") ||
-      !Headers.Append("Expect:"))
-    return false;
   const QByteArray UrlBytes = Url.toUtf8();
   const QByteArray RefererBytes = Referer.toUtf8();
   const auto Ok = [](CURLcode Code) { return Code == CURLE_OK; };
   if (!Ok(curl_easy_setopt(Handle, CURLOPT_URL, UrlBytes.constData())) ||
       !Ok(curl_easy_setopt(Handle, CURLOPT_REFERER, RefererBytes.constData())) ||
-      !Ok(curl_easy_setopt(Handle, CURLOPT_HTTPHEADER, Headers.Get())) ||
       !Ok(curl_easy_setopt(Handle, CURLOPT_POST, 1L)) ||
       !Ok(curl_easy_setopt(Handle, CURLOPT_POSTFIELDSIZE_LARGE,
                            static_cast<curl_off_t>(Body.size()))) ||
@@ -182,12 +180,9 @@ bool THttpClient::TImpl::Perform(const QString& Url, const QByteArray& Body,
   ErrorText[0] = '\0';
   StatusSeen = false;
   HasLocation = false;
-  TooLarge = false;
   Status = -1;
   LastByte = TClock::now();
   const CURLcode Result = curl_easy_perform(Handle);
-  // The list goes out of scope here; libcurl must not keep a pointer to it.
-  curl_easy_setopt(Handle, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr));
 
   if (Result == CURLE_OK) return true;
   if (!StatusSeen && (Result == CURLE_UNSUPPORTED_PROTOCOL || Result == CURLE_WEIRD_SERVER_REPLY)) {

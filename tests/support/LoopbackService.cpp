@@ -87,6 +87,19 @@ TCannedAnswer TCannedAnswer::Raw(const QByteArray& Bytes) {
   return Answer;
 }
 
+TCannedAnswer TCannedAnswer::WithHeader(const QByteArray& Name, const QByteArray& Value) const {
+  TCannedAnswer Answer = *this;
+  Answer.Headers.emplaceBack(Name, Value);
+  return Answer;
+}
+
+TCannedAnswer TCannedAnswer::WithFault(TFault NewFault, std::chrono::milliseconds Delay) const {
+  TCannedAnswer Answer = *this;
+  Answer.Fault = NewFault;
+  if (Delay.count() > 0) Answer.TrickleDelay = Delay;
+  return Answer;
+}
+
 QByteArray TRecordedRequest::Header(const QByteArray& Name) const {
   for (const auto& Header : Headers)
     if (SameName(Header.first, Name)) return Header.second;

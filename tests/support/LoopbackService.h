@@ -46,6 +46,9 @@ struct TCannedAnswer {
   static TCannedAnswer Status(int Code, const QByteArray& Reason = "X");
   static TCannedAnswer Redirect(const QByteArray& Location, int Code = 302);
   static TCannedAnswer Raw(const QByteArray& Bytes);
+  // Copies with one thing added or changed, for tables of answers.
+  TCannedAnswer WithHeader(const QByteArray& Name, const QByteArray& Value) const;
+  TCannedAnswer WithFault(TFault Fault, std::chrono::milliseconds Delay = {}) const;
 };
 
 struct TRecordedRequest {
