@@ -18,6 +18,20 @@ const QByteArray OwnerPage = "<script>parent.document.title = \"Kim: mini\";</sc
 const QByteArray FlashPreviewPage =
     OwnerPage + "<a id=\"PreViewWindow\" href=\"#\"><embed src=\"a.swf\"></a>";
 
+const QByteArray IntroPath = "/pims/profile/i_profile_list.asp?tid=123&cpage=";
+
+// An intro list page of Items entries, each with Content.
+QByteArray IntroPage(int Items, const QByteArray& Content) {
+  QByteArray Page = "<table>\r\n";
+  for (int I = 0; I < Items; ++I) {
+    Page +=
+        "<span class=\"num none02\">Item</span><span class=\"num none02\">S</span>"
+        "<td id=main_content>" +
+        Content + "</td>\r\n";
+  }
+  return Page;
+}
+
 const QString Started = QStringLiteral("검사 시작 - 표준");
 const QString ConfirmedKim = QStringLiteral("TID 확인 - 123: Kim");
 const QString Stopped = QStringLiteral("검사 중단");
@@ -84,14 +98,11 @@ class ScanRunTest : public testing::Test {
   }
 
   // The status pane's lines without their stamps; a line without the stamp fails the test.
-  // The lines a failed section writes after its start line are left out: the sections are
-  // not the run's business.
   QStringList ProgressLines() const {
     QStringList Lines;
     for (const QString& Line : Form.Memo_Progress->Text().split(QStringLiteral("\r\n"))) {
       EXPECT_TRUE(Line.startsWith(Stamp)) << Line.toStdString();
-      const QString Text = Line.mid(Stamp.size());
-      if (Text != MsgError) Lines << Text;
+      Lines << Line.mid(Stamp.size());
     }
     return Lines;
   }
@@ -278,17 +289,49 @@ TEST_F(ScanRunTest, CheckItemsReadJustBeforeEachSection) {
     Form.CheckListBox_Options->item(4)->setCheckState(Qt::Checked);
   });
   Start(QStringLiteral("123"));
-  EXPECT_EQ(ProgressLines(), QStringList({Started, ConfirmedKim, SectionStarts[0], SectionStarts[1],
-                                          SectionStarts[3], Completed(QStringLiteral("0.000"))}));
+  // Nothing is served for the sections: each ends at its first list page.
+  EXPECT_EQ(ProgressLines(), QStringList({Started, ConfirmedKim, SectionStarts[0], MsgError,
+                                          SectionStarts[1], MsgError, SectionStarts[3], MsgError,
+                                          Completed(QStringLiteral("0.000"))}));
 }
 
 TEST_F(ScanRunTest, SectionsRunInTheirFixedOrder) {
   MiniHome.ServePage(VerifyPath + "123", OwnerPage);
   SetItems({false, true, true, true, true});
   Start(QStringLiteral("123"));
-  EXPECT_EQ(ProgressLines(), QStringList({Started, ConfirmedKim}) + SectionStarts +
-                                 QStringList{Completed(QStringLiteral("0.000"))});
+  QStringList Expected = {Started, ConfirmedKim};
+  for (const QString& Section : SectionStarts) Expected << Section << MsgError;
+  EXPECT_EQ(ProgressLines(), Expected + QStringList{Completed(QStringLiteral("0.000"))});
   EXPECT_EQ(ResultLines(), QStringList({NoSuspect, NoTracker, QString(), NothingFound}));
+}
+
+// Each section classifies at most one item more than the scan kind's limit.
+TEST_F(ScanRunTest, ItemLimitByScanKind) {
+  MiniHome.ServePage(VerifyPath + "123", OwnerPage);
+  MiniHome.ServePage(IntroPath + "1", IntroPage(60, "x.src=1"));
+  SetItems({false, true, false, false, false});
+  const std::pair<int, int32_t> Kinds[] = {{0, 9}, {1, 21}, {2, 51}, {-1, 51}};
+  for (const auto& [Index, Classified] : Kinds) {
+    Form.RadioGroup_Mode->SetItemIndex(Index);
+    Start(QStringLiteral("123"));
+    EXPECT_EQ(SuspectCount, Classified) << Index;
+  }
+}
+
+TEST_F(ScanRunTest, StopDuringTheLastTickedSection) {
+  MiniHome.ServePage(VerifyPath + "123", OwnerPage);
+  MiniHome.ServePage(IntroPath + "1", IntroPage(2, "plain"));
+  SetItems({false, true, false, false, false});
+  // Clicked while the first list page is on its way; handled between list pages.
+  MiniHome.OnRequest([this](const TRecordedRequest& Request) {
+    if (Request.Target == IntroPath + "1") {
+      QMetaObject::invokeMethod(Form.Button_Stop, "click", Qt::QueuedConnection);
+    }
+  });
+  Start(QStringLiteral("123"));
+  EXPECT_EQ(ProgressLines(), QStringList({Started, ConfirmedKim, SectionStarts[0], Stopped}));
+  EXPECT_EQ(ResultLines(), QStringList());
+  ExpectIdle();
 }
 
 TEST_F(ScanRunTest, ControlsWhileRunning) {
