@@ -15,18 +15,20 @@ constexpr int ListPageSize = 5;
 // The service's pages are in CP949 (Korean Windows' code page). Characters it cannot encode
 // become "?", as a Korean web server would send them.
 QByteArray EncodeCp949(const QString& Text) {
+  // One converter per call: a service answers on several threads at once.
   struct TConverter {
     iconv_t Handle = iconv_open("CP949", "UTF-8");
-    ~TConverter() {
-      if (Handle != reinterpret_cast<iconv_t>(-1)) iconv_close(Handle);
-    }
     TConverter() = default;
     TConverter(const TConverter&) = delete;
     TConverter& operator=(const TConverter&) = delete;
+    ~TConverter() {
+      if (Handle != reinterpret_cast<iconv_t>(-1)) iconv_close(Handle);
+    }
   } Converter;
   QByteArray In = Text.toUtf8();
   if (Converter.Handle == reinterpret_cast<iconv_t>(-1)) return In;
-  QByteArray Out(In.size() * 2 + 16, '\0');
+  // CP949 never takes more bytes than UTF-8 for the same text.
+  QByteArray Out(In.size() + 16, '\0');
   char* InPtr = In.data();
   size_t InLeft = static_cast<size_t>(In.size());
   char* OutPtr = Out.data();
@@ -44,7 +46,7 @@ QByteArray EncodeCp949(const QString& Text) {
     *OutPtr++ = '?';
     --OutLeft;
   }
-  Out.truncate(static_cast<int>(OutPtr - Out.data()));
+  Out.truncate(OutPtr - Out.data());
   return Out;
 }
 
