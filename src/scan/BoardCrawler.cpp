@@ -22,6 +22,7 @@ const QString ContentEnd = QStringLiteral("</div>");
 
 // The guest board's list pages carry only links; each post is read from its own view page.
 void TMainForm::ScanBoard(const QString& TID, int32_t ItemLimit) {
+  const TClientForCall Client(*this);
   TExParser List;
   TExParser View;
   List.Step = 1;

@@ -53,6 +53,7 @@ bool ReadDiaryEntry(TExParser& Page, TDiaryEntry& Entry) {
 // list pages, whose day links lead to view pages where the entries classified in the first
 // pass are met again and passed over.
 void TMainForm::ScanDiary(const QString& TID, int32_t ItemLimit) {
+  const TClientForCall Client(*this);
   TSeenList Seen;
   TExParser List;
   TExParser View;

@@ -19,6 +19,7 @@ const QString ContentEnd = QStringLiteral("</td>");
 
 // The intro's list pages carry each item's content, so the items are read straight from them.
 void TMainForm::ScanIntro(const QString& TID, int32_t ItemLimit) {
+  const TClientForCall Client(*this);
   TExParser List;
   List.Step = 1;
   int32_t PageNumber = 1;

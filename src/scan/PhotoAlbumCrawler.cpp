@@ -39,6 +39,7 @@ bool ReadPhotoItem(TExParser& Page, TPhotoItem& Item) {
 // Two passes: the first board that the album's main page links to, then the album's numbered
 // list pages, where the items the first pass classified are met again and passed over.
 void TMainForm::ScanPhotoAlbum(const QString& TID, int32_t ItemLimit) {
+  const TClientForCall Client(*this);
   TSeenList Seen;
   TExParser List;
   List.Step = 1;
