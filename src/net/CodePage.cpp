@@ -117,6 +117,7 @@ QString TAnsiDecoder::Decode(const QByteArray& Bytes) {
   while (InLeft > 0) {
     char* Out = reinterpret_cast<char*>(Chunk);
     size_t OutLeft = sizeof Chunk;
+    const char* const Before = In;
     const size_t Result = Converter.Convert(In, InLeft, Out, OutLeft);
     const int Error = errno;
     for (const wchar_t* C = Chunk; C < reinterpret_cast<wchar_t*>(Out); ++C)
@@ -125,10 +126,14 @@ QString TAnsiDecoder::Decode(const QByteArray& Bytes) {
     if (Error == E2BIG) continue;
     Units[Written++] = Replacement;
     // EINVAL: a lead byte cut off by the end of the answer.
-    if (Error != EILSEQ) break;
-    // One byte is skipped, so a trail byte that is ASCII is read again as itself.
-    ++In;
-    --InLeft;
+    if (Error != EILSEQ || InLeft == 0) break;
+    // One byte is skipped, so a trail byte that is ASCII is read again as itself. glibc's table
+    // steps over one bad pair (A2 E8) itself before it reports it; an ASCII byte begins no bad
+    // sequence, so the converter then stands after the pair, and that byte is kept.
+    if (In == Before || static_cast<unsigned char>(*In) >= 0x80) {
+      ++In;
+      --InLeft;
+    }
   }
   Text.truncate(Written);
   return Text;
