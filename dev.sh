@@ -62,6 +62,9 @@ fuzz() {
   fi
   cmake --build "$dir" --target sentavi_fuzz --parallel "$(nproc)"
   sanitizer_environment
+  # Short allocation stacks make a run of a whole scan about a third faster; replaying a saved
+  # input with the target gives the full ones.
+  ASAN_OPTIONS+=:malloc_context_size=2
   mkdir -p "$dir/crashes" "$dir/logs"
   local seeds=()
   [ -d tests/data ] && seeds+=(tests/data)
