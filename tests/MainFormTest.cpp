@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QScreen>
 #include <QTest>
+#include <functional>
 
 #include "QtPrinters.h"
 #include "Sizing.h"
@@ -177,6 +178,69 @@ TEST(MainFormTest, TabOrderFollowsTheLayout) {
   EXPECT_EQ(Form.Label_AuthorEmail->focusPolicy(), Qt::NoFocus);
   EXPECT_TRUE(Form.RadioButton_TID->focusPolicy() & Qt::TabFocus);
   EXPECT_FALSE(Form.RadioButton_Domain->focusPolicy() & Qt::TabFocus);
+}
+
+// Of each set of choices only the chosen one is a tab stop, however it came to be chosen.
+TEST(MainFormTest, TabStopFollowsTheChoice) {
+  struct {
+    const char* Name;
+    std::function<void(TMainForm&)> Choose;
+    int ModeChosen;
+    int ModeStop;  // the scan kind's item that takes Tab
+    bool DomainStop;
+  } const Cases[] = {
+      {"AtStart", [](TMainForm&) {}, 1, 1, false},
+      {"Clicked",
+       [](TMainForm& Form) {
+         Form.RadioGroup_Mode->Item(2)->click();
+         Form.RadioButton_Domain->click();
+       },
+       2, 2, true},
+      {"ArrowKeys",
+       [](TMainForm& Form) {
+         Form.RadioGroup_Mode->Item(1)->setFocus();
+         QTest::keyClick(Form.RadioGroup_Mode->Item(1), Qt::Key_Up);
+         Form.RadioButton_TID->setFocus();
+         QTest::keyClick(Form.RadioButton_TID, Qt::Key_Right);
+       },
+       0, 0, true},
+      {"SetItemIndex", [](TMainForm& Form) { Form.RadioGroup_Mode->SetItemIndex(0); }, 0, 0, false},
+      {"NoItem", [](TMainForm& Form) { Form.RadioGroup_Mode->SetItemIndex(-1); }, -1, 0, false},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TMainForm Form;
+    Form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Form));
+    Case.Choose(Form);
+    ASSERT_EQ(Form.RadioGroup_Mode->ItemIndex(), Case.ModeChosen);
+    ASSERT_EQ(Form.RadioButton_Domain->isChecked(), Case.DomainStop);
+    for (int I = 0; I < Form.RadioGroup_Mode->Count(); ++I) {
+      EXPECT_EQ(bool(Form.RadioGroup_Mode->Item(I)->focusPolicy() & Qt::TabFocus),
+                I == Case.ModeStop)
+          << I;
+    }
+    EXPECT_EQ(bool(Form.RadioButton_TID->focusPolicy() & Qt::TabFocus), !Case.DomainStop);
+    EXPECT_EQ(bool(Form.RadioButton_Domain->focusPolicy() & Qt::TabFocus), Case.DomainStop);
+  }
+}
+
+// The scan kind's items sit inside the group's frame, below its caption, one row each, each
+// row high enough for its item.
+TEST(MainFormTest, ScanKindItemsInsideTheirFrame) {
+  TMainForm Form;
+  Form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+  const QRect Area = Form.RadioGroup_Mode->contentsRect();
+  int Bottom = Area.top();
+  for (int I = 0; I < Form.RadioGroup_Mode->Count(); ++I) {
+    SCOPED_TRACE(I);
+    const QRadioButton* Item = Form.RadioGroup_Mode->Item(I);
+    EXPECT_TRUE(Area.contains(Item->geometry()));
+    EXPECT_GE(Item->y(), Bottom);
+    EXPECT_GE(Item->height(), Item->sizeHint().height());
+    Bottom = Item->geometry().bottom() + 1;
+  }
 }
 
 TEST(MainFormTest, FirstDisplayCentredWithFocusOnStart) {

@@ -103,8 +103,14 @@ void TMainForm::CreateControls() {
   RadioButton_TID = new QRadioButton(QStringLiteral("TID"), GroupBox_Target);
   RadioButton_TID->setChecked(true);
   RadioButton_Domain = new QRadioButton(QStringLiteral("도메인"), GroupBox_Target);
-  // Only the chosen button of the pair is a tab stop; the arrow keys move between them.
-  RadioButton_Domain->setFocusPolicy(Qt::ClickFocus);
+  // Only the chosen button of the pair is a tab stop, whichever it is; the arrow keys move
+  // between them.
+  for (QRadioButton* Choice : {RadioButton_TID, RadioButton_Domain}) {
+    Choice->setFocusPolicy(Choice->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+    connect(Choice, &QRadioButton::toggled, Choice, [Choice](bool Checked) {
+      Choice->setFocusPolicy(Checked ? Qt::StrongFocus : Qt::ClickFocus);
+    });
+  }
 
   Label_VerInfo->adjustSize();
   Label_AuthorEmail->adjustSize();
