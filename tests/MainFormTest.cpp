@@ -277,16 +277,30 @@ void ExpectLayoutFor(TMainForm& Form, int Width, int Height) {
   EXPECT_EQ(Form.Label_AuthorEmail->pos(), QPoint(461 + DW, 440 + DH));
 }
 
+// Shown or not: a window not yet shown gets no resize event until it is, and its controls
+// follow all the same.
 TEST(MainFormTest, ControlsFollowTheirEdgesOnResize) {
   const QSize Sizes[] = {{900, 700}, {420, 420}, {609, 478}, {1000, 478}, {609, 900}};
-  TMainForm Form;
-  Form.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
-  for (const QSize& Size : Sizes) {
-    SCOPED_TRACE(testing::Message() << Size.width() << "x" << Size.height());
-    Form.resize(Size);
-    ASSERT_EQ(Form.size(), Size);
-    ExpectLayoutFor(Form, Size.width(), Size.height());
+  for (const bool Shown : {true, false}) {
+    SCOPED_TRACE(Shown ? "shown" : "not shown");
+    TMainForm Form;
+    if (Shown) {
+      Form.show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+    }
+    for (const QSize& Size : Sizes) {
+      SCOPED_TRACE(testing::Message() << Size.width() << "x" << Size.height());
+      Form.resize(Size);
+      ASSERT_EQ(Form.size(), Size);
+      ExpectLayoutFor(Form, Size.width(), Size.height());
+    }
+    Form.setGeometry(QRect(QPoint(10, 10), QSize(800, 600)));
+    ExpectLayoutFor(Form, 800, 600);
+    // Below the minimum, the window stops at it (an outer size: a frame, once there is one,
+    // is taken off).
+    Form.resize(300, 200);
+    ASSERT_EQ(Form.size(), Form.minimumSize());
+    ExpectLayoutFor(Form, Form.width(), Form.height());
   }
 }
 

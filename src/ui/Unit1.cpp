@@ -72,7 +72,8 @@ void TMainForm::CreateControls() {
   Font.setPixelSize(11);
   Font.setWeight(QFont::Normal);
   setFont(Font);
-  resize(DesignWidth, DesignHeight);
+  // The controls do not exist yet; they are laid out once they do.
+  QWidget::resize(DesignWidth, DesignHeight);
   setMinimumSize(MinWidth, MinHeight);
 
   Button_Scan = new QPushButton(QStringLiteral("시작"), this);
@@ -185,6 +186,22 @@ void TMainForm::LayOutControls() {
   Edit_Target->setGeometry(16, 39, 121, 21);
   RadioButton_TID->setGeometry(9, 16, 62, 17);
   RadioButton_Domain->setGeometry(64, 16, 73, 17);
+}
+
+void TMainForm::resize(int Width, int Height) { resize(QSize(Width, Height)); }
+
+void TMainForm::resize(const QSize& Size) {
+  QWidget::resize(Size);
+  LayOutControls();
+}
+
+void TMainForm::setGeometry(int Left, int Top, int Width, int Height) {
+  setGeometry(QRect(Left, Top, Width, Height));
+}
+
+void TMainForm::setGeometry(const QRect& Rect) {
+  QWidget::setGeometry(Rect);
+  LayOutControls();
 }
 
 // The minimum is an outer size, but the platform's limit is set on the client area: the frame
