@@ -2,13 +2,14 @@
 # Builds Sentavi and runs what is asked for:
 #   ./dev.sh run    build, then open the window
 #   ./dev.sh test   build, then run every test
+#   ./dev.sh bench  build, then run the benchmarks and compare each goal with its measured ratio
 # Missing Debian packages are installed first (as root), or the command to install them is
 # printed. A second run only rebuilds what changed.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libcurl4-openssl-dev libgtest-dev
-  fonts-nanum xvfb xauth)
+  fonts-nanum xvfb xauth libbenchmark-dev)
 
 ensure_packages() {
   local missing=()
@@ -52,8 +53,14 @@ case "${1:-}" in
     build build
     ctest --test-dir build --output-on-failure --parallel "$(nproc)"
     ;;
+  bench)
+    ensure_packages
+    build build
+    shift
+    exec build/bench/sentavi_bench "$@"
+    ;;
   *)
-    echo "usage: ./dev.sh run | test" >&2
+    echo "usage: ./dev.sh run | test | bench" >&2
     exit 2
     ;;
 esac

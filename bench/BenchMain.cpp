@@ -1,0 +1,41 @@
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Goals.h"
+
+// Runs every benchmark (or those a --benchmark_filter names), then prints each goal beside the
+// ratio measured in this one run. Options of Google Benchmark given on the command line win
+// over the defaults below.
+int main(int argc, char** argv) {
+  // Set here, not in the environment: the window must never need a display.
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication Application(argc, argv);
+
+  // Medians over repetitions, the repetitions of all benchmarks interleaved, so that a busy
+  // spell of the machine falls on both sides of a ratio alike.
+  std::vector<std::string> Arguments = {argv[0], "--benchmark_repetitions=9",
+                                        "--benchmark_enable_random_interleaving=true",
+                                        "--benchmark_report_aggregates_only=true"};
+  for (int I = 1; I < argc; ++I) Arguments.emplace_back(argv[I]);
+  std::vector<char*> Pointers;
+  for (std::string& A : Arguments) Pointers.push_back(A.data());
+  int Count = static_cast<int>(Pointers.size());
+  benchmark::Initialize(&Count, Pointers.data());
+  if (benchmark::ReportUnrecognizedArguments(Count, Pointers.data())) return 1;
+
+  TMedianReporter Reporter(isatty(fileno(stdout)) ? benchmark::ConsoleReporter::OO_ColorTabular
+                                                  : benchmark::ConsoleReporter::OO_Tabular);
+  benchmark::RunSpecifiedBenchmarks(&Reporter);
+  benchmark::Shutdown();
+
+  std::vector<TGoalLine> Lines = RatioGoals(Reporter.Medians());
+  Lines.push_back(RequestCountGoal(Reporter.Medians()));
+  PrintGoals(Lines);
+  return 0;
+}
