@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libcurl4-openssl-dev libgtest-dev
-  fonts-nanum xvfb xauth libbenchmark-dev)
+  fonts-nanum xvfb xauth desktop-file-utils dpkg-dev libbenchmark-dev)
 
 ensure_packages() {
   local missing=()
