@@ -17,6 +17,20 @@ struct THttpLimits {
 // The text sent as User-Agent: "Mozilla/5.0 (Sentavi; 0.12; +<contact>)".
 QString SentaviUserAgent();
 
+// libcurl's process-wide set-up and tear-down: one instance in main, made before any client
+// and outliving them all.
+class TCurlGlobal {
+ public:
+  TCurlGlobal();
+  ~TCurlGlobal();
+  TCurlGlobal(const TCurlGlobal&) = delete;
+  TCurlGlobal& operator=(const TCurlGlobal&) = delete;
+  bool Ok() const { return FOk; }
+
+ private:
+  bool FOk;
+};
+
 // The HTTP client of one scan: the one owner of a libcurl easy handle, and what the client
 // must remember while the scan lasts (its cookies and the last status line it received).
 class THttpClient {

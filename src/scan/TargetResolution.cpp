@@ -1,10 +1,65 @@
+#include "ExParser.h"
+#include "ExString.h"
+#include "FetchPage.h"
+#include "ScanState.h"
 #include "Unit1.h"
 
-// Provisional: a domain never resolves and every TID is taken as confirmed, owner unknown.
-bool TMainForm::ResolveDomain(QString&, const QString&) { return false; }
+namespace {
+
+// Where the page script sets the window title, up to and including its opening quote; the
+// owner's name follows it.
+const QString TitleMarker = QStringLiteral("parent.document.title = \"");
+
+}  // namespace
+
+bool TMainForm::ResolveDomain(QString& TID, const QString& Domain) {
+  TExParser Page;
+  // The domain goes into the path as the user typed it.
+  if (!FetchPage(Page.Source, *FHttp,
+                 QStringLiteral("http://") + FHosts.MainSite + QStringLiteral("/") + Domain))
+    return false;
+  QString Found;
+  if (!Page.ExtractBetween(Found, QStringLiteral("?tid="), QStringLiteral("&"))) return false;
+  TID = Found;
+  return true;
+}
 
 bool TMainForm::VerifyTarget(QString& OwnerName, const QString& TID) {
-  AppendLog(Memo_Progress, QStringLiteral("TID 확인 - ") + TID + QStringLiteral(": "), true);
-  OwnerName.clear();
+  TExParser Page;
+  if (!FetchPage(Page.Source, *FHttp,
+                 MiniHomeUrl(QStringLiteral("/pims/main/pims_main4.asp?urlstr=&tid=") + TID))) {
+    // Only a redirect means the owner has blocked access; every other failure, no answer at
+    // all included, is taken for a TID that does not exist.
+    if (Page.Source == QStringLiteral("302")) {
+      AppendLog(Memo_Progress, QStringLiteral("검사 취소 - 접근 차단됨"), true);
+      AppendLog(Memo_Result,
+                QStringLiteral("비회원으로 해당 미니홈피에 접속하여 접근 차단을 해제하십시오."),
+                false);
+    } else {
+      AppendLog(Memo_Progress, QStringLiteral("검사 취소 - 올바르지 않은 TID"), true);
+    }
+    return false;
+  }
+
+  QString Name;
+  if (!Page.ExtractBetween(Name, TitleMarker, QStringLiteral(":"))) {
+    AppendLog(Memo_Progress, QStringLiteral("검사 취소 - 올바르지 않은 TID"), true);
+    return false;
+  }
+  AppendLog(Memo_Progress, QStringLiteral("TID 확인 - ") + TID + QStringLiteral(": ") + Name, true);
+  OwnerName = Name;
+
+  if (!IsItemChecked(0)) return true;
+  AppendLog(Memo_Progress, QStringLiteral("초기화면 검사중..."), true);
+  // The cursor goes on from behind the title: a preview placed before it is not the home
+  // screen's.
+  QString Preview;
+  if (!Page.ExtractBetween(Preview, QStringLiteral("PreViewWindow"), QStringLiteral("</a>")))
+    return true;
+  if (UpperCaseAscii(Preview).contains(QStringLiteral("SWF"))) {
+    AppendLog(Memo_Result, QStringLiteral("[보통 가능성] 기본사진"), true);
+    ThreatLevel = flPossible;
+    SuspectCount += 1;
+  }
   return true;
 }

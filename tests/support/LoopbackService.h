@@ -13,6 +13,11 @@
 // A web server on 127.0.0.1 for tests and the sample service. It listens on a port of the
 // system's choosing (or the one given), answers from canned answers by request target, can
 // play server faults, and records every request it receives.
+//
+// Each connection has a thread of its own, so a connection that is kept waiting holds up no
+// other. After an answer whose length is known the connection stays open for a further
+// request (a client that reuses connections would show it in TRecordedRequest::Connection);
+// after any other answer, and after every fault, it is closed.
 
 using THeaderList = QList<QPair<QByteArray, QByteArray>>;
 
@@ -32,10 +37,18 @@ struct TCannedAnswer {
   bool AddContentLength = true;  // unless Headers already has one
   TFault Fault = None;
   std::chrono::milliseconds TrickleDelay{1};
+  // When not empty, these bytes go out in place of the status line, headers and body (an
+  // interim answer before the final one, a head that is not HTTP at all); the faults apply to
+  // them as to a composed answer, and the connection is closed after them.
+  QByteArray RawAnswer;
 
   static TCannedAnswer Page(const QByteArray& Body);  // 200 with Body
   static TCannedAnswer Status(int Code, const QByteArray& Reason = "X");
   static TCannedAnswer Redirect(const QByteArray& Location, int Code = 302);
+  static TCannedAnswer Raw(const QByteArray& Bytes);
+  // Copies with one thing added or changed, for tables of answers.
+  TCannedAnswer WithHeader(const QByteArray& Name, const QByteArray& Value) const;
+  TCannedAnswer WithFault(TFault Fault, std::chrono::milliseconds Delay = {}) const;
 };
 
 struct TRecordedRequest {

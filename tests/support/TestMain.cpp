@@ -2,10 +2,14 @@
 
 #include <QApplication>
 
+#include "HttpClient.h"
+
 int main(int argc, char** argv) {
   // Set here, not in the environment: test discovery runs this program at build time, where
   // there may be no display.
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  const TCurlGlobal Curl;
+  if (!Curl.Ok()) return 1;
   QApplication Application(argc, argv);
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

@@ -1,0 +1,535 @@
+// The four section crawlers, driven through the window against the loopback service. Every
+// item's content sets an element's source address, so the classifier reports each item it is
+// given as a likely tracker: the result pane shows which items were classified, in order.
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QFile>
+#include <QMetaObject>
+
+#include "LoopbackService.h"
+#include "QtPrinters.h"
+#include "ScanState.h"
+#include "Unit1.h"
+
+// Request targets as text in failure messages.
+inline void PrintTo(const QByteArray& Bytes, std::ostream* Out) {
+  *Out << '"' << Bytes.toStdString() << '"';
+}
+
+namespace {
+
+const QString TID = QStringLiteral("12345");
+const QByteArray VerifyTarget = "/pims/main/pims_main4.asp?urlstr=&tid=12345";
+const QString TimeStamp = QStringLiteral("[2009/01/28 12:34:56] ");
+const QString Likely = QStringLiteral("[높은 가능성] ");
+
+enum TKind { kSimple = 0, kStandard = 1, kDetailed = 2 };
+enum TCheckItem { ciIntro = 1, ciDiary = 2, ciPhotoAlbum = 3, ciBoard = 4 };
+
+QByteArray Fixture(const QString& Name) {
+  QFile File(QStringLiteral(SENTAVI_TEST_DATA "/crawlers/") + Name);
+  if (!File.open(QIODevice::ReadOnly)) ADD_FAILURE() << "missing fixture " << Name.toStdString();
+  return File.readAll();
+}
+
+QByteArray Number(int N) { return QByteArray::number(N); }
+
+class TCrawlerTest : public testing::Test {
+ protected:
+  TCrawlerTest() : Form(TServiceHosts{Service.Address(), Service.Address()}) {
+    Form.WallClock = {[] { return QDateTime(QDate(2009, 1, 28), QTime(12, 34, 56)); },
+                      QStringLiteral("/"), QStringLiteral(":"), QStringLiteral(".")};
+    Form.TickCounter = [] { return 0u; };
+    Service.ServePage(VerifyTarget, "<script>parent.document.title = \"Owner: home\";</script>");
+  }
+
+  // One scan of one section, the home screen left out.
+  void Scan(int CheckItem, TKind Kind) {
+    for (int I = 0; I < Form.CheckListBox_Options->count(); ++I) {
+      Form.CheckListBox_Options->item(I)->setCheckState(I == CheckItem ? Qt::Checked
+                                                                       : Qt::Unchecked);
+    }
+    Form.RadioGroup_Mode->SetItemIndex(Kind);
+    Form.Edit_Target->setText(TID);
+    Form.Button_ScanClick();
+  }
+
+  void ServeFixtures(const std::vector<std::pair<QByteArray, QString>>& Pages) {
+    for (const auto& [Target, Name] : Pages) Service.ServePage(Target, Fixture(Name));
+  }
+
+  // The result pane's findings: the lines that begin with a bracketed label.
+  QStringList Findings() const {
+    QStringList Lines;
+    for (const QString& Line : Form.Memo_Result->Text().split(QStringLiteral("\r\n"))) {
+      if (Line.startsWith(u'[')) Lines << Line;
+    }
+    return Lines;
+  }
+
+  QStringList StatusLines() const {
+    return Form.Memo_Progress->Text().split(QStringLiteral("\r\n"));
+  }
+
+  // What the section asked for: every request after the verification page.
+  QList<QByteArray> SectionTargets() const {
+    QList<QByteArray> Targets = Service.RequestTargets();
+    if (!Targets.isEmpty() && Targets.first() == VerifyTarget) Targets.removeFirst();
+    return Targets;
+  }
+
+  // The status pane of a scan of one section that ran to its end.
+  static QStringList CompletedStatus(const QString& SectionLine, TKind Kind) {
+    const QString KindName[] = {QStringLiteral("간단"), QStringLiteral("표준"),
+                                QStringLiteral("상세")};
+    return {TimeStamp + QStringLiteral("검사 시작 - ") + KindName[Kind],
+            TimeStamp + QStringLiteral("TID 확인 - 12345: Owner"), TimeStamp + SectionLine,
+            TimeStamp + QStringLiteral("검사 완료 - 소요시간: 0.000초")};
+  }
+
+  static QStringList Likelies(const QStringList& Descriptions) {
+    QStringList Lines;
+    for (const QString& Description : Descriptions) Lines << Likely + Description;
+    return Lines;
+  }
+
+  TLoopbackService Service;
+  TMainForm Form;
+};
+
+// ---------------------------------------------------------------------------------------------
+// What the four crawlers share, over pages built from one table row per section.
+
+struct TSection {
+  const char* Name;
+  int CheckItem;
+  const char16_t* StartLine;
+  QByteArray (*ListTarget)(int Page);
+  QByteArray ListHead;                 // markup before the items of a list page
+  QByteArray (*ListEntry)(int Item);   // what a list page holds for one item
+  QByteArray Continuation;             // markup that tells a further list page is worth reading
+  QByteArray (*ItemTarget)(int Item);  // null: the items are read from the list pages
+  QByteArray (*ItemPage)(int Item);    // the page at ItemTarget
+  QString (*Description)(int Item);
+};
+
+// The section's own fields, one item per number I: heading "Item<I>", stamp "S<I>".
+const TSection Sections[] = {
+    {"Intro", ciIntro, u"소개 검사중...",
+     [](int N) { return "/pims/profile/i_profile_list.asp?tid=12345&cpage=" + Number(N); },
+     "<table>\r\n",
+     [](int I) {
+       return "  <span class=\"num none02\">Item" + Number(I) + "</span>\r\n" +
+              "  <span class=\"num none02\">S" + Number(I) + "</span>\r\n" +
+              "  <td id=main_content>x.src=" + Number(I) + "</td>\r\n";
+     },
+     "  <td id=main_content></td>\r\n", nullptr, nullptr,
+     [](int I) { return QStringLiteral("소개 - Item%1 (S%1)").arg(I); }},
+    {"Board", ciBoard, u"게시판 검사중...",
+     [](int N) {
+       return "/pims/board/general/board_list.asp?board_no=0&urlstr=visi&tid=12345&cpage=" +
+              Number(N);
+     },
+     "<table class=\"board-list\">\r\n",
+     [](int I) { return "  <a href=\"board_view.asp?item_seq=" + Number(I) + "\">post</a>\r\n"; },
+     "  <a href=\"board_view.asp?",
+     [](int I) { return "/pims/board/general/board_view.asp?item_seq=" + Number(I); },
+     [](int I) {
+       return "<p class=\"board-title\">Item" + Number(I) + "</p>\r\n<p class=\"date-num\">S" +
+              Number(I) + "</p>\r\n<div id='main_content'>x.src=" + Number(I) + "</div>\r\n";
+     },
+     [](int I) { return QStringLiteral("게시판 - Item%1 (S%1)").arg(I); }},
+    {"PhotoAlbum", ciPhotoAlbum, u"사진첩 검사중...",
+     [](int N) {
+       return "/pims/board/image/imgbrd_list.asp?urlstr=phot&list_type=0&board_no=0&tid=12345"
+              "&cpage=" +
+              Number(N);
+     },
+     "<table>\r\n",
+     [](int I) {
+       return "  <td class=\"gray_b\" width=\"352\">Item" + Number(I) + "</td>\r\n" +
+              "  <font class=\"num\" color=\"#333333\">S" + Number(I) + "</font>\r\n" +
+              "  <span name=\"brd_content_" + Number(I) + "\">x.src=" + Number(I) + "</span>\r\n";
+     },
+     "  <input name=\"brd_content_count\">\r\n", nullptr, nullptr,
+     [](int I) { return QStringLiteral("사진첩 - Item%1 (S%1)").arg(I); }},
+    {"Diary", ciDiary, u"다이어리 검사중...",
+     [](int N) {
+       return "/pims/diary5/mydiary/diary5_mydiary_list.asp?list_type=1&folder_no=0&tid=12345"
+              "&cpage=" +
+              Number(N);
+     },
+     "<div class=\"diary-wrap\">\r\n",
+     [](int I) {
+       return "  <a href=\"v.asp?list_type=1&toyearmonday=Day" + Number(I) + "#e1\">day</a>\r\n";
+     },
+     "  <input name=\"brd_content_count\">\r\n",
+     [](int I) {
+       return "/pims/diary5/mydiary/diary5_mydiary_itemview.asp?list_type=1&folder_no=0"
+              "&toyearmonday=Day" +
+              Number(I) + "&tid=12345";
+     },
+     [](int I) {
+       return "<em class=\"now-date\">Item" + Number(I) + "</em>\r\n<span>MON</span> S" +
+              Number(I) + " <br>\r\n<div id=main_content>x.src=" + Number(I) + "</div>\r\n";
+     },
+     [](int I) { return QStringLiteral("다이어리 - Item%1 (Item%1S%1)").arg(I); }},
+};
+
+void PrintTo(const TSection& Section, std::ostream* Out) { *Out << Section.Name; }
+
+class TSectionTest : public TCrawlerTest, public testing::WithParamInterface<TSection> {
+ protected:
+  // List page Page holds the items First to Last and the continuation marker; their item pages
+  // are served with it.
+  QByteArray ListPage(int First, int Last) const {
+    QByteArray Body = GetParam().ListHead;
+    for (int I = First; I <= Last; ++I) Body += GetParam().ListEntry(I);
+    return Body + GetParam().Continuation;
+  }
+  void ServeListPage(int Page, int First, int Last) {
+    Service.ServePage(GetParam().ListTarget(Page), ListPage(First, Last));
+    if (GetParam().ItemTarget == nullptr) return;
+    for (int I = First; I <= Last; ++I) {
+      Service.ServePage(GetParam().ItemTarget(I), GetParam().ItemPage(I));
+    }
+  }
+  QStringList Descriptions(int First, int Last) const {
+    QStringList Lines;
+    for (int I = First; I <= Last; ++I) Lines << Likely + GetParam().Description(I);
+    return Lines;
+  }
+  // The request that shows the section has dealt with item I.
+  QByteArray LastRequestFor(int Item, int Page) const {
+    return GetParam().ItemTarget != nullptr ? GetParam().ItemTarget(Item)
+                                            : GetParam().ListTarget(Page);
+  }
+};
+
+// The count is raised before it is compared, so the limit's next item is the last one.
+TEST_P(TSectionTest, EndsAfterOneItemMoreThanTheLimit) {
+  ServeListPage(1, 1, 12);
+  Scan(GetParam().CheckItem, kSimple);
+
+  EXPECT_EQ(Findings(), Descriptions(1, 9));
+  EXPECT_EQ(SectionTargets().last(), LastRequestFor(9, 1));
+  EXPECT_EQ(Service.RequestCount(GetParam().ListTarget(2)), 0);
+  EXPECT_EQ(StatusLines(), CompletedStatus(QString::fromUtf16(GetParam().StartLine), kSimple));
+}
+
+TEST_P(TSectionTest, FirstListPageThatFailsEndsTheSectionWithOneErrorLine) {
+  Scan(GetParam().CheckItem, kStandard);
+
+  QStringList Expected = CompletedStatus(QString::fromUtf16(GetParam().StartLine), kStandard);
+  Expected.insert(3, TimeStamp + MsgError);
+  EXPECT_EQ(StatusLines(), Expected);
+  EXPECT_EQ(SectionTargets().last(), GetParam().ListTarget(1));
+  EXPECT_EQ(Service.RequestCount(GetParam().ListTarget(1)), 1);
+  EXPECT_EQ(Service.RequestCount(GetParam().ListTarget(2)), 0);
+}
+
+// Every list page says there is more; page 100 is fetched for that, and its item is not read.
+TEST_P(TSectionTest, ReadsNinetyNineListPagesAndOnlyFetchesTheHundredth) {
+  for (int Page = 1; Page <= 99; ++Page) ServeListPage(Page, 1, 0);
+  ServeListPage(100, 1, 1);
+  ServeListPage(101, 2, 2);
+  Scan(GetParam().CheckItem, kSimple);
+
+  EXPECT_EQ(Findings(), QStringList());
+  for (int Page = 1; Page <= 100; ++Page) {
+    ASSERT_EQ(Service.RequestCount(GetParam().ListTarget(Page)), 1) << "page " << Page;
+  }
+  EXPECT_EQ(Service.RequestCount(GetParam().ListTarget(101)), 0);
+  if (GetParam().ItemTarget != nullptr) {
+    EXPECT_EQ(Service.RequestCount(GetParam().ItemTarget(1)), 0);
+  }
+  EXPECT_EQ(SectionTargets().last(), GetParam().ListTarget(100));
+  EXPECT_EQ(StatusLines(), CompletedStatus(QString::fromUtf16(GetParam().StartLine), kSimple));
+}
+
+// A Stop clicked while the first page is being read is handled once that page is done; the
+// section then reads one more item. Between the item pages of one list page no message is
+// handled, so the whole first page is read.
+TEST_P(TSectionTest, StopTakesEffectAfterTheNextItem) {
+  ServeListPage(1, 1, 2);
+  ServeListPage(2, 3, 4);
+  ServeListPage(3, 5, 6);
+  const QByteArray Trigger = LastRequestFor(1, 1);
+  Service.OnRequest([this, Trigger](const TRecordedRequest& Request) {
+    if (Request.Target == Trigger) {
+      QMetaObject::invokeMethod(Form.Button_Stop, "click", Qt::QueuedConnection);
+    }
+  });
+  Scan(GetParam().CheckItem, kDetailed);
+
+  EXPECT_EQ(Findings(), Descriptions(1, 3));
+  EXPECT_EQ(SectionTargets().last(), LastRequestFor(3, 2));
+  EXPECT_EQ(Service.RequestCount(GetParam().ListTarget(3)), 0);
+  EXPECT_EQ(StatusLines().last(), TimeStamp + QStringLiteral("검사 중단"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Crawlers, TSectionTest, testing::ValuesIn(Sections),
+                         [](const testing::TestParamInfo<TSection>& Info) {
+                           return std::string(Info.param.Name);
+                         });
+
+// ---------------------------------------------------------------------------------------------
+// Intro
+
+const QByteArray IntroList1 = "/pims/profile/i_profile_list.asp?tid=12345&cpage=1";
+const QByteArray IntroList2 = "/pims/profile/i_profile_list.asp?tid=12345&cpage=2";
+const QByteArray IntroList3 = "/pims/profile/i_profile_list.asp?tid=12345&cpage=3";
+
+// Heading and stamp keep their white space; the page after the last one with items ends it.
+TEST_F(TCrawlerTest, IntroReadsItsListPagesUntilOneLacksTheContentMarker) {
+  ServeFixtures({{IntroList1, "intro/list1.html"}, {IntroList2, "intro/list2.html"}});
+  Scan(ciIntro, kStandard);
+
+  EXPECT_EQ(Form.Memo_Result->Text(),
+            QStringList({Likely + QStringLiteral("소개 -  Hello  ( 2008.12.01 )"),
+                         Likely + QStringLiteral("소개 - Second (2008.12.02)"),
+                         Likely + QStringLiteral("소개 - Third (2008.12.03)"), QString(),
+                         QStringLiteral("3개의 의심스러운 항목이 발견되었습니다."),
+                         QStringLiteral("0개의 방문자 추적기가 발견되었습니다."), QString(),
+                         QStringLiteral("경고: Owner은(는) 방문자 추적기를 사용하고 있을 "
+                                        "가능성이 높습니다!")})
+                .join(QStringLiteral("\r\n")));
+  EXPECT_EQ(StatusLines(), CompletedStatus(QStringLiteral("소개 검사중..."), kStandard));
+  EXPECT_EQ(SectionTargets(), QList<QByteArray>({IntroList1, IntroList2, IntroList3}));
+}
+
+TEST_F(TCrawlerTest, IntroWithoutItemsCostsTwoRequests) {
+  Service.ServePage(IntroList1, "<html><body>Nothing yet.</body></html>");
+  Service.ServePage(IntroList2, "<html><body>Nothing yet.</body></html>");
+  Scan(ciIntro, kStandard);
+
+  EXPECT_EQ(SectionTargets(), QList<QByteArray>({IntroList1, IntroList2}));
+  EXPECT_EQ(StatusLines(), CompletedStatus(QStringLiteral("소개 검사중..."), kStandard));
+  EXPECT_EQ(Findings(), QStringList());
+}
+
+// Heading and stamp are simply the next two spans, and after each cut the cursor steps over
+// characters that later searches never see.
+TEST_F(TCrawlerTest, IntroItemsAreWhatTheCursorFinds) {
+  const QByteArray Span = "<span class=\"num none02\">";
+  const struct {
+    const char* Case;
+    QByteArray Page;
+    QStringList Descriptions;
+  } Cases[] = {
+      {"an item with one span takes its stamp from the next item",
+       Span + "A</span>\r\n<td id=main_content>a.src=1</td>\r\n" + Span + "B</span>\r\n" + Span +
+           "SB</span>\r\n<td id=main_content>b.src=1</td>\r\n",
+       {QStringLiteral("소개 - A (B)")}},
+      {"two characters after a content are stepped over",
+       Span + "A</span>" + Span + "SA</span><td id=main_content>a.src=1</td>\r\n" + Span +
+           "B</span>" + Span + "SB</span><td id=main_content>b.src=1</td>",
+       {QStringLiteral("소개 - A (SA)"), QStringLiteral("소개 - B (SB)")}},
+      {"so a heading one character behind a content is missed",
+       Span + "A</span>" + Span + "SA</span><td id=main_content>a.src=1</td>\n" + Span +
+           "B</span>" + Span + "SB</span><td id=main_content>b.src=1</td>",
+       {QStringLiteral("소개 - A (SA)"), QStringLiteral("소개 - SB ()")}},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Case);
+    Service.ServePage(IntroList1, C.Page);
+    Scan(ciIntro, kStandard);
+    EXPECT_EQ(Findings(), Likelies(C.Descriptions));
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Guest board
+
+const QByteArray BoardList1 =
+    "/pims/board/general/board_list.asp?board_no=0&urlstr=visi&tid=12345&cpage=1";
+const QByteArray BoardList2 =
+    "/pims/board/general/board_list.asp?board_no=0&urlstr=visi&tid=12345&cpage=2";
+const QByteArray BoardList3 =
+    "/pims/board/general/board_list.asp?board_no=0&urlstr=visi&tid=12345&cpage=3";
+QByteArray BoardView(int Seq) {
+  return "/pims/board/general/board_view.asp?board_no=0&amp;item_seq=" + Number(Seq) +
+         "&amp;tid=12345";
+}
+
+// Links before the list table are not posts; a page without the table is searched from its
+// start; link queries go out with their character references; a post that cannot be fetched
+// is passed over without a word.
+TEST_F(TCrawlerTest, BoardReadsEachPostFromItsViewPage) {
+  ServeFixtures({{BoardList1, "board/list1.html"},
+                 {BoardList2, "board/list2.html"},
+                 {BoardView(1), "board/view1.html"},
+                 {BoardView(3), "board/view3.html"}});
+  Scan(ciBoard, kStandard);
+
+  EXPECT_EQ(Findings(), Likelies({QStringLiteral("게시판 - Hi there ( 2008.12.01 )"),
+                                  QStringLiteral("게시판 - Third (2008.12.03)")}));
+  EXPECT_EQ(SectionTargets(), QList<QByteArray>({BoardList1, BoardView(1), BoardView(2), BoardList2,
+                                                 BoardView(3), BoardList3}));
+  EXPECT_EQ(StatusLines(), CompletedStatus(QStringLiteral("게시판 검사중..."), kStandard));
+}
+
+// The first view page is read from the cursor's creation value 1, every later one from 0, and
+// from 1 the first cut steps over one character more: a stamp marker one character behind the
+// heading is found on the second view page only.
+TEST_F(TCrawlerTest, BoardFirstViewPageIsReadFromOneAndLaterOnesFromZero) {
+  Service.ServePage(BoardList1,
+                    "<table class=\"board-list\">\r\n"
+                    "<a href=\"board_view.asp?board_no=0&amp;item_seq=1&amp;tid=12345\">"
+                    "</a>\r\n"
+                    "<a href=\"board_view.asp?board_no=0&amp;item_seq=2&amp;tid=12345\">"
+                    "</a>\r\n");
+  const QByteArray View =
+      "<td class=\"board-title\">Tight<-class=\"date-num\">2008.12.01</td>"
+      "\r\n<div id='main_content'>x.src=1</div>";
+  Service.ServePage(BoardView(1), View);
+  Service.ServePage(BoardView(2), View);
+  Scan(ciBoard, kStandard);
+
+  EXPECT_EQ(Findings(), Likelies({QStringLiteral("게시판 - Tight ()"),
+                                  QStringLiteral("게시판 - Tight (2008.12.01)")}));
+}
+
+TEST_F(TCrawlerTest, BoardPostThatCannotBeFetchedDoesNotCount) {
+  QByteArray List = "<table class=\"board-list\">\r\n";
+  for (int Seq = 1; Seq <= 11; ++Seq) {
+    List += "<a href=\"board_view.asp?board_no=0&amp;item_seq=" + Number(Seq) +
+            "&amp;tid=12345\">post</a>\r\n";
+    if (Seq == 2) continue;
+    Service.ServePage(BoardView(Seq), "<b class=\"board-title\">P" + Number(Seq) +
+                                          "</b>\r\n<div id='main_content'>x.src=1</div>");
+  }
+  Service.ServePage(BoardList1, List);
+  Scan(ciBoard, kSimple);
+
+  QStringList Expected;
+  for (int Seq : {1, 3, 4, 5, 6, 7, 8, 9, 10}) {
+    Expected << Likely + QStringLiteral("게시판 - P%1 ()").arg(Seq);
+  }
+  EXPECT_EQ(Findings(), Expected);
+  EXPECT_EQ(SectionTargets().last(), BoardView(10));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Photo album
+
+const QByteArray PhotoMain = "/pims/main/pims_photo.asp?urlstr=phot&tid=12345";
+const QByteArray PhotoBoard = "/pims/board/image/imgbrd_list.asp?urlstr=phot&tid=12345&board_no=7";
+QByteArray PhotoList(int Page) {
+  return "/pims/board/image/imgbrd_list.asp?urlstr=phot&list_type=0&board_no=0&tid=12345&cpage=" +
+         Number(Page);
+}
+QByteArray PhotoItem(const QByteArray& Heading, const QByteArray& ItemStamp) {
+  return "<td class=\"gray_b\" width=\"352\">" + Heading +
+         "</td>\r\n<font class=\"num\" color=\"#333333\">" + ItemStamp +
+         "</font>\r\n<span name=\"brd_content_1\">x.src=1</span>\r\n";
+}
+
+// The list pass passes over what the first board showed: the same stamp once trimmed, in
+// another letter case, or holding "=".
+TEST_F(TCrawlerTest, PhotoAlbumListPassSkipsWhatTheFirstBoardShowed) {
+  ServeFixtures({{PhotoMain, "photo/main.html"},
+                 {PhotoBoard, "photo/board.html"},
+                 {PhotoList(1), "photo/list1.html"},
+                 {PhotoList(2), "photo/list2.html"}});
+  Scan(ciPhotoAlbum, kStandard);
+
+  EXPECT_EQ(Findings(), Likelies({QStringLiteral("사진첩 - Sunset (2008.12.01 10:00)"),
+                                  QStringLiteral("사진첩 - Beach (Dec.02)"),
+                                  QStringLiteral("사진첩 - Party (no=3)"),
+                                  QStringLiteral("사진첩 - Forest (2008.12.04)"),
+                                  QStringLiteral("사진첩 - Lake (2008.12.05)")}));
+  EXPECT_EQ(SectionTargets(),
+            QList<QByteArray>({PhotoMain, PhotoBoard, PhotoList(1), PhotoList(2), PhotoList(3)}));
+  EXPECT_EQ(StatusLines(), CompletedStatus(QStringLiteral("사진첩 검사중..."), kStandard));
+}
+
+TEST_F(TCrawlerTest, PhotoAlbumMainPageWithoutBoardNumberLeavesEveryItemToTheListPass) {
+  Service.ServePage(PhotoMain, "<a href=\"imgbrd_list.asp?tid=12345&page=1\">album</a>");
+  ServeFixtures({{PhotoBoard, "photo/board.html"}, {PhotoList(1), "photo/list1.html"}});
+  Scan(ciPhotoAlbum, kStandard);
+
+  EXPECT_EQ(Findings(), Likelies({QStringLiteral("사진첩 - Sunset (2008.12.01 10:00)"),
+                                  QStringLiteral("사진첩 - Beach (DEC.02)"),
+                                  QStringLiteral("사진첩 - Party (no=3)"),
+                                  QStringLiteral("사진첩 - Forest (2008.12.04)")}));
+  EXPECT_EQ(SectionTargets(), QList<QByteArray>({PhotoMain, PhotoList(1), PhotoList(2)}));
+}
+
+TEST_F(TCrawlerTest, PhotoAlbumLimitReachedOnTheFirstBoardEndsBeforeTheListPass) {
+  ServeFixtures({{PhotoMain, "photo/main.html"}, {PhotoList(1), "photo/list1.html"}});
+  QByteArray Board;
+  for (int I = 1; I <= 12; ++I) Board += PhotoItem("P" + Number(I), "S" + Number(I));
+  Service.ServePage(PhotoBoard, Board);
+  Scan(ciPhotoAlbum, kSimple);
+
+  QStringList Expected;
+  for (int I = 1; I <= 9; ++I) Expected << Likely + QStringLiteral("사진첩 - P%1 (S%1)").arg(I);
+  EXPECT_EQ(Findings(), Expected);
+  EXPECT_EQ(SectionTargets(), QList<QByteArray>({PhotoMain, PhotoBoard}));
+}
+
+TEST_F(TCrawlerTest, PhotoAlbumStopIsNoticedAfterAPassedOverItem) {
+  ServeFixtures({{PhotoMain, "photo/main.html"}, {PhotoBoard, "photo/board.html"}});
+  Service.ServePage(PhotoList(1), PhotoItem("Forest", "2008.12.04"));
+  Service.ServePage(PhotoList(2), PhotoItem("Beach", "Dec.02") + PhotoItem("Lake", "2008.12.05"));
+  Service.OnRequest([this](const TRecordedRequest& Request) {
+    if (Request.Target == PhotoList(1)) {
+      QMetaObject::invokeMethod(Form.Button_Stop, "click", Qt::QueuedConnection);
+    }
+  });
+  Scan(ciPhotoAlbum, kStandard);
+
+  EXPECT_EQ(Findings(), Likelies({QStringLiteral("사진첩 - Sunset (2008.12.01 10:00)"),
+                                  QStringLiteral("사진첩 - Beach (Dec.02)"),
+                                  QStringLiteral("사진첩 - Party (no=3)"),
+                                  QStringLiteral("사진첩 - Forest (2008.12.04)")}));
+  EXPECT_EQ(SectionTargets().last(), PhotoList(2));
+  EXPECT_EQ(StatusLines().last(), TimeStamp + QStringLiteral("검사 중단"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Diary
+
+const QByteArray DiaryMain = "/pims/main/pims_diary.asp?urlstr=diar&tid=12345";
+const QByteArray DiaryFolder =
+    "/pims/diary5/mydiary/diary5_mydiary_itemview.asp?urlstr=diar&list_type=2&tid=12345"
+    "&folder_no=3";
+QByteArray DiaryList(int Page) {
+  return "/pims/diary5/mydiary/diary5_mydiary_list.asp?list_type=1&folder_no=0&tid=12345&cpage=" +
+         Number(Page);
+}
+QByteArray DiaryDay(const QByteArray& Day) {
+  return "/pims/diary5/mydiary/diary5_mydiary_itemview.asp?list_type=1&folder_no=0&toyearmonday=" +
+         Day + "&tid=12345";
+}
+
+// Keys are the date and suffix, or the write time, or nothing. A day is fetched once while
+// its entries are classified, again when all of them were passed over, and not for a link at
+// the top of a page that continues the previous page's last day. A later list page without
+// the continuation marker is not read, whatever links it holds.
+TEST_F(TCrawlerTest, DiaryFollowsDayLinksAndPassesOverWhatTheFirstFolderShowed) {
+  ServeFixtures({{DiaryMain, "diary/main.html"},
+                 {DiaryFolder, "diary/folder.html"},
+                 {DiaryList(1), "diary/list1.html"},
+                 {DiaryList(2), "diary/list2.html"},
+                 {DiaryList(3), "diary/list3.html"},
+                 {DiaryDay("20081201"), "diary/day20081201.html"},
+                 {DiaryDay("20081202"), "diary/day20081202.html"},
+                 {DiaryDay("20081203"), "diary/day20081203.html"}});
+  Scan(ciDiary, kStandard);
+
+  EXPECT_EQ(Findings(), Likelies({QStringLiteral("다이어리 - 2008.12.01 ( 2008.12.01 morning)"),
+                                  QStringLiteral("다이어리 - 2008.12.02 (21:05)"),
+                                  QStringLiteral("다이어리 - 2008.12.01 (2008.12.01evening)"),
+                                  QStringLiteral("다이어리 - 2008.12.03 ()")}));
+  EXPECT_EQ(SectionTargets(),
+            QList<QByteArray>({DiaryMain, DiaryFolder, DiaryList(1), DiaryDay("20081201"),
+                               DiaryDay("20081202"), DiaryDay("20081202"), DiaryList(2),
+                               DiaryDay("20081203"), DiaryList(3)}));
+  EXPECT_EQ(StatusLines(), CompletedStatus(QStringLiteral("다이어리 검사중..."), kStandard));
+}
+
+}  // namespace

@@ -1,0 +1,276 @@
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "LoopbackService.h"
+#include "QtPrinters.h"
+#include "ScanState.h"
+#include "Unit1.h"
+
+namespace {
+
+const QString Stamp = QStringLiteral("[2009/01/28 14:03:05] ");
+const QByteArray VerifyPath = "/pims/main/pims_main4.asp?urlstr=&tid=";
+const QByteArray OwnerPage =
+    "<script>parent.document.title = \"\xC8\xAB\xB1\xE6\xB5\xBF: mini\";</script>";
+
+using TPages = std::vector<std::pair<QByteArray, TCannedAnswer>>;
+
+struct TResolutionCase {
+  const char* Name;
+  bool Domain;  // the target is a personal domain, not a TID
+  QString Target;
+  TPages MainSitePages;
+  TPages MiniHomePages;
+  bool HomeScreenTicked;
+  QStringList Progress;  // each line carries the stamp
+  QStringList Result;    // as they stand
+  int32_t Level;
+  int32_t Suspects;
+  QList<QByteArray> MainSiteRequests;
+};
+
+const QStringList Completed = {QStringLiteral("검사 완료 - 소요시간: 0.000초")};
+const QStringList NoFinding = {
+    QStringLiteral("0개의 의심스러운 항목이 발견되었습니다."),
+    QStringLiteral("0개의 방문자 추적기가 발견되었습니다."), QString(),
+    QStringLiteral("알려진 방문자 추적기나 의심스러운 항목이 발견되지 않았습니다.")};
+
+QStringList Stamped(const QStringList& Lines) {
+  QStringList Result;
+  for (const QString& Line : Lines) Result.append(Stamp + Line);
+  return Result;
+}
+
+// The window, pointed at two services of its own, with a fixed clock and only the home screen
+// left among the check items (the sections are other tests' business).
+struct TScan {
+  TLoopbackService MainSite;
+  TLoopbackService MiniHome;
+  TMainForm Form;
+
+  // MiniHomeHost: where the window looks for mini-homepages, when not at MiniHome.
+  explicit TScan(bool HomeScreenTicked, const QString& MiniHomeHost = {})
+      : Form(TServiceHosts{MainSite.Address(),
+                           MiniHomeHost.isEmpty() ? MiniHome.Address() : MiniHomeHost}) {
+    Form.WallClock.Now = [] { return QDateTime(QDate(2009, 1, 28), QTime(14, 3, 5)); };
+    Form.WallClock.DateSeparator = QStringLiteral("/");
+    Form.WallClock.TimeSeparator = QStringLiteral(":");
+    Form.WallClock.DecimalSeparator = QStringLiteral(".");
+    Form.TickCounter = [] { return 7u; };
+    for (int I = 0; I < Form.CheckListBox_Options->count(); ++I)
+      Form.CheckListBox_Options->item(I)->setCheckState(I == 0 && HomeScreenTicked ? Qt::Checked
+                                                                                   : Qt::Unchecked);
+  }
+
+  void Run(bool Domain, const QString& Target) {
+    Form.Edit_Target->setText(Target);
+    (Domain ? Form.RadioButton_Domain : Form.RadioButton_TID)->setChecked(true);
+    Form.Button_Scan->click();
+  }
+};
+
+class ResolutionCaseTest : public testing::TestWithParam<TResolutionCase> {};
+
+TEST_P(ResolutionCaseTest, LogsTheOutcomeAndRecordsTheHomeScreenFinding) {
+  const TResolutionCase& Case = GetParam();
+  TScan Scan(Case.HomeScreenTicked);
+  for (const auto& [Target, Answer] : Case.MainSitePages) Scan.MainSite.Serve(Target, Answer);
+  for (const auto& [Target, Answer] : Case.MiniHomePages) Scan.MiniHome.Serve(Target, Answer);
+  Scan.Run(Case.Domain, Case.Target);
+
+  EXPECT_EQ(Scan.Form.Memo_Progress->Text(),
+            Stamped(QStringList{QStringLiteral("검사 시작 - 표준")} + Case.Progress)
+                .join(QStringLiteral("\r\n")));
+  EXPECT_EQ(Scan.Form.Memo_Result->Text(), Case.Result.join(QStringLiteral("\r\n")));
+  EXPECT_EQ(ThreatLevel, Case.Level);
+  EXPECT_EQ(SuspectCount, Case.Suspects);
+  EXPECT_EQ(TrackerCount, 0);
+  EXPECT_EQ(Scan.MainSite.RequestTargets(), Case.MainSiteRequests);
+}
+
+void PrintTo(const TResolutionCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
+const QString Confirmed123 = QStringLiteral("TID 확인 - 123: 홍길동");
+const QString Checking = QStringLiteral("초기화면 검사중...");
+const QString InvalidTid = QStringLiteral("검사 취소 - 올바르지 않은 TID");
+
+TPages VerifyPage(const QByteArray& TID, const QByteArray& Body) {
+  return {{VerifyPath + TID, TCannedAnswer::Page(Body)}};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ResolutionCaseTest,
+    testing::Values(
+        TResolutionCase{
+            "Blocked",
+            false,
+            "123",
+            {},
+            {{VerifyPath + "123", TCannedAnswer::Redirect("/blocked.asp")}},
+            true,
+            {QStringLiteral("검사 취소 - 접근 차단됨")},
+            {QStringLiteral("비회원으로 해당 미니홈피에 접속하여 접근 차단을 해제하십시오.")},
+            0,
+            0,
+            {}},
+        TResolutionCase{"AnswerOtherThanRedirect",
+                        false,
+                        "123",
+                        {},
+                        {{VerifyPath + "123", TCannedAnswer::Status(404)}},
+                        true,
+                        {InvalidTid},
+                        {},
+                        0,
+                        0,
+                        {}},
+        TResolutionCase{"NoTitleMarker",
+                        false,
+                        "123",
+                        {},
+                        VerifyPage("123", "<title>x: y</title>"),
+                        true,
+                        {InvalidTid},
+                        {},
+                        0,
+                        0,
+                        {}},
+        TResolutionCase{"NoColonAfterTheTitle",
+                        false,
+                        "123",
+                        {},
+                        VerifyPage("123", "a:b parent.document.title = \"name\";"),
+                        true,
+                        {InvalidTid},
+                        {},
+                        0,
+                        0,
+                        {}},
+        TResolutionCase{
+            "TitleWithoutColon",
+            false,
+            "123",
+            {},
+            VerifyPage("123", "parent.document.title = \"name\";</script><a b=\"c:d\">"),
+            false,
+            QStringList{QStringLiteral("TID 확인 - 123: name\";</script><a b=\"c")} + Completed,
+            NoFinding,
+            0,
+            0,
+            {}},
+        TResolutionCase{"PreviewWithoutFlash",
+                        false,
+                        "123",
+                        {},
+                        VerifyPage("123", OwnerPage + "<a id=PreViewWindow><img src=a.jpg></a>"),
+                        true,
+                        QStringList{Confirmed123, Checking} + Completed,
+                        NoFinding,
+                        0,
+                        0,
+                        {}},
+        TResolutionCase{"PreviewBeforeTheTitleIsNotTheHomeScreens",
+                        false,
+                        "123",
+                        {},
+                        VerifyPage("123", "<a id=PreViewWindow>a.swf</a>" + OwnerPage),
+                        true,
+                        QStringList{Confirmed123, Checking} + Completed,
+                        NoFinding,
+                        0,
+                        0,
+                        {}},
+        TResolutionCase{
+            "LowerCaseFlashInThePreview",
+            false,
+            "123",
+            {},
+            VerifyPage("123", OwnerPage + "<div id=\"PreViewWindow\"><embed src=\"m.swf\"></a>"),
+            true,
+            QStringList{Confirmed123, Checking} + Completed,
+            {Stamp + QStringLiteral("[보통 가능성] 기본사진"), QString(),
+             QStringLiteral("1개의 의심스러운 항목이 발견되었습니다."),
+             QStringLiteral("0개의 방문자 추적기가 발견되었습니다."), QString(),
+             QStringLiteral("경고: 홍길동은(는) 방문자 추적기를 사용하고 있을 가능성이 있습니다.")},
+            1,
+            1,
+            {}},
+        TResolutionCase{"HomeScreenUnticked",
+                        false,
+                        "123",
+                        {},
+                        VerifyPage("123", OwnerPage + "<a id=PreViewWindow>m.swf</a>"),
+                        false,
+                        QStringList{Confirmed123} + Completed,
+                        NoFinding,
+                        0,
+                        0,
+                        {}},
+        TResolutionCase{"DomainResolved",
+                        true,
+                        " my.home ",
+                        {{"/my.home", TCannedAnswer::Page("<a href=\"/x?tid=4x5&urlstr=a\">")}},
+                        VerifyPage("4x5", OwnerPage),
+                        true,
+                        QStringList{QStringLiteral("TID 확인 - 4x5: 홍길동"), Checking} + Completed,
+                        NoFinding,
+                        0,
+                        0,
+                        {"/my.home"}},
+        TResolutionCase{"BlankDomainIsTheMainSitesRoot",
+                        true,
+                        "  ",
+                        {{"/", TCannedAnswer::Page("?tid=55&")}},
+                        VerifyPage("55", OwnerPage),
+                        false,
+                        QStringList{QStringLiteral("TID 확인 - 55: 홍길동")} + Completed,
+                        NoFinding,
+                        0,
+                        0,
+                        {"/"}},
+        TResolutionCase{"DomainPageWithoutAmpersand",
+                        true,
+                        "my.home",
+                        {{"/my.home", TCannedAnswer::Page("<a href=\"/x?tid=45\">")}},
+                        VerifyPage("45", OwnerPage),
+                        true,
+                        {QStringLiteral("검사 취소 - 올바르지 않은 도메인")},
+                        {},
+                        0,
+                        0,
+                        {"/my.home"}},
+        TResolutionCase{"DomainRedirected",
+                        true,
+                        "my.home",
+                        {{"/my.home", TCannedAnswer::Redirect("/x?tid=45&")}},
+                        VerifyPage("45", OwnerPage),
+                        true,
+                        {QStringLiteral("검사 취소 - 올바르지 않은 도메인")},
+                        {},
+                        0,
+                        0,
+                        {"/my.home"}}),
+    [](const testing::TestParamInfo<TResolutionCase>& Info) { return Info.param.Name; });
+
+TEST(TargetResolutionTest, AnUnreachableMiniHomeHostIsAnInvalidTid) {
+  TScan Scan(true);
+  const QString Closed = TLoopbackService().Address();
+  TMainForm Form(TServiceHosts{Scan.MainSite.Address(), Closed});
+  Form.WallClock = Scan.Form.WallClock;
+  Form.Edit_Target->setText(QStringLiteral("123"));
+  Form.Button_Scan->click();
+  EXPECT_EQ(Form.Memo_Progress->Text(),
+            Stamped({QStringLiteral("검사 시작 - 표준"), InvalidTid}).join(QStringLiteral("\r\n")));
+  EXPECT_EQ(Form.Memo_Result->Text(), QString());
+}
+
+TEST(TargetResolutionTest, AsksTheMiniHomeHostForTheTidAsItStands) {
+  TScan Scan(false);
+  Scan.Run(false, QStringLiteral(" 12a "));
+  EXPECT_EQ(Scan.MiniHome.RequestTargets(), QList<QByteArray>{VerifyPath + "12a"});
+  EXPECT_EQ(Scan.MainSite.RequestTargets(), QList<QByteArray>{});
+}
+
+}  // namespace
