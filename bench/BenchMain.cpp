@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include <curl/curl.h>
+
 #include "Goals.h"
+#include "MemoryProbe.h"
 
 // Runs every benchmark (or those a --benchmark_filter names), then prints each goal beside the
 // ratio measured in this one run. Options of Google Benchmark given on the command line win
@@ -16,6 +19,13 @@ int main(int argc, char** argv) {
   // Set here, not in the environment: the window must never need a display.
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication Application(argc, argv);
+  if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return 1;
+  struct TCurlGlobal {
+    ~TCurlGlobal() { curl_global_cleanup(); }
+  } CurlGlobal;
+  if (argc == 4 && std::string(argv[1]) == MemoryProbeOption) {
+    return RunMemoryProbe(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+  }
 
   // Medians over repetitions, the repetitions of all benchmarks interleaved, so that a busy
   // spell of the machine falls on both sides of a ratio alike.
@@ -36,6 +46,9 @@ int main(int argc, char** argv) {
 
   std::vector<TGoalLine> Lines = RatioGoals(Reporter.Medians());
   Lines.push_back(RequestCountGoal(Reporter.Medians()));
+  // Measured with the scan benchmark only, since it takes a scan of its own.
+  if (Reporter.Medians().count("DetailedScan"))
+    Lines.push_back(MemoryGoal(QCoreApplication::applicationFilePath()));
   PrintGoals(Lines);
   return 0;
 }

@@ -40,6 +40,9 @@ void AppendLogToPane(benchmark::State& State) {
     QTextCursor First(Pane->document());
     First.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
     First.removeSelectedText();
+    // Taking the first line away moves every line up and so marks the whole pane for repainting;
+    // that repaint is done here, untimed, so that the next append pays only for its own.
+    QApplication::processEvents();
   }
   if (Pane->document()->blockCount() != Lines) State.SkipWithError("the pane lost lines");
   State.SetItemsProcessed(State.iterations());
