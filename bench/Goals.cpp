@@ -1,17 +1,17 @@
 #include "Goals.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
 void TMedianReporter::ReportRuns(const std::vector<Run>& Reports) {
-  std::vector<Run> Shown;
   for (const Run& R : Reports) {
     if (R.error_occurred) {
-      Shown.push_back(R);
+      FShown.push_back(R);
       continue;
     }
     if (R.run_type != Run::RT_Aggregate || R.aggregate_name != "median") continue;
-    Shown.push_back(R);
+    FShown.push_back(R);
     const double PerSecond = benchmark::GetTimeUnitMultiplier(R.time_unit);
     TMeasured M;
     M.RealSeconds = R.GetAdjustedRealTime() / PerSecond;
@@ -21,7 +21,26 @@ void TMedianReporter::ReportRuns(const std::vector<Run>& Reports) {
     if (!R.run_name.args.empty()) Key += "/" + R.run_name.args;
     FMedians[Key] = M;
   }
-  if (!Shown.empty()) ConsoleReporter::ReportRuns(Shown);
+}
+
+void TMedianReporter::Finalize() {
+  std::sort(FShown.begin(), FShown.end(),
+            [](const Run& A, const Run& B) { return A.benchmark_name() < B.benchmark_name(); });
+  // Runs with the same counters share one heading.
+  for (size_t First = 0; First < FShown.size();) {
+    size_t End = First + 1;
+    auto SameCounters = [](const Run& A, const Run& B) {
+      if (A.counters.size() != B.counters.size()) return false;
+      for (auto I = A.counters.begin(), J = B.counters.begin(); I != A.counters.end(); ++I, ++J) {
+        if (I->first != J->first) return false;
+      }
+      return true;
+    };
+    while (End < FShown.size() && SameCounters(FShown[First], FShown[End])) ++End;
+    ConsoleReporter::ReportRuns({FShown.begin() + First, FShown.begin() + End});
+    First = End;
+  }
+  ConsoleReporter::Finalize();
 }
 
 namespace {

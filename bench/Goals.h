@@ -13,16 +13,19 @@ struct TMeasured {
   std::map<std::string, double> Counters;
 };
 
-// Prints the medians as the console reporter does and keeps the median of every benchmark, by
-// name and arguments ("CursorReadItems/100"), whatever else the full name carries.
+// Keeps the median of every benchmark, by name and arguments ("CursorReadItems/100"), whatever
+// else the full name carries, and prints them as one table at the end: with the repetitions
+// interleaved, the runs come in no useful order.
 class TMedianReporter : public benchmark::ConsoleReporter {
  public:
   explicit TMedianReporter(OutputOptions Options) : ConsoleReporter(Options) {}
   void ReportRuns(const std::vector<Run>& Reports) override;
+  void Finalize() override;
   const std::map<std::string, TMeasured>& Medians() const { return FMedians; }
 
  private:
   std::map<std::string, TMeasured> FMedians;
+  std::vector<Run> FShown;
 };
 
 // One line of the closing table: what is aimed at, what was measured, and whether it holds.
