@@ -21,5 +21,5 @@ void TMainForm::AppendLog(TMemo* Memo, const QString& Line, bool WithTimestamp) 
   Memo->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
   Memo->setUpdatesEnabled(true);
   // Painted now: the scan may go on with a blocking fetch without processing any message.
-  Memo->viewport()->repaint();
+  Memo->repaint();
 }

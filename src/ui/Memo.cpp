@@ -7,6 +7,10 @@
 
 TMemo::TMemo(QWidget* Parent) : QPlainTextEdit(Parent) {
   setReadOnly(true);
+  // The caret still moves through the log, so it can be read and copied from the keyboard.
+  setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  // A log is never undone; keeping undo steps would only grow with it.
+  setUndoRedoEnabled(false);
   setLineWrapMode(QPlainTextEdit::NoWrap);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

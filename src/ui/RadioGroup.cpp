@@ -14,6 +14,10 @@ int TRadioGroup::ItemIndex() const { return FButtons->checkedId(); }
 void TRadioGroup::SetItemIndex(int Index) {
   if (QAbstractButton* Button = FButtons->button(Index)) {
     Button->setChecked(true);
+    // Tab leads into the group at the chosen item only; the arrow keys move between items.
+    for (QAbstractButton* Other : FButtons->buttons()) {
+      Other->setFocusPolicy(Other == Button ? Qt::StrongFocus : Qt::ClickFocus);
+    }
     return;
   }
   // No item: clear the choice, which an exclusive group does not allow directly.
@@ -33,13 +37,16 @@ void TRadioGroup::resizeEvent(QResizeEvent* Event) {
   LayOutItems();
 }
 
-// The items share the client area below the caption evenly, as a radio group lays them out.
+// One column of rows of equal height below the caption, the rows' spare pixels split above
+// and below them.
 void TRadioGroup::LayOutItems() {
   const int Items = Count();
   if (Items == 0) return;
-  const int Top = 15;
-  const int Rows = (height() - Top - 2) / Items;
+  const int TextHeight = fontMetrics().height();
+  const int Spare = std::max(0, height() - TextHeight - 5);
+  const int RowHeight = Spare / Items;
+  const int Top = TextHeight + 1 + (Spare % Items) / 2;
   for (int I = 0; I < Items; ++I) {
-    Item(I)->setGeometry(8, Top + I * Rows + (Rows - 17) / 2, width() - 16, 17);
+    Item(I)->setGeometry(8, Top + I * RowHeight, width() - 10, RowHeight);
   }
 }

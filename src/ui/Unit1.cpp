@@ -5,15 +5,28 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QShowEvent>
+#include <algorithm>
 
 #include "BuildSettings.h"
+#include "Sizing.h"
+
+#ifdef Q_OS_WIN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
 
 namespace {
 
-// Design size of the client area; every control keeps its distances to the edges it is fixed
-// to, measured from this size.
+// Size of the client area the layout was drawn for; every control keeps its distances to the
+// edges it is fixed to, measured from this size.
 constexpr int DesignWidth = 609;
 constexpr int DesignHeight = 478;
+
+// The smallest outer size of the window, frame included.
+constexpr int MinWidth = 420;
+constexpr int MinHeight = 420;
 
 enum TAnchor { akLeft = 1, akTop = 2, akRight = 4, akBottom = 8 };
 
@@ -34,7 +47,8 @@ QRect Anchored(const QRect& Design, int Anchors, int Width, int Height) {
   return R;
 }
 
-// A pane or list fills its group box's client area less a margin of 3 pixels.
+// A pane or list fills its group box's client area (2 pixels in from the sides and the bottom,
+// 15 below the top, where the caption sits) less a margin of 3 pixels.
 void FillGroup(QWidget* Child, const QGroupBox* Group) {
   Child->setGeometry(5, 18, Group->width() - 10, Group->height() - 23);
 }
@@ -51,13 +65,15 @@ TMainForm::~TMainForm() = default;
 
 void TMainForm::CreateControls() {
   setWindowTitle(QStringLiteral("Sentavi"));
+  // Tahoma has no Hangul; the fallbacks carry the Korean captions and messages.
   QFont Font;
   Font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("NanumGothic"),
-                    QStringLiteral("Noto Sans CJK KR"), QStringLiteral("Malgun Gothic")});
+                    QStringLiteral("Malgun Gothic"), QStringLiteral("Noto Sans CJK KR")});
   Font.setPixelSize(11);
+  Font.setWeight(QFont::Normal);
   setFont(Font);
   resize(DesignWidth, DesignHeight);
-  setMinimumSize(420, 420);
+  setMinimumSize(MinWidth, MinHeight);
 
   Button_Scan = new QPushButton(QStringLiteral("시작"), this);
   GroupBox_Progress = new QGroupBox(QStringLiteral("상태"), this);
@@ -72,6 +88,7 @@ void TMainForm::CreateControls() {
   for (const char16_t* Caption : {u"초기화면", u"소개", u"다이어리", u"사진첩", u"게시판"}) {
     auto* Item = new QListWidgetItem(QString::fromUtf16(Caption), CheckListBox_Options);
     Item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+    // The layout stores no tick states; FormCreate ticks them.
     Item->setCheckState(Qt::Unchecked);
     Item->setSizeHint(QSize(0, 13));
   }
@@ -86,14 +103,49 @@ void TMainForm::CreateControls() {
   RadioButton_TID = new QRadioButton(QStringLiteral("TID"), GroupBox_Target);
   RadioButton_TID->setChecked(true);
   RadioButton_Domain = new QRadioButton(QStringLiteral("도메인"), GroupBox_Target);
+  // Only the chosen button of the pair is a tab stop; the arrow keys move between them.
+  RadioButton_Domain->setFocusPolicy(Qt::ClickFocus);
 
   Label_VerInfo->adjustSize();
   Label_AuthorEmail->adjustSize();
 
+  // What a screen reader announces: the caption, or the group's caption for a control that
+  // has none of its own.
+  const std::pair<QWidget*, QString> Names[] = {
+      {Button_Scan, Button_Scan->text()},
+      {Button_Stop, Button_Stop->text()},
+      {GroupBox_Progress, GroupBox_Progress->title()},
+      {Memo_Progress, GroupBox_Progress->title()},
+      {GroupBox_Result, GroupBox_Result->title()},
+      {Memo_Result, GroupBox_Result->title()},
+      {RadioGroup_Mode, RadioGroup_Mode->title()},
+      {GroupBox_Options, GroupBox_Options->title()},
+      {CheckListBox_Options, GroupBox_Options->title()},
+      {GroupBox_Target, GroupBox_Target->title()},
+      {Edit_Target, GroupBox_Target->title()},
+      {RadioButton_TID, RadioButton_TID->text()},
+      {RadioButton_Domain, RadioButton_Domain->text()},
+      {Label_VerInfo, Label_VerInfo->text()},
+      {Label_AuthorEmail, Label_AuthorEmail->text()},
+  };
+  for (const auto& [Control, Name] : Names) Control->setAccessibleName(Name);
+
   connect(Button_Scan, &QPushButton::clicked, this, [this] { Button_ScanClick(Button_Scan); });
   connect(Button_Stop, &QPushButton::clicked, this, [this] { Button_StopClick(Button_Stop); });
 
+  SetTabOrder();
   LayOutControls();
+}
+
+// Tab order among the window's own controls: Start, the status and result groups, the scan
+// kind, the target box, the check items, Stop; inside the target box the edit, then the two
+// choices. Group boxes and labels take no focus, so the chain is made of what they hold.
+void TMainForm::SetTabOrder() {
+  QList<QWidget*> Chain = {Button_Scan, Memo_Progress, Memo_Result};
+  for (int I = 0; I < RadioGroup_Mode->Count(); ++I) Chain << RadioGroup_Mode->Item(I);
+  Chain << Edit_Target << RadioButton_TID << RadioButton_Domain << CheckListBox_Options
+        << Button_Stop;
+  for (qsizetype I = 1; I < Chain.size(); ++I) QWidget::setTabOrder(Chain[I - 1], Chain[I]);
 }
 
 void TMainForm::FormCreate(QObject*) {
@@ -118,6 +170,7 @@ void TMainForm::LayOutControls() {
   GroupBox_Target->setGeometry(Anchored({445, 198, 156, 67}, akTop | akRight, W, H));
   Button_Scan->setGeometry(Anchored({445, 271, 75, 25}, akTop | akRight, W, H));
   Button_Stop->setGeometry(Anchored({526, 271, 75, 25}, akTop | akRight, W, H));
+  // The labels are sized to their text; only their place follows the edges.
   Label_VerInfo->move(Anchored({461, 421, 107, 13}, akRight | akBottom, W, H).topLeft());
   Label_AuthorEmail->move(Anchored({461, 440, 104, 13}, akRight | akBottom, W, H).topLeft());
   FillGroup(Memo_Progress, GroupBox_Progress);
@@ -128,17 +181,41 @@ void TMainForm::LayOutControls() {
   RadioButton_Domain->setGeometry(64, 16, 73, 17);
 }
 
+// The minimum is an outer size, but the platform's limit is set on the client area: the frame
+// is taken off once it is known (and where there is none, the two are the same).
+void TMainForm::UpdateMinimumSize() {
+  const QSize Frame = frameGeometry().size() - size();
+  const QSize Minimum(std::max(0, MinWidth - Frame.width()),
+                      std::max(0, MinHeight - Frame.height()));
+  if (Minimum != minimumSize()) setMinimumSize(Minimum);
+}
+
 void TMainForm::resizeEvent(QResizeEvent* Event) {
   QWidget::resizeEvent(Event);
   LayOutControls();
+  UpdateMinimumSize();
+}
+
+void TMainForm::moveEvent(QMoveEvent* Event) {
+  QWidget::moveEvent(Event);
+  UpdateMinimumSize();
 }
 
 void TMainForm::showEvent(QShowEvent* Event) {
   QWidget::showEvent(Event);
-  Button_Scan->setFocus();
+  UpdateMinimumSize();
+  if (FShown) return;
+  FShown = true;
+  if (const QScreen* Screen = screen()) {
+    const QRect Area = Screen->availableGeometry();
+    const QSize Outer = frameGeometry().size();
+    move(Area.left() + (Area.width() - Outer.width()) / 2,
+         Area.top() + (Area.height() - Outer.height()) / 2);
+  }
+  Button_Scan->setFocus(Qt::OtherFocusReason);
 }
 
-// A close asked for during a scan waits until the scan has returned (see Button_ScanClick).
+// A close asked for during a scan waits until the scan has returned (see EndScan).
 void TMainForm::closeEvent(QCloseEvent* Event) {
   if (FScanning) {
     FCloseRequested = true;
@@ -147,6 +224,31 @@ void TMainForm::closeEvent(QCloseEvent* Event) {
   }
   QWidget::closeEvent(Event);
 }
+
+#ifdef Q_OS_WIN
+bool TMainForm::nativeEvent(const QByteArray& EventType, void* Message, qintptr* Result) {
+  if (EventType == "windows_generic_MSG") {
+    MSG* Msg = static_cast<MSG*>(Message);
+    if (Msg->message == WM_SIZING) {
+      WMSizing(*Msg, Result);
+      return true;
+    }
+  }
+  return QWidget::nativeEvent(EventType, Message, Result);
+}
+
+void TMainForm::WMSizing(tagMSG& Message, qintptr* Result) {
+  RECT* Rect = reinterpret_cast<RECT*>(Message.lParam);
+  const TSizingRect Limited =
+      LimitSizingRect(static_cast<int32_t>(Message.wParam),
+                      {Rect->left, Rect->top, Rect->right, Rect->bottom}, MinWidth, MinHeight);
+  Rect->left = Limited.Left;
+  Rect->top = Limited.Top;
+  Rect->right = Limited.Right;
+  Rect->bottom = Limited.Bottom;
+  *Result = 1;
+}
+#endif
 
 QString TMainForm::MiniHomeUrl(const QString& PathAndQuery) const {
   return QStringLiteral("http://") + FHosts.MiniHome + PathAndQuery;

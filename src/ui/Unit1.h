@@ -16,6 +16,10 @@
 #include "RadioGroup.h"
 #include "ServiceHosts.h"
 
+#ifdef Q_OS_WIN
+struct tagMSG;
+#endif
+
 // The main window. It carries the scan as its operations; each operation is defined in a file
 // of its own, named for what it does (ScanRun.cpp, EventLog.cpp, IntroCrawler.cpp, ...).
 class TMainForm : public QWidget {
@@ -71,12 +75,15 @@ class TMainForm : public QWidget {
   void InspectContent(const QString& ContentUpper, const QString& Description);
 
   bool IsScanning() const { return FScanning; }
+  // Whether the scan's HTTP client exists; it does only while a scan runs.
+  bool HasHttpClient() const { return FHttp != nullptr; }
   const TServiceHosts& Hosts() const { return FHosts; }
   // Whether check item Index is ticked now.
   bool IsItemChecked(int Index) const;
 
  protected:
   void resizeEvent(QResizeEvent* Event) override;
+  void moveEvent(QMoveEvent* Event) override;
   void closeEvent(QCloseEvent* Event) override;
   void showEvent(QShowEvent* Event) override;
 #ifdef Q_OS_WIN
@@ -85,7 +92,12 @@ class TMainForm : public QWidget {
 
  private:
   void CreateControls();
+  void SetTabOrder();
   void LayOutControls();
+  void UpdateMinimumSize();
+#ifdef Q_OS_WIN
+  void WMSizing(tagMSG& Message, qintptr* Result);
+#endif
   void EndScan();
   QString TimeStamp() const;
   QString MiniHomeUrl(const QString& PathAndQuery) const;
@@ -94,4 +106,5 @@ class TMainForm : public QWidget {
   TServiceHosts FHosts;
   bool FScanning = false;
   bool FCloseRequested = false;
+  bool FShown = false;
 };

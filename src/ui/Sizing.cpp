@@ -1,0 +1,34 @@
+#include "Sizing.h"
+
+TSizingRect LimitSizingRect(int32_t Edge, TSizingRect Proposed, int32_t MinWidth,
+                            int32_t MinHeight) {
+  bool WidthRule = false;
+  bool HeightRule = false;
+  switch (Edge) {
+    case wmszLeft:
+    case wmszBottomLeft:
+      WidthRule = true;
+      break;
+    case wmszTop:
+    case wmszTopRight:
+      HeightRule = true;
+      break;
+    case wmszTopLeft:
+      WidthRule = true;
+      HeightRule = true;
+      break;
+    default:
+      break;
+  }
+  // Both sizes are taken from the rectangle as it arrived, before either rule changed it.
+  const int64_t Width = int64_t{Proposed.Right} - Proposed.Left;
+  const int64_t Height = int64_t{Proposed.Bottom} - Proposed.Top;
+  TSizingRect Result = Proposed;
+  if (WidthRule && Width <= MinWidth) {
+    Result.Left = static_cast<int32_t>(int64_t{Proposed.Right} - MinWidth);
+  }
+  if (HeightRule && Height <= MinHeight) {
+    Result.Top = static_cast<int32_t>(int64_t{Proposed.Bottom} - MinHeight);
+  }
+  return Result;
+}

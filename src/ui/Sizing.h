@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+
+// A window rectangle in screen coordinates, as the platform proposes it while the user drags
+// an edge or a corner.
+struct TSizingRect {
+  int32_t Left = 0;
+  int32_t Top = 0;
+  int32_t Right = 0;
+  int32_t Bottom = 0;
+
+  friend bool operator==(const TSizingRect&, const TSizingRect&) = default;
+};
+
+// The edge or corner being dragged, numbered as the platform numbers it.
+enum TSizingEdge : int32_t {
+  wmszLeft = 1,
+  wmszRight = 2,
+  wmszTop = 3,
+  wmszTopLeft = 4,
+  wmszTopRight = 5,
+  wmszBottom = 6,
+  wmszBottomLeft = 7,
+  wmszBottomRight = 8,
+};
+
+// Proposed, changed so that dragging the left or the top edge stops at the minimum size with
+// the opposite edge unmoved. A right or bottom edge is left to the platform's own minimum-size
+// limit, which applies there.
+TSizingRect LimitSizingRect(int32_t Edge, TSizingRect Proposed, int32_t MinWidth,
+                            int32_t MinHeight);

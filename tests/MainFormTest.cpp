@@ -1,0 +1,299 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QScreen>
+#include <QTest>
+
+#include "QtPrinters.h"
+#include "Sizing.h"
+#include "Unit1.h"
+
+namespace {
+
+// One control as the window is built: where it sits at the design size and what it shows.
+struct TControlCase {
+  const char* Name;
+  const char* ClassName;
+  const char* ParentName;  // empty: the window
+  QRect Geometry;          // empty: sized to its text, only the place is fixed
+  QString Text;            // caption, title or contents
+  bool Enabled;
+  QString AccessibleName;
+};
+
+QWidget* Control(TMainForm& Form, const char* Name) {
+  const std::pair<const char*, QWidget*> Controls[] = {
+      {"Button_Scan", Form.Button_Scan},
+      {"GroupBox_Progress", Form.GroupBox_Progress},
+      {"GroupBox_Result", Form.GroupBox_Result},
+      {"Memo_Result", Form.Memo_Result},
+      {"Memo_Progress", Form.Memo_Progress},
+      {"GroupBox_Target", Form.GroupBox_Target},
+      {"Edit_Target", Form.Edit_Target},
+      {"GroupBox_Options", Form.GroupBox_Options},
+      {"CheckListBox_Options", Form.CheckListBox_Options},
+      {"Label_VerInfo", Form.Label_VerInfo},
+      {"Label_AuthorEmail", Form.Label_AuthorEmail},
+      {"RadioGroup_Mode", Form.RadioGroup_Mode},
+      {"Button_Stop", Form.Button_Stop},
+      {"RadioButton_TID", Form.RadioButton_TID},
+      {"RadioButton_Domain", Form.RadioButton_Domain},
+  };
+  for (const auto& [ControlName, Widget] : Controls) {
+    if (QString::fromLatin1(ControlName) == QString::fromLatin1(Name)) return Widget;
+  }
+  return nullptr;
+}
+
+QString TextOf(const QWidget* Widget) {
+  if (auto* Button = qobject_cast<const QAbstractButton*>(Widget)) return Button->text();
+  if (auto* Group = qobject_cast<const QGroupBox*>(Widget)) return Group->title();
+  if (auto* Memo = qobject_cast<const TMemo*>(Widget)) return Memo->Text();
+  if (auto* Edit = qobject_cast<const QLineEdit*>(Widget)) return Edit->text();
+  if (auto* Label = qobject_cast<const QLabel*>(Widget)) return Label->text();
+  return {};
+}
+
+const QString Contact = QStringLiteral(SENTAVI_CONTACT_ADDRESS);
+
+const TControlCase DesignLayout[] = {
+    {"GroupBox_Progress", "QGroupBox", "", {8, 8, 431, 228}, "상태", true, "상태"},
+    {"Memo_Progress", "TMemo", "GroupBox_Progress", {5, 18, 421, 205}, "", true, "상태"},
+    {"GroupBox_Result", "QGroupBox", "", {8, 242, 431, 228}, "결과", true, "결과"},
+    {"Memo_Result", "TMemo", "GroupBox_Result", {5, 18, 421, 205}, "", true, "결과"},
+    {"RadioGroup_Mode", "TRadioGroup", "", {445, 8, 156, 81}, "검사 종류", true, "검사 종류"},
+    {"GroupBox_Options", "QGroupBox", "", {445, 95, 156, 97}, "검사 항목", true, "검사 항목"},
+    {"CheckListBox_Options",
+     "QListWidget",
+     "GroupBox_Options",
+     {5, 18, 146, 74},
+     "",
+     true,
+     "검사 항목"},
+    {"GroupBox_Target", "QGroupBox", "", {445, 198, 156, 67}, "대상", true, "대상"},
+    {"Edit_Target", "QLineEdit", "GroupBox_Target", {16, 39, 121, 21}, "", true, "대상"},
+    {"RadioButton_TID", "QRadioButton", "GroupBox_Target", {9, 16, 62, 17}, "TID", true, "TID"},
+    {"RadioButton_Domain",
+     "QRadioButton",
+     "GroupBox_Target",
+     {64, 16, 73, 17},
+     "도메인",
+     true,
+     "도메인"},
+    {"Button_Scan", "QPushButton", "", {445, 271, 75, 25}, "시작", true, "시작"},
+    {"Button_Stop", "QPushButton", "", {526, 271, 75, 25}, "중지", false, "중지"},
+    {"Label_VerInfo",
+     "QLabel",
+     "",
+     {461, 421, 0, 0},
+     "v0.12d (2009. 01. 28)",
+     true,
+     "v0.12d (2009. 01. 28)"},
+    {"Label_AuthorEmail", "QLabel", "", {461, 440, 0, 0}, Contact, true, Contact},
+};
+
+TEST(MainFormTest, ControlsAsDesigned) {
+  TMainForm Form;
+  for (const TControlCase& Case : DesignLayout) {
+    SCOPED_TRACE(Case.Name);
+    QWidget* Widget = Control(Form, Case.Name);
+    ASSERT_NE(Widget, nullptr);
+    EXPECT_STREQ(Widget->metaObject()->className(), Case.ClassName);
+    QWidget* Parent = *Case.ParentName ? Control(Form, Case.ParentName) : &Form;
+    EXPECT_EQ(Widget->parentWidget(), Parent);
+    if (Case.Geometry.isEmpty()) {
+      EXPECT_EQ(Widget->pos(), Case.Geometry.topLeft());
+      EXPECT_EQ(Widget->size(), Widget->sizeHint());
+    } else {
+      EXPECT_EQ(Widget->geometry(), Case.Geometry);
+    }
+    EXPECT_EQ(TextOf(Widget), Case.Text);
+    EXPECT_EQ(Widget->isEnabled(), Case.Enabled);
+    EXPECT_EQ(Widget->accessibleName(), Case.AccessibleName);
+    EXPECT_EQ(Widget->font().pixelSize(), 11);
+  }
+}
+
+TEST(MainFormTest, WindowSettingsAndDefaults) {
+  TMainForm Form;
+  EXPECT_EQ(Form.windowTitle(), "Sentavi");
+  EXPECT_EQ(Form.size(), QSize(609, 478));
+  EXPECT_EQ(Form.minimumSize(), QSize(420, 420));
+  EXPECT_EQ(Form.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+  EXPECT_EQ(Form.font().families().value(0), "Tahoma");
+  EXPECT_EQ(Form.font().pixelSize(), 11);
+  EXPECT_EQ(Form.font().weight(), QFont::Normal);
+
+  ASSERT_EQ(Form.RadioGroup_Mode->Count(), 3);
+  const QStringList Kinds = {"간단", "표준", "상세"};
+  for (int I = 0; I < 3; ++I) EXPECT_EQ(Form.RadioGroup_Mode->Item(I)->text(), Kinds[I]);
+  EXPECT_EQ(Form.RadioGroup_Mode->ItemIndex(), 1);
+
+  const QStringList Items = {"초기화면", "소개", "다이어리", "사진첩", "게시판"};
+  ASSERT_EQ(Form.CheckListBox_Options->count(), Items.size());
+  for (int I = 0; I < Items.size(); ++I) {
+    const QListWidgetItem* Item = Form.CheckListBox_Options->item(I);
+    EXPECT_EQ(Item->text(), Items[I]);
+    EXPECT_TRUE(Item->flags() & Qt::ItemIsUserCheckable);
+    EXPECT_EQ(Item->checkState(), Qt::Checked) << I;
+    EXPECT_EQ(Item->sizeHint().height(), 13);
+  }
+
+  EXPECT_TRUE(Form.RadioButton_TID->isChecked());
+  EXPECT_FALSE(Form.RadioButton_Domain->isChecked());
+  EXPECT_EQ(Form.Edit_Target->maxLength(), 32);
+  for (TMemo* Memo : {Form.Memo_Progress, Form.Memo_Result}) {
+    EXPECT_TRUE(Memo->isReadOnly());
+    EXPECT_EQ(Memo->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_EQ(Memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(Memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(Memo->Text(), "");
+  }
+  EXPECT_FALSE(Form.IsScanning());
+  EXPECT_FALSE(Form.HasHttpClient());
+}
+
+TEST(MainFormTest, TabOrderFollowsTheLayout) {
+  TMainForm Form;
+  const QList<QWidget*> Boxes = {Form.GroupBox_Progress, Form.GroupBox_Result, Form.GroupBox_Target,
+                                 Form.GroupBox_Options, Form.RadioGroup_Mode};
+  for (QWidget* Box : Boxes) EXPECT_EQ(Box->focusPolicy(), Qt::NoFocus);
+  // The groups take no focus themselves: the chain runs through what they hold, in the
+  // groups' order.
+  QList<QWidget*> Expected = {Form.Button_Scan, Form.Memo_Progress, Form.Memo_Result};
+  for (int I = 0; I < 3; ++I) Expected << Form.RadioGroup_Mode->Item(I);
+  Expected << Form.Edit_Target << Form.RadioButton_TID << Form.RadioButton_Domain
+           << Form.CheckListBox_Options << Form.Button_Stop;
+  QList<QWidget*> Chain;
+  QWidget* Widget = Form.Button_Scan;
+  do {
+    if (Widget->focusPolicy() != Qt::NoFocus) Chain << Widget;
+    Widget = Widget->nextInFocusChain();
+  } while (Widget != Form.Button_Scan);
+  EXPECT_EQ(Chain, Expected);
+
+  EXPECT_EQ(Form.Label_VerInfo->focusPolicy(), Qt::NoFocus);
+  EXPECT_EQ(Form.Label_AuthorEmail->focusPolicy(), Qt::NoFocus);
+  EXPECT_TRUE(Form.RadioButton_TID->focusPolicy() & Qt::TabFocus);
+  EXPECT_FALSE(Form.RadioButton_Domain->focusPolicy() & Qt::TabFocus);
+}
+
+TEST(MainFormTest, FirstDisplayCentredWithFocusOnStart) {
+  TMainForm Form;
+  Form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+  const QRect Area = Form.screen()->availableGeometry();
+  const QPoint Offset = Form.frameGeometry().center() - Area.center();
+  EXPECT_LE(std::abs(Offset.x()), 1);
+  EXPECT_LE(std::abs(Offset.y()), 1);
+  EXPECT_EQ(QApplication::focusWidget(), Form.Button_Scan);
+  // The minimum is the outer size: whatever frame the platform draws is taken off.
+  EXPECT_EQ(Form.minimumSize() + (Form.frameGeometry().size() - Form.size()), QSize(420, 420));
+}
+
+// Where the controls of the window itself sit for a client area of Width x Height.
+void ExpectLayoutFor(TMainForm& Form, int Width, int Height) {
+  const int DW = Width - 609;
+  const int DH = Height - 478;
+  EXPECT_EQ(Form.GroupBox_Progress->geometry(), QRect(8, 8, 431 + DW, 228 + DH));
+  EXPECT_EQ(Form.Memo_Progress->geometry(), QRect(5, 18, 421 + DW, 205 + DH));
+  EXPECT_EQ(Form.GroupBox_Result->geometry(), QRect(8, 242 + DH, 431 + DW, 228));
+  EXPECT_EQ(Form.Memo_Result->geometry(), QRect(5, 18, 421 + DW, 205));
+  EXPECT_EQ(Form.RadioGroup_Mode->geometry(), QRect(445 + DW, 8, 156, 81));
+  EXPECT_EQ(Form.GroupBox_Options->geometry(), QRect(445 + DW, 95, 156, 97));
+  EXPECT_EQ(Form.CheckListBox_Options->geometry(), QRect(5, 18, 146, 74));
+  EXPECT_EQ(Form.GroupBox_Target->geometry(), QRect(445 + DW, 198, 156, 67));
+  EXPECT_EQ(Form.Edit_Target->geometry(), QRect(16, 39, 121, 21));
+  EXPECT_EQ(Form.RadioButton_TID->geometry(), QRect(9, 16, 62, 17));
+  EXPECT_EQ(Form.RadioButton_Domain->geometry(), QRect(64, 16, 73, 17));
+  EXPECT_EQ(Form.Button_Scan->geometry(), QRect(445 + DW, 271, 75, 25));
+  EXPECT_EQ(Form.Button_Stop->geometry(), QRect(526 + DW, 271, 75, 25));
+  EXPECT_EQ(Form.Label_VerInfo->pos(), QPoint(461 + DW, 421 + DH));
+  EXPECT_EQ(Form.Label_AuthorEmail->pos(), QPoint(461 + DW, 440 + DH));
+}
+
+TEST(MainFormTest, ControlsFollowTheirEdgesOnResize) {
+  const QSize Sizes[] = {{900, 700}, {420, 420}, {609, 478}, {1000, 478}, {609, 900}};
+  TMainForm Form;
+  Form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+  for (const QSize& Size : Sizes) {
+    SCOPED_TRACE(testing::Message() << Size.width() << "x" << Size.height());
+    Form.resize(Size);
+    ASSERT_EQ(Form.size(), Size);
+    ExpectLayoutFor(Form, Size.width(), Size.height());
+  }
+}
+
+TEST(MainFormTest, ControlsFollowTheirEdgesWhenMaximized) {
+  TMainForm Form;
+  Form.showMaximized();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+  QTRY_VERIFY_WITH_TIMEOUT(Form.width() > 609 && Form.height() > 478, 5000);
+  ExpectLayoutFor(Form, Form.width(), Form.height());
+  Form.showNormal();
+  QTRY_COMPARE_WITH_TIMEOUT(Form.size(), QSize(609, 478), 5000);
+  ExpectLayoutFor(Form, 609, 478);
+}
+
+TEST(MainFormTest, TargetBoxKeepsAtMost32Characters) {
+  TMainForm Form;
+  Form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+  const QString Long = QStringLiteral("1234567890abcdefghij1234567890XYZW");  // 34 characters
+  QTest::keyClicks(Form.Edit_Target, Long);
+  EXPECT_EQ(Form.Edit_Target->text(), Long.left(32));
+
+  Form.Edit_Target->clear();
+  QApplication::clipboard()->setText(Long);
+  Form.Edit_Target->paste();
+  EXPECT_EQ(Form.Edit_Target->text(), Long.left(32));
+}
+
+struct TSizingCase {
+  const char* Name;
+  int32_t Edge;
+  TSizingRect Proposed;
+  TSizingRect Expected;
+};
+
+void PrintTo(const TSizingCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
+// The minimum is 420 x 420; a proposed rectangle of 300 x 300 is below it both ways, one of
+// 420 x 420 sits exactly on it and one of 500 x 500 above it.
+const TSizingCase SizingCases[] = {
+    {"LeftTooNarrow", wmszLeft, {200, 100, 500, 400}, {80, 100, 500, 400}},
+    {"LeftAtMinimum", wmszLeft, {80, 100, 500, 520}, {80, 100, 500, 520}},
+    {"LeftWide", wmszLeft, {0, 100, 500, 400}, {0, 100, 500, 400}},
+    {"RightTooNarrow", wmszRight, {200, 100, 500, 400}, {200, 100, 500, 400}},
+    {"TopTooLow", wmszTop, {200, 100, 500, 400}, {200, -20, 500, 400}},
+    {"TopHigh", wmszTop, {200, -100, 500, 400}, {200, -100, 500, 400}},
+    {"TopLeftBothSmall", wmszTopLeft, {200, 100, 500, 400}, {80, -20, 500, 400}},
+    {"TopLeftOnlyNarrow", wmszTopLeft, {200, 0, 500, 500}, {80, 0, 500, 500}},
+    {"TopLeftOnlyLow", wmszTopLeft, {0, 100, 500, 400}, {0, -20, 500, 400}},
+    {"TopRightBothSmall", wmszTopRight, {200, 100, 500, 400}, {200, -20, 500, 400}},
+    {"BottomSmall", wmszBottom, {200, 100, 500, 400}, {200, 100, 500, 400}},
+    {"BottomLeftBothSmall", wmszBottomLeft, {200, 100, 500, 400}, {80, 100, 500, 400}},
+    {"BottomLeftWide", wmszBottomLeft, {0, 100, 500, 400}, {0, 100, 500, 400}},
+    {"BottomRightBothSmall", wmszBottomRight, {200, 100, 500, 400}, {200, 100, 500, 400}},
+    {"UnknownEdge", 0, {200, 100, 500, 400}, {200, 100, 500, 400}},
+    // Right - Left overflows 32 bits: the width is still taken as it is.
+    {"HugeWidth", wmszLeft, {INT32_MIN, 0, INT32_MAX, 500}, {INT32_MIN, 0, INT32_MAX, 500}},
+};
+
+class SizingRuleTest : public testing::TestWithParam<TSizingCase> {};
+
+TEST_P(SizingRuleTest, StopsAtTheMinimumWithTheOppositeEdgeUnmoved) {
+  const TSizingCase& Case = GetParam();
+  const TSizingRect Result = LimitSizingRect(Case.Edge, Case.Proposed, 420, 420);
+  EXPECT_EQ(Result.Left, Case.Expected.Left);
+  EXPECT_EQ(Result.Top, Case.Expected.Top);
+  EXPECT_EQ(Result.Right, Case.Expected.Right);
+  EXPECT_EQ(Result.Bottom, Case.Expected.Bottom);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllEdges, SizingRuleTest, testing::ValuesIn(SizingCases),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+}  // namespace

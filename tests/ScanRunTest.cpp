@@ -1,0 +1,430 @@
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <deque>
+#include <stdexcept>
+
+#include "LoopbackService.h"
+#include "QtPrinters.h"
+#include "ScanState.h"
+#include "Unit1.h"
+
+namespace {
+
+const QString Stamp = QStringLiteral("[2009-01-28 14:03:05] ");
+const QByteArray VerifyPath = "/pims/main/pims_main4.asp?urlstr=&tid=";
+const QByteArray OwnerPage = "<script>parent.document.title = \"Kim: mini\";</script>";
+// The home screen's preview shows Flash: a finding of the lowest level.
+const QByteArray FlashPreviewPage =
+    OwnerPage + "<a id=\"PreViewWindow\" href=\"#\"><embed src=\"a.swf\"></a>";
+
+const QByteArray IntroPath = "/pims/profile/i_profile_list.asp?tid=123&cpage=";
+
+// An intro list page of Items entries, each with Content.
+QByteArray IntroPage(int Items, const QByteArray& Content) {
+  QByteArray Page = "<table>\r\n";
+  for (int I = 0; I < Items; ++I) {
+    Page +=
+        "<span class=\"num none02\">Item</span><span class=\"num none02\">S</span>"
+        "<td id=main_content>" +
+        Content + "</td>\r\n";
+  }
+  return Page;
+}
+
+const QString Started = QStringLiteral("검사 시작 - 표준");
+const QString ConfirmedKim = QStringLiteral("TID 확인 - 123: Kim");
+const QString Stopped = QStringLiteral("검사 중단");
+const QString HomeFinding = QStringLiteral("[보통 가능성] 기본사진");
+const QString NoSuspect = QStringLiteral("0개의 의심스러운 항목이 발견되었습니다.");
+const QString NoTracker = QStringLiteral("0개의 방문자 추적기가 발견되었습니다.");
+const QString NothingFound =
+    QStringLiteral("알려진 방문자 추적기나 의심스러운 항목이 발견되지 않았습니다.");
+const QStringList SectionStarts = {
+    QStringLiteral("소개 검사중..."), QStringLiteral("다이어리 검사중..."),
+    QStringLiteral("사진첩 검사중..."), QStringLiteral("게시판 검사중...")};
+
+QString Completed(const QString& Seconds) {
+  return QStringLiteral("검사 완료 - 소요시간: ") + Seconds + QStringLiteral("초");
+}
+
+// The window pointed at services of its own, with a fixed clock and a scripted tick counter.
+// Every section is left out unless a test ticks it; the services answer nothing but what a
+// test serves (a 404 otherwise), so a ticked section ends at its first list page.
+class ScanRunTest : public testing::Test {
+ protected:
+  TLoopbackService MainSite;
+  TLoopbackService MiniHome;
+  TMainForm Form{TServiceHosts{MainSite.Address(), MiniHome.Address()}};
+  std::deque<uint32_t> Ticks;
+
+  void SetUp() override {
+    Form.WallClock.Now = [] { return QDateTime(QDate(2009, 1, 28), QTime(14, 3, 5)); };
+    Form.WallClock.DateSeparator = QStringLiteral("-");
+    Form.WallClock.TimeSeparator = QStringLiteral(":");
+    Form.WallClock.DecimalSeparator = QStringLiteral(".");
+    Form.TickCounter = [this] {
+      if (Ticks.empty()) return 1000u;  // no time passes
+      const uint32_t Tick = Ticks.front();
+      Ticks.pop_front();
+      return Tick;
+    };
+    SetItems({true, false, false, false, false});
+    // What a previous scan left behind; every run starts from its own.
+    StopFlag = 1;
+    TrackerCount = 7;
+    SuspectCount = 7;
+    ThreatLevel = 3;
+    Form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+  }
+
+  void SetItems(std::initializer_list<bool> Ticked) {
+    int I = 0;
+    for (bool On : Ticked) {
+      Form.CheckListBox_Options->item(I++)->setCheckState(On ? Qt::Checked : Qt::Unchecked);
+    }
+  }
+
+  // Runs Function at the scan's first processing point, after the start line.
+  template <typename TFunction>
+  void AtFirstProcessingPoint(TFunction Function) {
+    QMetaObject::invokeMethod(&Form, Function, Qt::QueuedConnection);
+  }
+
+  void Start(const QString& Target) {
+    Form.Edit_Target->setText(Target);
+    Form.Button_Scan->click();
+  }
+
+  // The status pane's lines without their stamps; a line without the stamp fails the test.
+  QStringList ProgressLines() const {
+    QStringList Lines;
+    for (const QString& Line : Form.Memo_Progress->Text().split(QStringLiteral("\r\n"))) {
+      EXPECT_TRUE(Line.startsWith(Stamp)) << Line.toStdString();
+      Lines << Line.mid(Stamp.size());
+    }
+    return Lines;
+  }
+
+  QStringList ResultLines() const {
+    const QString Text = Form.Memo_Result->Text();
+    return Text.isEmpty() ? QStringList() : Text.split(QStringLiteral("\r\n"));
+  }
+
+  void ExpectIdle() {
+    EXPECT_TRUE(Form.Button_Scan->isEnabled());
+    EXPECT_FALSE(Form.Button_Stop->isEnabled());
+    EXPECT_TRUE(Form.Edit_Target->isEnabled());
+    EXPECT_FALSE(Form.HasHttpClient());
+    EXPECT_FALSE(Form.IsScanning());
+  }
+};
+
+TEST_F(ScanRunTest, EmptyTargetBoxDoesNothingAtAll) {
+  Form.AppendLog(Form.Memo_Progress, QStringLiteral("earlier"), false);
+  Form.AppendLog(Form.Memo_Result, QStringLiteral("finding"), false);
+  Ticks = {1, 2};
+  Start(QString());
+  EXPECT_EQ(Form.Memo_Progress->Text(), "earlier");
+  EXPECT_EQ(Form.Memo_Result->Text(), "finding");
+  EXPECT_TRUE(MiniHome.Requests().empty());
+  EXPECT_TRUE(MainSite.Requests().empty());
+  EXPECT_EQ(Ticks.size(), 2u);
+  EXPECT_EQ(StopFlag, 1);
+  EXPECT_EQ(TrackerCount, 7);
+  EXPECT_EQ(SuspectCount, 7);
+  EXPECT_EQ(ThreatLevel, 3);
+  ExpectIdle();
+}
+
+TEST_F(ScanRunTest, CompleteRunWithoutFindings) {
+  MiniHome.ServePage(VerifyPath + "123", OwnerPage);
+  Form.AppendLog(Form.Memo_Result, QStringLiteral("from the last scan"), false);
+  Ticks = {5000, 5754};
+  Start(QStringLiteral("123"));
+  EXPECT_EQ(ProgressLines(),
+            QStringList({Started, ConfirmedKim, QStringLiteral("초기화면 검사중..."),
+                         Completed(QStringLiteral("0.754"))}));
+  // The pane was cleared, so the counts come first, with no empty line before them.
+  EXPECT_EQ(ResultLines(), QStringList({NoSuspect, NoTracker, QString(), NothingFound}));
+  EXPECT_EQ(StopFlag, 0);
+  EXPECT_EQ(TrackerCount, 0);
+  EXPECT_EQ(SuspectCount, 0);
+  EXPECT_EQ(ThreatLevel, 0);
+  EXPECT_EQ(MiniHome.RequestTargets(), QList<QByteArray>{VerifyPath + "123"});
+  ExpectIdle();
+}
+
+TEST_F(ScanRunTest, TargetOfBlanksIsHandedOnEmpty) {
+  MiniHome.ServePage(VerifyPath, OwnerPage);
+  SetItems({false, false, false, false, false});
+  Start(QStringLiteral(" \t  "));
+  EXPECT_EQ(MiniHome.RequestTargets(), QList<QByteArray>{VerifyPath});
+  EXPECT_EQ(ProgressLines(), QStringList({Started, QStringLiteral("TID 확인 - : Kim"),
+                                          Completed(QStringLiteral("0.000"))}));
+}
+
+TEST_F(ScanRunTest, ScanKindNamedInTheStartLine) {
+  const std::pair<int, QString> Kinds[] = {{0, QStringLiteral("간단")},
+                                           {1, QStringLiteral("표준")},
+                                           {2, QStringLiteral("상세")},
+                                           {-1, QStringLiteral("상세")}};
+  for (const auto& [Index, Name] : Kinds) {
+    Form.RadioGroup_Mode->SetItemIndex(Index);
+    Start(QStringLiteral("123"));
+    EXPECT_EQ(ProgressLines().value(0), QStringLiteral("검사 시작 - ") + Name) << Index;
+  }
+}
+
+TEST_F(ScanRunTest, ElapsedTimeFromTheTickCounter) {
+  MiniHome.ServePage(VerifyPath + "123", OwnerPage);
+  SetItems({false, false, false, false, false});
+  struct {
+    uint32_t StartTick;
+    uint32_t EndTick;
+    const char* DecimalSeparator;
+    const char* Seconds;
+  } const Cases[] = {
+      {100, 100, ".", "0.000"},
+      {0, 754, ",", "0,754"},
+      {0xFFFFFF00u, 0x000002EAu, ".", "1.002"},  // the counter wrapped in between
+      {0, 123456789, ".", "123456.789"},         // no digit grouping
+      {1, 0, ".", "4294967.295"},                // a whole turn less one
+  };
+  for (const auto& Case : Cases) {
+    Ticks = {Case.StartTick, Case.EndTick};
+    Form.WallClock.DecimalSeparator = QString::fromLatin1(Case.DecimalSeparator);
+    Start(QStringLiteral("123"));
+    EXPECT_EQ(ProgressLines().value(2), Completed(QString::fromLatin1(Case.Seconds)));
+  }
+}
+
+TEST_F(ScanRunTest, HomeScreenFindingGivesThePossibleTrackerVerdict) {
+  MiniHome.ServePage(VerifyPath + "123", FlashPreviewPage);
+  Start(QStringLiteral("123"));
+  EXPECT_EQ(
+      ResultLines(),
+      QStringList({Stamp + HomeFinding, QString(),
+                   QStringLiteral("1개의 의심스러운 항목이 발견되었습니다."), NoTracker, QString(),
+                   QStringLiteral("경고: Kim은(는) 방문자 추적기를 사용하고 있을 가능성이 "
+                                  "있습니다.")}));
+  EXPECT_EQ(ThreatLevel, 1);
+}
+
+// The two upper levels come from the classifier; a content is classified at the first
+// processing point, as a crawler does it later in the run. A level outside the scale gives the
+// verdict of no finding.
+TEST_F(ScanRunTest, VerdictByThreatLevel) {
+  MiniHome.ServePage(VerifyPath + "123", OwnerPage);
+  SetItems({false, false, false, false, false});
+  struct {
+    const char* Content;  // classified at the first processing point; nullptr: Level is set
+    int32_t Level;
+    QString Suspects;
+    QString Trackers;
+    QString Verdict;
+  } const Cases[] = {
+      {"IMG.SRC='HTTP://X/'", 2, QStringLiteral("1개의 의심스러운 항목이 발견되었습니다."),
+       NoTracker,
+       QStringLiteral("경고: Kim은(는) 방문자 추적기를 사용하고 있을 가능성이 높습니다!")},
+      {"<SCRIPT SRC=\"HTTP://STATCOUNTER.COM/C.JS\"></SCRIPT>", 3, NoSuspect,
+       QStringLiteral("1개의 방문자 추적기가 발견되었습니다."),
+       QStringLiteral("경고: Kim은(는) 방문자 추적기를 사용하고 있습니다!")},
+      {nullptr, 4, NoSuspect, NoTracker, NothingFound},
+      {nullptr, -1, NoSuspect, NoTracker, NothingFound},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Level);
+    AtFirstProcessingPoint([this, &Case] {
+      if (Case.Content == nullptr) {
+        ThreatLevel = Case.Level;
+      } else {
+        Form.InspectContent(QString::fromLatin1(Case.Content), QStringLiteral("다이어리 - 글"));
+      }
+    });
+    Start(QStringLiteral("123"));
+    QStringList Expected = {Case.Suspects, Case.Trackers, QString(), Case.Verdict};
+    QStringList Lines = ResultLines();
+    if (Case.Content != nullptr) {
+      // The finding, then one empty line before the counts.
+      ASSERT_GE(Lines.size(), 2);
+      EXPECT_FALSE(Lines.takeFirst().isEmpty());
+      EXPECT_EQ(Lines.takeFirst(), QString());
+    }
+    EXPECT_EQ(Lines, Expected);
+    EXPECT_EQ(ThreatLevel, Case.Level);
+  }
+}
+
+TEST_F(ScanRunTest, StopAtTheFirstProcessingPoint) {
+  MiniHome.ServePage(VerifyPath + "123", FlashPreviewPage);
+  SetItems({true, true, true, true, true});
+  // Stop is enabled by the time the click is handled.
+  QMetaObject::invokeMethod(Form.Button_Stop, "click", Qt::QueuedConnection);
+  Start(QStringLiteral("123"));
+  // The target is still verified, home screen included; no section starts.
+  EXPECT_EQ(ProgressLines(),
+            QStringList({Started, ConfirmedKim, QStringLiteral("초기화면 검사중..."), Stopped}));
+  // The finding stays; no count or verdict follows.
+  EXPECT_EQ(ResultLines(), QStringList{Stamp + HomeFinding});
+  EXPECT_EQ(StopFlag, 1);
+  EXPECT_EQ(MiniHome.RequestTargets(), QList<QByteArray>{VerifyPath + "123"});
+  ExpectIdle();
+}
+
+TEST_F(ScanRunTest, StopHandlerOnlyRaisesTheFlag) {
+  StopFlag = 0;
+  Form.Button_StopClick(Form.Button_Stop);
+  EXPECT_EQ(StopFlag, 1);
+  EXPECT_EQ(Form.Memo_Progress->Text(), "");
+  ExpectIdle();
+}
+
+TEST_F(ScanRunTest, CheckItemsReadJustBeforeEachSection) {
+  MiniHome.ServePage(VerifyPath + "123", OwnerPage);
+  SetItems({false, true, true, true, false});
+  AtFirstProcessingPoint([this] {
+    Form.CheckListBox_Options->item(3)->setCheckState(Qt::Unchecked);
+    Form.CheckListBox_Options->item(4)->setCheckState(Qt::Checked);
+  });
+  Start(QStringLiteral("123"));
+  // Nothing is served for the sections: each ends at its first list page.
+  EXPECT_EQ(ProgressLines(), QStringList({Started, ConfirmedKim, SectionStarts[0], MsgError,
+                                          SectionStarts[1], MsgError, SectionStarts[3], MsgError,
+                                          Completed(QStringLiteral("0.000"))}));
+}
+
+TEST_F(ScanRunTest, SectionsRunInTheirFixedOrder) {
+  MiniHome.ServePage(VerifyPath + "123", OwnerPage);
+  SetItems({false, true, true, true, true});
+  Start(QStringLiteral("123"));
+  QStringList Expected = {Started, ConfirmedKim};
+  for (const QString& Section : SectionStarts) Expected << Section << MsgError;
+  EXPECT_EQ(ProgressLines(), Expected + QStringList{Completed(QStringLiteral("0.000"))});
+  EXPECT_EQ(ResultLines(), QStringList({NoSuspect, NoTracker, QString(), NothingFound}));
+}
+
+// Each section classifies at most one item more than the scan kind's limit.
+TEST_F(ScanRunTest, ItemLimitByScanKind) {
+  MiniHome.ServePage(VerifyPath + "123", OwnerPage);
+  MiniHome.ServePage(IntroPath + "1", IntroPage(60, "x.src=1"));
+  SetItems({false, true, false, false, false});
+  const std::pair<int, int32_t> Kinds[] = {{0, 9}, {1, 21}, {2, 51}, {-1, 51}};
+  for (const auto& [Index, Classified] : Kinds) {
+    Form.RadioGroup_Mode->SetItemIndex(Index);
+    Start(QStringLiteral("123"));
+    EXPECT_EQ(SuspectCount, Classified) << Index;
+  }
+}
+
+TEST_F(ScanRunTest, StopDuringTheLastTickedSection) {
+  MiniHome.ServePage(VerifyPath + "123", OwnerPage);
+  MiniHome.ServePage(IntroPath + "1", IntroPage(2, "plain"));
+  SetItems({false, true, false, false, false});
+  // Clicked while the first list page is on its way; handled between list pages.
+  MiniHome.OnRequest([this](const TRecordedRequest& Request) {
+    if (Request.Target == IntroPath + "1") {
+      QMetaObject::invokeMethod(Form.Button_Stop, "click", Qt::QueuedConnection);
+    }
+  });
+  Start(QStringLiteral("123"));
+  EXPECT_EQ(ProgressLines(), QStringList({Started, ConfirmedKim, SectionStarts[0], Stopped}));
+  EXPECT_EQ(ResultLines(), QStringList());
+  ExpectIdle();
+}
+
+TEST_F(ScanRunTest, ControlsWhileRunning) {
+  MiniHome.ServePage(VerifyPath + "123", OwnerPage);
+  Form.AppendLog(Form.Memo_Result, QStringLiteral("from the last scan"), false);
+  struct {
+    bool Scan, Stop, Edit, Mode, TID, Domain, Options, Client, Scanning;
+    QString Progress, Result;
+  } Seen{};
+  AtFirstProcessingPoint([&] {
+    Seen = {Form.Button_Scan->isEnabled(),
+            Form.Button_Stop->isEnabled(),
+            Form.Edit_Target->isEnabled(),
+            Form.RadioGroup_Mode->isEnabled(),
+            Form.RadioButton_TID->isEnabled(),
+            Form.RadioButton_Domain->isEnabled(),
+            Form.CheckListBox_Options->isEnabled(),
+            Form.HasHttpClient(),
+            Form.IsScanning(),
+            Form.Memo_Progress->Text(),
+            Form.Memo_Result->Text()};
+  });
+  Start(QStringLiteral("123"));
+  EXPECT_FALSE(Seen.Scan);
+  EXPECT_TRUE(Seen.Stop);
+  EXPECT_FALSE(Seen.Edit);
+  EXPECT_TRUE(Seen.Mode);
+  EXPECT_TRUE(Seen.TID);
+  EXPECT_TRUE(Seen.Domain);
+  EXPECT_TRUE(Seen.Options);
+  EXPECT_TRUE(Seen.Client);
+  EXPECT_TRUE(Seen.Scanning);
+  EXPECT_EQ(Seen.Progress, Stamp + Started);
+  EXPECT_EQ(Seen.Result, "");
+  ExpectIdle();
+}
+
+// Each way a run can end brings the window back to idle, with or without the closing lines.
+TEST_F(ScanRunTest, EveryEndRestoresTheControls) {
+  MiniHome.ServePage(VerifyPath + "123", OwnerPage);
+  struct {
+    const char* Name;
+    bool Domain;
+    QString Target;
+    QString LastProgress;
+    bool Counts;
+  } const Cases[] = {
+      {"Completed", false, "123", Completed(QStringLiteral("0.000")), true},
+      {"DomainRefused", true, "nobody", QStringLiteral("검사 취소 - 올바르지 않은 도메인"), false},
+      {"NotVerified", false, "999", QStringLiteral("검사 취소 - 올바르지 않은 TID"), false},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    (Case.Domain ? Form.RadioButton_Domain : Form.RadioButton_TID)->setChecked(true);
+    Start(Case.Target);
+    EXPECT_EQ(ProgressLines().last(), Case.LastProgress);
+    EXPECT_EQ(ResultLines().contains(NoTracker), Case.Counts);
+    ExpectIdle();
+  }
+}
+
+TEST_F(ScanRunTest, StepThatThrowsStillEndsTheRun) {
+  Form.TickCounter = []() -> uint32_t { throw std::runtime_error("tick counter"); };
+  Form.Edit_Target->setText(QStringLiteral("123"));
+  EXPECT_THROW(Form.Button_ScanClick(Form.Button_Scan), std::runtime_error);
+  ExpectIdle();
+}
+
+TEST_F(ScanRunTest, CloseDuringTheScanWaitsForItsEnd) {
+  MiniHome.ServePage(VerifyPath + "123", OwnerPage);
+  SetItems({false, false, false, false, false});
+  for (const bool StopToo : {false, true}) {
+    SCOPED_TRACE(StopToo ? "close, then stop" : "close");
+    Form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+    bool VisibleAfterClose = false;
+    AtFirstProcessingPoint([this] { Form.close(); });
+    AtFirstProcessingPoint([&] { VisibleAfterClose = Form.isVisible(); });
+    // Stop still works after the close was asked for.
+    if (StopToo) QMetaObject::invokeMethod(Form.Button_Stop, "click", Qt::QueuedConnection);
+    Start(QStringLiteral("123"));
+    EXPECT_TRUE(VisibleAfterClose);
+    EXPECT_EQ(ProgressLines(),
+              QStringList({Started, ConfirmedKim, StopToo ? Stopped : Completed("0.000")}));
+    EXPECT_FALSE(Form.isVisible());
+    ExpectIdle();
+  }
+
+  // The close was carried out once, not kept for a later scan.
+  Form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+  Start(QStringLiteral("123"));
+  EXPECT_TRUE(Form.isVisible());
+}
+
+}  // namespace
