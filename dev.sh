@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds Sentavi and runs what is asked for:
-#   ./dev.sh run    build, then open the window
+#   ./dev.sh run    build, then open the window on the sample service
 #   ./dev.sh test   build, then run every test
 #   ./dev.sh bench  build, then run the benchmarks and compare each goal with its measured ratio
 # Missing Debian packages are installed first (as root), or the command to install them is
@@ -9,7 +9,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libcurl4-openssl-dev libgtest-dev
-  fonts-nanum xvfb xauth desktop-file-utils dpkg-dev libbenchmark-dev)
+  fonts-nanum xvfb xauth desktop-file-utils dpkg-dev openbox x11-utils xdotool xclip
+  imagemagick libbenchmark-dev)
 
 ensure_packages() {
   local missing=()
@@ -46,7 +47,26 @@ case "${1:-}" in
       echo "  xvfb-run -a ./dev.sh run" >&2
       exit 1
     fi
-    exec build/src/sentavi
+    # The window scans the sample service (tools/sample-service), not the real one; the
+    # service stops when the window closes.
+    port=8949
+    log=build/sample-service.log
+    build/tools/sentavi-sample-service --port "$port" >"$log" 2>&1 &
+    service=$!
+    trap 'kill "$service" 2>/dev/null || true; wait "$service" 2>/dev/null || true' EXIT
+    for _ in $(seq 100); do
+      grep -qx ready "$log" && break
+      kill -0 "$service" 2>/dev/null || break
+      sleep 0.1
+    done
+    if ! grep -qx ready "$log"; then
+      echo "The sample service did not start:" >&2
+      cat "$log" >&2
+      exit 1
+    fi
+    sed '/^ready$/q' "$log" | grep -vx ready
+    echo "Requests are logged to $log. Close the window to stop the sample service."
+    build/tools/sentavi-demo --port "$port"
     ;;
   test)
     ensure_packages

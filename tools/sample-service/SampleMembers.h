@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <vector>
+
+// The members of the sample service and what each keeps on its mini-homepage. Lists are newest
+// first, as the service shows them.
+
+// One post of the intro, the photo album or the guest board.
+struct TSamplePost {
+  QString Heading;
+  QString Stamp;    // the date (and time) the service shows beside the post
+  QString Content;  // HTML as the member wrote it
+  int Folder = 1;   // the photo album's board the post is filed in
+};
+
+struct TSampleDiaryEntry {
+  QString Date;       // yyyy.mm.dd
+  QString WriteTime;  // hh:mm
+  QString Suffix;     // the service numbers a day's later entries "(2)", "(3)", ...
+  QString Content;
+  int Folder = 1;
+};
+
+struct TSampleFolder {
+  int Number;
+  QString Name;
+};
+
+struct TSampleMember {
+  QString TID;
+  QString Domain;
+  QString OwnerName;
+  QString HomeTitle;  // shown after the owner's name in the window title
+  QString Summary;    // what a scan of this mini-homepage should show
+  bool Blocked = false;
+  QString Preview;  // what the home screen shows as its picture
+  std::vector<TSamplePost> Intro;
+  std::vector<TSampleFolder> DiaryFolders;
+  std::vector<TSampleDiaryEntry> Diary;
+  std::vector<TSampleFolder> PhotoFolders;
+  std::vector<TSamplePost> Photos;
+  std::vector<TSamplePost> Board;
+};
+
+std::vector<TSampleMember> SampleMembers();

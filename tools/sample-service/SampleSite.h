@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <vector>
+
+#include "LoopbackService.h"
+#include "SampleMembers.h"
+
+// The pages of the sample service. One address serves both of the service's hosts: the main
+// site answers "/<domain>", the mini-homepage host everything under "/pims/". Pages are in
+// CP949, as the service sends them. Answer() only reads, so a service may call it from several
+// threads at once.
+class TSampleSite {
+ public:
+  TSampleSite();
+  explicit TSampleSite(std::vector<TSampleMember> Members);
+
+  // The answer to one request target (path and query, as requested).
+  TCannedAnswer Answer(const QByteArray& Target) const;
+
+  const std::vector<TSampleMember>& Members() const { return FMembers; }
+
+ private:
+  std::vector<TSampleMember> FMembers;
+};
