@@ -1,25 +1,26 @@
 #pragma once
 
-#include <QByteArray>
 #include <QString>
-#include <utility>
-#include <vector>
+#include <memory>
 
 class TLoopbackService;
 class TMainForm;
+class TSampleSite;
 
-// A large member's mini-homepage, every section many pages deep, as the service's pages look
-// to the crawlers: what a detailed scan with every item ticked walks through until each section
-// reaches its item limit.
+// The sample service's largest member: what a detailed scan with every item ticked walks
+// through until each section reaches its item limit.
 struct TBenchSite {
+  std::shared_ptr<const TSampleSite> Pages;
   QString TID;
-  std::vector<std::pair<QByteArray, QByteArray>> Pages;  // request target, answer body
-  int ExpectedRequests = 0;  // what a detailed scan of it must send, no more and no less
+  // What a detailed scan of it must send, no more and no less; 0 when the member's layout is
+  // not one the count is worked out for, and Problem says why.
+  int ExpectedRequests = 0;
+  QString Problem;
 };
 
 TBenchSite LargeMember();
 
-// Serves the site's pages; every other target is a 404.
+// Serves the sample site's pages.
 void ServeSite(TLoopbackService& Service, const TBenchSite& Site);
 
 // Makes the shown window ready for a detailed scan of TID with every item ticked, as a user

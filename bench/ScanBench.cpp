@@ -10,7 +10,7 @@
 
 namespace {
 
-// A detailed scan of the large member, every item ticked, on a shown window, from the Start
+// A detailed scan of the largest member, every item ticked, on a shown window, from the Start
 // click to the verdict. The service's request log of the last scan gives the count sent.
 void DetailedScan(benchmark::State& State) {
   const TBenchSite Site = LargeMember();
@@ -31,6 +31,7 @@ void DetailedScan(benchmark::State& State) {
   if (!ScanCompleted(Form)) State.SkipWithError("the scan did not run to its end");
   State.counters["requests"] = static_cast<double>(Sent);
   State.counters["expected"] = Site.ExpectedRequests;
+  if (!Site.Problem.isEmpty()) State.SetLabel("no expected count: " + Site.Problem.toStdString());
 }
 
 // One request as the scan sent it: what the replay sends again.
