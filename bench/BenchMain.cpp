@@ -12,12 +12,26 @@
 #include "Goals.h"
 #include "MemoryProbe.h"
 
+namespace {
+
+QtMessageHandler QtDefaultHandler = nullptr;
+
+// The offscreen platform says for every window that it cannot pass size hints on; that is no
+// news in a benchmark and would bury the table.
+void QuietOffscreen(QtMsgType Type, const QMessageLogContext& Context, const QString& Message) {
+  if (Message.contains(QStringLiteral("propagateSizeHints"))) return;
+  QtDefaultHandler(Type, Context, Message);
+}
+
+}  // namespace
+
 // Runs every benchmark (or those a --benchmark_filter names), then prints each goal beside the
 // ratio measured in this one run. Options of Google Benchmark given on the command line win
 // over the defaults below.
 int main(int argc, char** argv) {
   // Set here, not in the environment: the window must never need a display.
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  QtDefaultHandler = qInstallMessageHandler(QuietOffscreen);
   QApplication Application(argc, argv);
   if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return 1;
   struct TCurlGlobal {
