@@ -300,6 +300,17 @@ TEST_F(TCrawlerTest, IntroReadsItsListPagesUntilOneLacksTheContentMarker) {
   EXPECT_EQ(SectionTargets(), QList<QByteArray>({IntroList1, IntroList2, IntroList3}));
 }
 
+// Called on its own, outside a scan, a crawler fetches through a client of its own for the
+// call instead of finding none; the window holds no client afterwards.
+TEST_F(TCrawlerTest, CrawlerCalledOutsideAScanHasAClientForTheCall) {
+  ServeFixtures({{IntroList1, "intro/list1.html"}, {IntroList2, "intro/list2.html"}});
+  Form.ScanIntro(TID, 20);
+
+  EXPECT_EQ(Findings().size(), 3);
+  EXPECT_EQ(SectionTargets(), QList<QByteArray>({IntroList1, IntroList2, IntroList3}));
+  EXPECT_FALSE(Form.HasHttpClient());
+}
+
 TEST_F(TCrawlerTest, IntroWithoutItemsCostsTwoRequests) {
   Service.ServePage(IntroList1, "<html><body>Nothing yet.</body></html>");
   Service.ServePage(IntroList2, "<html><body>Nothing yet.</body></html>");

@@ -56,6 +56,19 @@ TEST(FetchPageTest, SortsAnswersIntoPagesAndStatusCodes) {
            "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\nok"),
        true, "ok"},
       {"InformationalOnly", TCannedAnswer::Raw("HTTP/1.0 150 Wait\r\n\r\n"), false, "150"},
+      // Only a 100 Continue is passed over; any other 1xx is the answer, and a failed one.
+      {"ProcessingThenOk",
+       TCannedAnswer::Raw(
+           "HTTP/1.1 102 Processing\r\n\r\nHTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\nok"),
+       false, "102"},
+      {"EarlyHintsThenOk",
+       TCannedAnswer::Raw("HTTP/1.1 103 Early Hints\r\nLink: </a.css>\r\n\r\n"
+                          "HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\nok"),
+       false, "103"},
+      // The head of the answer never ends, so the answer was not read to its end.
+      {"CutOffInTheHead", TCannedAnswer::Raw("HTTP/1.0 200 OK\r\nContent-Length: 2\r\n"), false,
+       "200"},
+      {"CutOffAfterTheStatusLine", TCannedAnswer::Raw("HTTP/1.0 200 OK\r\n"), false, "200"},
       {"CodeNotANumber", WithStatusLine("HTTP/1.0 abc OK"), false, "-1"},
       {"NoStatusLineAtAll", TCannedAnswer::Raw("<html>no head</html>"), false, "-1"},
       {"ShortBody", TCannedAnswer::Page("0123456789").WithFault(TCannedAnswer::ShortBody), false,

@@ -72,6 +72,7 @@ struct THttpClient::TImpl {
   // One transfer.
   QByteArray* Sink = nullptr;
   bool StatusSeen = false;
+  bool HeadEnded = false;  // the blank line that closes the answer's head has arrived
   bool HasLocation = false;
   int Status = -1;
   TClock::time_point LastByte;
@@ -140,7 +141,13 @@ size_t THttpClient::TImpl::OnHeader(char* Data, size_t Size, size_t Count, void*
     Impl->Status = StatusCodeOf(Data, Length);
     Impl->LastStatus = Impl->Status;
     Impl->StatusSeen = true;
+    Impl->HeadEnded = false;
     Impl->HasLocation = false;
+    // libcurl reads on past every informational answer, but only a 100 Continue announces
+    // another: any other 1xx is the server's answer, and not a page.
+    if (Impl->Status >= 101 && Impl->Status <= 199) return 0;
+  } else if (Length <= 2 && (Length == 0 || Data[0] == '\r' || Data[0] == '\n')) {
+    Impl->HeadEnded = true;
   } else if (StartsWithNoCase(Data, Length, "location:")) {
     Impl->HasLocation = true;
   }
@@ -179,6 +186,7 @@ bool THttpClient::TImpl::Perform(const QString& Url, const QByteArray& Body,
 
   ErrorText[0] = '\0';
   StatusSeen = false;
+  HeadEnded = false;
   HasLocation = false;
   Status = -1;
   LastByte = TClock::now();
@@ -211,7 +219,8 @@ bool THttpClient::Post(const QString& Url, const QByteArray& Body, const QString
   // Without a completed answer the code is the last status line this client received: the
   // answer's own when it arrived before the failure, else an earlier fetch's, else -1.
   StatusCode = FImpl->LastStatus;
-  const bool Fetched = Completed && FImpl->StatusSeen && FImpl->Status >= 200 &&
+  // A head that was cut off is an answer not read to its end, whatever libcurl makes of it.
+  const bool Fetched = Completed && FImpl->StatusSeen && FImpl->HeadEnded && FImpl->Status >= 200 &&
                        FImpl->Status <= 299 && !FImpl->HasLocation;
   if (!Fetched) Answer.clear();
   return Fetched;

@@ -1,9 +1,8 @@
-#include <QCoreApplication>
-
 #include "CrawlItem.h"
 #include "ExParser.h"
 #include "ExString.h"
 #include "FetchPage.h"
+#include "ListPages.h"
 #include "ScanState.h"
 #include "Unit1.h"
 
@@ -22,6 +21,7 @@ const QString ContentEnd = QStringLiteral("</div>");
 
 // The guest board's list pages carry only links; each post is read from its own view page.
 void TMainForm::ScanBoard(const QString& TID, int32_t ItemLimit) {
+  const TClientForCall Client(*this);
   TExParser List;
   TExParser View;
   List.Step = 1;
@@ -68,15 +68,6 @@ void TMainForm::ScanBoard(const QString& TID, int32_t ItemLimit) {
       View.Position = 0;
     }
 
-    // Between list pages, and only here, the window gets to handle a Stop click.
-    QCoreApplication::processEvents();
-    ++PageNumber;
-    // The cursor still stands where the previous page ended. 0 reads the new page from its
-    // first character, and its first cut then steps over one character less than from 1.
-    List.Position = 0;
-    // Not tested: a failed fetch leaves a status code, which holds no continuation marker.
-    FetchPage(List.Source, *FHttp, ListUrl(PageNumber));
-    if (!List.Source.contains(LinkMarker)) return;
-    if (PageNumber > LastListPage) return;
+    if (!TurnListPage(List, *FHttp, PageNumber, ListUrl, LinkMarker)) return;
   }
 }

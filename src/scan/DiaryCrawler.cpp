@@ -1,9 +1,8 @@
-#include <QCoreApplication>
-
 #include "CrawlItem.h"
 #include "ExParser.h"
 #include "ExString.h"
 #include "FetchPage.h"
+#include "ListPages.h"
 #include "ScanState.h"
 #include "SeenList.h"
 #include "Unit1.h"
@@ -53,6 +52,7 @@ bool ReadDiaryEntry(TExParser& Page, TDiaryEntry& Entry) {
 // list pages, whose day links lead to view pages where the entries classified in the first
 // pass are met again and passed over.
 void TMainForm::ScanDiary(const QString& TID, int32_t ItemLimit) {
+  const TClientForCall Client(*this);
   TSeenList Seen;
   TExParser List;
   TExParser View;
@@ -132,15 +132,6 @@ void TMainForm::ScanDiary(const QString& TID, int32_t ItemLimit) {
       }
     }
 
-    // Between list pages, and only here, the window gets to handle a Stop click.
-    QCoreApplication::processEvents();
-    ++PageNumber;
-    // The cursor still stands where the previous page ended. 0 reads the new page from its
-    // first character, and its first cut then steps over one character less than from 1.
-    List.Position = 0;
-    // Not tested: a failed fetch leaves a status code, which holds no continuation marker.
-    FetchPage(List.Source, *FHttp, ListUrl(PageNumber));
-    if (!List.Source.contains(ContinuationMarker)) return;
-    if (PageNumber > LastListPage) return;
+    if (!TurnListPage(List, *FHttp, PageNumber, ListUrl, ContinuationMarker)) return;
   }
 }

@@ -1,9 +1,8 @@
-#include <QCoreApplication>
-
 #include "CrawlItem.h"
 #include "ExParser.h"
 #include "ExString.h"
 #include "FetchPage.h"
+#include "ListPages.h"
 #include "ScanState.h"
 #include "Unit1.h"
 
@@ -19,6 +18,7 @@ const QString ContentEnd = QStringLiteral("</td>");
 
 // The intro's list pages carry each item's content, so the items are read straight from them.
 void TMainForm::ScanIntro(const QString& TID, int32_t ItemLimit) {
+  const TClientForCall Client(*this);
   TExParser List;
   List.Step = 1;
   int32_t PageNumber = 1;
@@ -49,15 +49,6 @@ void TMainForm::ScanIntro(const QString& TID, int32_t ItemLimit) {
       if (ItemCount > ItemLimit || StopFlag > 0) return;
     }
 
-    // Between list pages, and only here, the window gets to handle a Stop click.
-    QCoreApplication::processEvents();
-    ++PageNumber;
-    // The cursor still stands where the previous page ended. 0 reads the new page from its
-    // first character, and its first cut then steps over one character less than from 1.
-    List.Position = 0;
-    // Not tested: a failed fetch leaves a status code, which holds no continuation marker.
-    FetchPage(List.Source, *FHttp, ListUrl(PageNumber));
-    if (!List.Source.contains(ContentMarker)) return;
-    if (PageNumber > LastListPage) return;
+    if (!TurnListPage(List, *FHttp, PageNumber, ListUrl, ContentMarker)) return;
   }
 }

@@ -1,9 +1,8 @@
-#include <QCoreApplication>
-
 #include "CrawlItem.h"
 #include "ExParser.h"
 #include "ExString.h"
 #include "FetchPage.h"
+#include "ListPages.h"
 #include "ScanState.h"
 #include "SeenList.h"
 #include "Unit1.h"
@@ -39,6 +38,7 @@ bool ReadPhotoItem(TExParser& Page, TPhotoItem& Item) {
 // Two passes: the first board that the album's main page links to, then the album's numbered
 // list pages, where the items the first pass classified are met again and passed over.
 void TMainForm::ScanPhotoAlbum(const QString& TID, int32_t ItemLimit) {
+  const TClientForCall Client(*this);
   TSeenList Seen;
   TExParser List;
   List.Step = 1;
@@ -95,12 +95,6 @@ void TMainForm::ScanPhotoAlbum(const QString& TID, int32_t ItemLimit) {
       if (ItemCount > ItemLimit || StopFlag > 0) return;
     }
 
-    // Between list pages, and only here, the window gets to handle a Stop click.
-    QCoreApplication::processEvents();
-    ++PageNumber;
-    // Not tested: a failed fetch leaves a status code, which holds no continuation marker.
-    FetchPage(List.Source, *FHttp, ListUrl(PageNumber));
-    if (!List.Source.contains(ContentMarker)) return;
-    if (PageNumber > LastListPage) return;
+    if (!TurnListPage(List, *FHttp, PageNumber, ListUrl, ContentMarker)) return;
   }
 }

@@ -13,6 +13,7 @@ const QString TitleMarker = QStringLiteral("parent.document.title = \"");
 }  // namespace
 
 bool TMainForm::ResolveDomain(QString& TID, const QString& Domain) {
+  const TClientForCall Client(*this);
   TExParser Page;
   // The domain goes into the path as the user typed it.
   if (!FetchPage(Page.Source, *FHttp,
@@ -25,6 +26,7 @@ bool TMainForm::ResolveDomain(QString& TID, const QString& Domain) {
 }
 
 bool TMainForm::VerifyTarget(QString& OwnerName, const QString& TID) {
+  const TClientForCall Client(*this);
   TExParser Page;
   if (!FetchPage(Page.Source, *FHttp,
                  MiniHomeUrl(QStringLiteral("/pims/main/pims_main4.asp?urlstr=&tid=") + TID))) {

@@ -102,6 +102,24 @@ class TMainForm : public QWidget {
   QString TimeStamp() const;
   QString MiniHomeUrl(const QString& PathAndQuery) const;
 
+  // The scan's client for one operation of a scan. Called on its own, outside a scan, the
+  // operation gets a client of its own for as long as it runs instead of finding none.
+  class TClientForCall {
+   public:
+    explicit TClientForCall(TMainForm& Form) : FForm(Form), FOwned(Form.FHttp == nullptr) {
+      if (FOwned) FForm.FHttp = std::make_unique<THttpClient>(FForm.HttpLimits);
+    }
+    ~TClientForCall() {
+      if (FOwned) FForm.FHttp.reset();
+    }
+    TClientForCall(const TClientForCall&) = delete;
+    TClientForCall& operator=(const TClientForCall&) = delete;
+
+   private:
+    TMainForm& FForm;
+    bool FOwned;
+  };
+
   std::unique_ptr<THttpClient> FHttp;
   TServiceHosts FHosts;
   bool FScanning = false;
