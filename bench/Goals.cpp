@@ -48,7 +48,8 @@ namespace {
 enum TClock { Cpu, Wall };
 
 // Numerator over denominator, each a median time divided by the units it covered (items,
-// characters, appends); at most Limit.
+// characters, appends); at most Limit. A goal without a denominator is a ratio that the
+// numerator's benchmark measured itself, pairwise, as the counter "ratio".
 struct TRatioGoal {
   const char* What;
   const char* Numerator;
@@ -71,7 +72,7 @@ const TRatioGoal Goals[] = {
     {"event log: per append, n=10,000 / n=10", "AppendLogToPane/10000", 1, "AppendLogToPane/10", 1,
      1.5, Wall},
     {"decoding: 1 MiB CP949 / bare iconv", "DecodeCp949", 1, "BareIconv", 1, 1.2, Cpu},
-    {"scan: wall time / plain libcurl replay", "DetailedScan", 1, "CurlReplay", 1, 1.2, Wall},
+    {"scan: wall time / plain libcurl replay", "DetailedScan", 1, nullptr, 1, 1.2, Wall},
 };
 
 std::optional<double> PerUnit(const std::map<std::string, TMeasured>& Medians, const char* Name,
@@ -93,10 +94,19 @@ std::vector<TGoalLine> RatioGoals(const std::map<std::string, TMeasured>& Median
   std::vector<TGoalLine> Lines;
   for (const TRatioGoal& G : Goals) {
     TGoalLine Line{G.What, Format("<= %.2fx", G.Limit), "-", TGoalLine::NotRun};
-    const auto Top = PerUnit(Medians, G.Numerator, G.NumeratorUnits, G.Clock);
-    const auto Bottom = PerUnit(Medians, G.Denominator, G.DenominatorUnits, G.Clock);
-    if (Top && Bottom && *Bottom > 0) {
-      const double Ratio = *Top / *Bottom;
+    std::optional<double> Measured;
+    if (G.Denominator == nullptr) {
+      const auto It = Medians.find(G.Numerator);
+      if (It != Medians.end() && It->second.Counters.count("ratio")) {
+        Measured = It->second.Counters.at("ratio");
+      }
+    } else {
+      const auto Top = PerUnit(Medians, G.Numerator, G.NumeratorUnits, G.Clock);
+      const auto Bottom = PerUnit(Medians, G.Denominator, G.DenominatorUnits, G.Clock);
+      if (Top && Bottom && *Bottom > 0) Measured = *Top / *Bottom;
+    }
+    if (Measured) {
+      const double Ratio = *Measured;
       Line.Measured = Format("%.2fx", Ratio);
       Line.Outcome = Ratio <= G.Limit ? TGoalLine::Ok : TGoalLine::Missed;
     }

@@ -2,6 +2,9 @@
 #include <curl/curl.h>
 
 #include <QByteArray>
+#include <chrono>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "BenchSite.h"
@@ -9,30 +12,6 @@
 #include "Unit1.h"
 
 namespace {
-
-// A detailed scan of the largest member, every item ticked, on a shown window, from the Start
-// click to the verdict. The service's request log of the last scan gives the count sent.
-void DetailedScan(benchmark::State& State) {
-  const TBenchSite Site = LargeMember();
-  TLoopbackService Service;
-  ServeSite(Service, Site);
-  TMainForm Form({Service.Address(), Service.Address()});
-  SetUpDetailedScan(Form, Site.TID);
-  size_t Sent = 0;
-  for (auto _ : State) {
-    State.PauseTiming();
-    Service.ClearRequests();
-    State.ResumeTiming();
-    Form.Button_ScanClick();
-    State.PauseTiming();
-    Sent = Service.Requests().size();
-    State.ResumeTiming();
-  }
-  if (!ScanCompleted(Form)) State.SkipWithError("the scan did not run to its end");
-  State.counters["requests"] = static_cast<double>(Sent);
-  State.counters["expected"] = Site.ExpectedRequests;
-  if (!Site.Problem.isEmpty()) State.SetLabel("no expected count: " + Site.Problem.toStdString());
-}
 
 // One request as the scan sent it: what the replay sends again.
 struct TReplayRequest {
@@ -88,37 +67,82 @@ class TCurlReplayer {
   curl_slist* FHeaders;
 };
 
-// The requests of one detailed scan, recorded by the service, sent again by libcurl alone.
-void CurlReplay(benchmark::State& State) {
+using TClock = std::chrono::steady_clock;
+
+double SecondsSince(TClock::time_point Begin) {
+  return std::chrono::duration<double>(TClock::now() - Begin).count();
+}
+
+// A detailed scan of the largest member, every item ticked, on a shown window, from the Start
+// click to the verdict; and the same requests sent again by libcurl alone. The requests of the
+// first scan, as the service recorded them, are the replay's. Each iteration times one scan
+// and one replay, taking turns at going first, so that whatever the machine does meanwhile
+// weighs on both: the ratio counter of a repetition is its scans' time over its replays'. The
+// request count is that of the last scan.
+void DetailedScan(benchmark::State& State) {
   const TBenchSite Site = LargeMember();
   TLoopbackService Service;
   ServeSite(Service, Site);
-  std::vector<TReplayRequest> Requests;
-  {
-    TMainForm Form({Service.Address(), Service.Address()});
-    SetUpDetailedScan(Form, Site.TID);
-    Form.Button_ScanClick();
-    if (!ScanCompleted(Form)) State.SkipWithError("the scan to record did not run to its end");
-  }
+  TMainForm Form({Service.Address(), Service.Address()});
+  SetUpDetailedScan(Form, Site.TID);
+
+  Form.Button_ScanClick();
+  if (!ScanCompleted(Form)) State.SkipWithError("the scan did not run to its end");
   const QByteArray Origin = "http://" + Service.Address().toLatin1();
+  std::vector<TReplayRequest> Requests;
   for (const TRecordedRequest& R : Service.Requests()) {
     Requests.push_back({Origin + R.Target, R.Header("Referer"), R.Header("User-Agent")});
   }
-
   TCurlReplayer Replayer;
   if (!Replayer.Configure()) State.SkipWithError("libcurl could not be set up");
-  for (auto _ : State) {
+
+  auto Scan = [&] {
+    Service.ClearRequests();
+    const TClock::time_point Begin = TClock::now();
+    Form.Button_ScanClick();
+    const double Seconds = SecondsSince(Begin);
+    return std::pair(Seconds, Service.Requests().size());
+  };
+  auto Replay = [&] {
+    const TClock::time_point Begin = TClock::now();
     for (const TReplayRequest& Request : Requests) {
-      if (!Replayer.Send(Request)) {
-        State.SkipWithError("a replayed request failed");
-        break;
-      }
+      if (!Replayer.Send(Request)) return -1.0;
     }
+    return SecondsSince(Begin);
+  };
+
+  double ScanSeconds = 0;
+  double ReplaySeconds = 0;
+  size_t Sent = 0;
+  bool ScanFirst = true;
+  for (auto _ : State) {
+    double ThisScan = 0;
+    double ThisReplay = 0;
+    if (ScanFirst) {
+      std::tie(ThisScan, Sent) = Scan();
+      ThisReplay = Replay();
+    } else {
+      ThisReplay = Replay();
+      std::tie(ThisScan, Sent) = Scan();
+    }
+    ScanFirst = !ScanFirst;
+    if (ThisReplay < 0) {
+      State.SkipWithError("a replayed request failed");
+      break;
+    }
+    State.SetIterationTime(ThisScan);
+    ScanSeconds += ThisScan;
+    ReplaySeconds += ThisReplay;
   }
-  State.counters["requests"] = static_cast<double>(Requests.size());
+  if (!ScanCompleted(Form)) State.SkipWithError("the scan did not run to its end");
+  State.counters["requests"] = static_cast<double>(Sent);
+  State.counters["expected"] = Site.ExpectedRequests;
+  State.counters["replay_ms"] =
+      benchmark::Counter(ReplaySeconds * 1000, benchmark::Counter::kAvgIterations);
+  State.counters["ratio"] = ReplaySeconds > 0 ? ScanSeconds / ReplaySeconds : 0;
+  if (!Site.Problem.isEmpty()) State.SetLabel("no expected count: " + Site.Problem.toStdString());
 }
 
 }  // namespace
 
-BENCHMARK(DetailedScan)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(CurlReplay)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(DetailedScan)->UseManualTime()->Unit(benchmark::kMillisecond);
