@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QScreen>
 #include <QTest>
+#include <functional>
 
 #include "QtPrinters.h"
 #include "Sizing.h"
@@ -179,6 +180,69 @@ TEST(MainFormTest, TabOrderFollowsTheLayout) {
   EXPECT_FALSE(Form.RadioButton_Domain->focusPolicy() & Qt::TabFocus);
 }
 
+// Of each set of choices only the chosen one is a tab stop, however it came to be chosen.
+TEST(MainFormTest, TabStopFollowsTheChoice) {
+  struct {
+    const char* Name;
+    std::function<void(TMainForm&)> Choose;
+    int ModeChosen;
+    int ModeStop;  // the scan kind's item that takes Tab
+    bool DomainStop;
+  } const Cases[] = {
+      {"AtStart", [](TMainForm&) {}, 1, 1, false},
+      {"Clicked",
+       [](TMainForm& Form) {
+         Form.RadioGroup_Mode->Item(2)->click();
+         Form.RadioButton_Domain->click();
+       },
+       2, 2, true},
+      {"ArrowKeys",
+       [](TMainForm& Form) {
+         Form.RadioGroup_Mode->Item(1)->setFocus();
+         QTest::keyClick(Form.RadioGroup_Mode->Item(1), Qt::Key_Up);
+         Form.RadioButton_TID->setFocus();
+         QTest::keyClick(Form.RadioButton_TID, Qt::Key_Right);
+       },
+       0, 0, true},
+      {"SetItemIndex", [](TMainForm& Form) { Form.RadioGroup_Mode->SetItemIndex(0); }, 0, 0, false},
+      {"NoItem", [](TMainForm& Form) { Form.RadioGroup_Mode->SetItemIndex(-1); }, -1, 0, false},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TMainForm Form;
+    Form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Form));
+    Case.Choose(Form);
+    ASSERT_EQ(Form.RadioGroup_Mode->ItemIndex(), Case.ModeChosen);
+    ASSERT_EQ(Form.RadioButton_Domain->isChecked(), Case.DomainStop);
+    for (int I = 0; I < Form.RadioGroup_Mode->Count(); ++I) {
+      EXPECT_EQ(bool(Form.RadioGroup_Mode->Item(I)->focusPolicy() & Qt::TabFocus),
+                I == Case.ModeStop)
+          << I;
+    }
+    EXPECT_EQ(bool(Form.RadioButton_TID->focusPolicy() & Qt::TabFocus), !Case.DomainStop);
+    EXPECT_EQ(bool(Form.RadioButton_Domain->focusPolicy() & Qt::TabFocus), Case.DomainStop);
+  }
+}
+
+// The scan kind's items sit inside the group's frame, below its caption, one row each, each
+// row high enough for its item.
+TEST(MainFormTest, ScanKindItemsInsideTheirFrame) {
+  TMainForm Form;
+  Form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+  const QRect Area = Form.RadioGroup_Mode->contentsRect();
+  int Bottom = Area.top();
+  for (int I = 0; I < Form.RadioGroup_Mode->Count(); ++I) {
+    SCOPED_TRACE(I);
+    const QRadioButton* Item = Form.RadioGroup_Mode->Item(I);
+    EXPECT_TRUE(Area.contains(Item->geometry()));
+    EXPECT_GE(Item->y(), Bottom);
+    EXPECT_GE(Item->height(), Item->sizeHint().height());
+    Bottom = Item->geometry().bottom() + 1;
+  }
+}
+
 TEST(MainFormTest, FirstDisplayCentredWithFocusOnStart) {
   TMainForm Form;
   Form.show();
@@ -213,16 +277,30 @@ void ExpectLayoutFor(TMainForm& Form, int Width, int Height) {
   EXPECT_EQ(Form.Label_AuthorEmail->pos(), QPoint(461 + DW, 440 + DH));
 }
 
+// Shown or not: a window not yet shown gets no resize event until it is, and its controls
+// follow all the same.
 TEST(MainFormTest, ControlsFollowTheirEdgesOnResize) {
   const QSize Sizes[] = {{900, 700}, {420, 420}, {609, 478}, {1000, 478}, {609, 900}};
-  TMainForm Form;
-  Form.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
-  for (const QSize& Size : Sizes) {
-    SCOPED_TRACE(testing::Message() << Size.width() << "x" << Size.height());
-    Form.resize(Size);
-    ASSERT_EQ(Form.size(), Size);
-    ExpectLayoutFor(Form, Size.width(), Size.height());
+  for (const bool Shown : {true, false}) {
+    SCOPED_TRACE(Shown ? "shown" : "not shown");
+    TMainForm Form;
+    if (Shown) {
+      Form.show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+    }
+    for (const QSize& Size : Sizes) {
+      SCOPED_TRACE(testing::Message() << Size.width() << "x" << Size.height());
+      Form.resize(Size);
+      ASSERT_EQ(Form.size(), Size);
+      ExpectLayoutFor(Form, Size.width(), Size.height());
+    }
+    Form.setGeometry(QRect(QPoint(10, 10), QSize(800, 600)));
+    ExpectLayoutFor(Form, 800, 600);
+    // Below the minimum, the window stops at it (an outer size: a frame, once there is one,
+    // is taken off).
+    Form.resize(300, 200);
+    ASSERT_EQ(Form.size(), Form.minimumSize());
+    ExpectLayoutFor(Form, Form.width(), Form.height());
   }
 }
 

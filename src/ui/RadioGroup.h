@@ -23,5 +23,6 @@ class TRadioGroup : public QGroupBox {
 
  private:
   void LayOutItems();
+  void UpdateTabStop();
   QButtonGroup* FButtons;
 };

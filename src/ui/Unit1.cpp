@@ -72,7 +72,8 @@ void TMainForm::CreateControls() {
   Font.setPixelSize(11);
   Font.setWeight(QFont::Normal);
   setFont(Font);
-  resize(DesignWidth, DesignHeight);
+  // The controls do not exist yet; they are laid out once they do.
+  QWidget::resize(DesignWidth, DesignHeight);
   setMinimumSize(MinWidth, MinHeight);
 
   Button_Scan = new QPushButton(QStringLiteral("시작"), this);
@@ -103,8 +104,14 @@ void TMainForm::CreateControls() {
   RadioButton_TID = new QRadioButton(QStringLiteral("TID"), GroupBox_Target);
   RadioButton_TID->setChecked(true);
   RadioButton_Domain = new QRadioButton(QStringLiteral("도메인"), GroupBox_Target);
-  // Only the chosen button of the pair is a tab stop; the arrow keys move between them.
-  RadioButton_Domain->setFocusPolicy(Qt::ClickFocus);
+  // Only the chosen button of the pair is a tab stop, whichever it is; the arrow keys move
+  // between them.
+  for (QRadioButton* Choice : {RadioButton_TID, RadioButton_Domain}) {
+    Choice->setFocusPolicy(Choice->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+    connect(Choice, &QRadioButton::toggled, Choice, [Choice](bool Checked) {
+      Choice->setFocusPolicy(Checked ? Qt::StrongFocus : Qt::ClickFocus);
+    });
+  }
 
   Label_VerInfo->adjustSize();
   Label_AuthorEmail->adjustSize();
@@ -179,6 +186,22 @@ void TMainForm::LayOutControls() {
   Edit_Target->setGeometry(16, 39, 121, 21);
   RadioButton_TID->setGeometry(9, 16, 62, 17);
   RadioButton_Domain->setGeometry(64, 16, 73, 17);
+}
+
+void TMainForm::resize(int Width, int Height) { resize(QSize(Width, Height)); }
+
+void TMainForm::resize(const QSize& Size) {
+  QWidget::resize(Size);
+  LayOutControls();
+}
+
+void TMainForm::setGeometry(int Left, int Top, int Width, int Height) {
+  setGeometry(QRect(Left, Top, Width, Height));
+}
+
+void TMainForm::setGeometry(const QRect& Rect) {
+  QWidget::setGeometry(Rect);
+  LayOutControls();
 }
 
 // The minimum is an outer size, but the platform's limit is set on the client area: the frame

@@ -74,6 +74,13 @@ class TMainForm : public QWidget {
   // Content classifier (ContentClassifier.cpp).
   void InspectContent(const QString& ContentUpper, const QString& Description);
 
+  // A window that is not shown gets its resize event only when it is shown; its controls
+  // follow a new size at once all the same.
+  void resize(int Width, int Height);
+  void resize(const QSize& Size);
+  void setGeometry(int Left, int Top, int Width, int Height);
+  void setGeometry(const QRect& Rect);
+
   bool IsScanning() const { return FScanning; }
   // Whether the scan's HTTP client exists; it does only while a scan runs.
   bool HasHttpClient() const { return FHttp != nullptr; }
