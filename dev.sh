@@ -2,6 +2,7 @@
 # Builds Sentavi and runs what is asked for:
 #   ./dev.sh run    build, then open the window on the sample service
 #   ./dev.sh test   build, then run every test
+#   ./dev.sh bench  build, then run the benchmarks and compare each goal with its measured ratio
 #   ./dev.sh sanitize        every test again, built with AddressSanitizer and
 #                            UndefinedBehaviorSanitizer, leaks checked (build-asan/)
 #   ./dev.sh fuzz [S] [T..]  build the fuzz targets with clang and run each for S seconds
@@ -13,7 +14,7 @@ cd "$(dirname "$0")"
 
 PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libcurl4-openssl-dev libgtest-dev
   fonts-nanum xvfb xauth desktop-file-utils dpkg-dev openbox x11-utils xdotool xclip
-  imagemagick)
+  imagemagick libbenchmark-dev)
 
 ensure_packages() {
   local missing=()
@@ -119,6 +120,12 @@ case "${1:-}" in
     build build
     ctest --test-dir build --output-on-failure --parallel "$(nproc)"
     ;;
+  bench)
+    ensure_packages
+    build build
+    shift
+    exec build/bench/sentavi_bench "$@"
+    ;;
   sanitize)
     ensure_packages
     sanitizer_environment
@@ -131,7 +138,7 @@ case "${1:-}" in
     fuzz "$@"
     ;;
   *)
-    echo "usage: ./dev.sh run | test | sanitize | fuzz [seconds] [target...]" >&2
+    echo "usage: ./dev.sh run | test | bench | sanitize | fuzz [seconds] [target...]" >&2
     exit 2
     ;;
 esac

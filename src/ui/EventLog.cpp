@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include <QScrollBar>
 
 #include "Unit1.h"
@@ -16,10 +17,12 @@ QString TMainForm::TimeStamp() const {
 
 void TMainForm::AppendLog(TMemo* Memo, const QString& Line, bool WithTimestamp) {
   const QString Stamp = WithTimestamp ? TimeStamp() : QString();
-  Memo->setUpdatesEnabled(false);
+  // Adding the line and scrolling only mark what changed; nothing is painted in between.
   Memo->AddLine(Stamp + Line);
   Memo->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
-  Memo->setUpdatesEnabled(true);
   // Painted now: the scan may go on with a blocking fetch without processing any message.
-  Memo->repaint();
+  // Only the window's pending paint requests are delivered, no input, so no other handler
+  // (Stop's among them) can run in the middle of an append; and only the marked parts are
+  // painted, not the whole pane with the group box behind it.
+  QCoreApplication::sendPostedEvents(Memo->window(), QEvent::UpdateRequest);
 }

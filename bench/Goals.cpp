@@ -1,0 +1,142 @@
+#include "Goals.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+
+void TMedianReporter::ReportRuns(const std::vector<Run>& Reports) {
+  for (const Run& R : Reports) {
+    if (R.error_occurred) {
+      FShown.push_back(R);
+      continue;
+    }
+    if (R.run_type != Run::RT_Aggregate || R.aggregate_name != "median") continue;
+    FShown.push_back(R);
+    const double PerSecond = benchmark::GetTimeUnitMultiplier(R.time_unit);
+    TMeasured M;
+    M.RealSeconds = R.GetAdjustedRealTime() / PerSecond;
+    M.CpuSeconds = R.GetAdjustedCPUTime() / PerSecond;
+    for (const auto& [Name, Counter] : R.counters) M.Counters[Name] = Counter.value;
+    std::string Key = R.run_name.function_name;
+    if (!R.run_name.args.empty()) Key += "/" + R.run_name.args;
+    FMedians[Key] = M;
+  }
+}
+
+void TMedianReporter::Finalize() {
+  std::sort(FShown.begin(), FShown.end(),
+            [](const Run& A, const Run& B) { return A.benchmark_name() < B.benchmark_name(); });
+  // Runs with the same counters share one heading.
+  for (size_t First = 0; First < FShown.size();) {
+    size_t End = First + 1;
+    auto SameCounters = [](const Run& A, const Run& B) {
+      if (A.counters.size() != B.counters.size()) return false;
+      for (auto I = A.counters.begin(), J = B.counters.begin(); I != A.counters.end(); ++I, ++J) {
+        if (I->first != J->first) return false;
+      }
+      return true;
+    };
+    while (End < FShown.size() && SameCounters(FShown[First], FShown[End])) ++End;
+    ConsoleReporter::ReportRuns({FShown.begin() + First, FShown.begin() + End});
+    First = End;
+  }
+  ConsoleReporter::Finalize();
+}
+
+namespace {
+
+enum TClock { Cpu, Wall };
+
+// Numerator over denominator, each a median time divided by the units it covered (items,
+// characters, appends); at most Limit. A goal without a denominator is a ratio that the
+// numerator's benchmark measured itself, pairwise, as the counter "ratio".
+struct TRatioGoal {
+  const char* What;
+  const char* Numerator;
+  double NumeratorUnits;
+  const char* Denominator;
+  double DenominatorUnits;
+  double Limit;
+  TClock Clock;
+};
+
+// CPU time where the work is all on this thread, so that time spent descheduled on a busy
+// machine counts for neither side; wall time where waiting is part of the work.
+const TRatioGoal Goals[] = {
+    {"cursor: per item, n=100,000 / n=100", "CursorReadItems/100000", 100000, "CursorReadItems/100",
+     100, 1.5, Cpu},
+    {"cursor: n=100,000 / bare indexOf", "CursorReadItems/100000", 100000, "BareIndexOf/100000",
+     100000, 2.0, Cpu},
+    {"classifier: per char, 1 MiB / 1 KiB", "InspectContent/1048576", 1048576,
+     "InspectContent/1024", 1024, 1.5, Cpu},
+    {"event log: per append, n=10,000 / n=10", "AppendLogToPane/10000", 1, "AppendLogToPane/10", 1,
+     1.5, Wall},
+    {"decoding: 1 MiB CP949 / bare iconv", "DecodeCp949", 1, "BareIconv", 1, 1.2, Cpu},
+    {"scan: wall time / plain libcurl replay", "DetailedScan", 1, nullptr, 1, 1.2, Wall},
+};
+
+std::optional<double> PerUnit(const std::map<std::string, TMeasured>& Medians, const char* Name,
+                              double Units, TClock Clock) {
+  const auto It = Medians.find(Name);
+  if (It == Medians.end()) return std::nullopt;
+  return (Clock == Wall ? It->second.RealSeconds : It->second.CpuSeconds) / Units;
+}
+
+std::string Format(const char* Pattern, double Value) {
+  char Buffer[64];
+  std::snprintf(Buffer, sizeof Buffer, Pattern, Value);
+  return Buffer;
+}
+
+}  // namespace
+
+std::vector<TGoalLine> RatioGoals(const std::map<std::string, TMeasured>& Medians) {
+  std::vector<TGoalLine> Lines;
+  for (const TRatioGoal& G : Goals) {
+    TGoalLine Line{G.What, Format("<= %.2fx", G.Limit), "-", TGoalLine::NotRun};
+    std::optional<double> Measured;
+    if (G.Denominator == nullptr) {
+      const auto It = Medians.find(G.Numerator);
+      if (It != Medians.end() && It->second.Counters.count("ratio")) {
+        Measured = It->second.Counters.at("ratio");
+      }
+    } else {
+      const auto Top = PerUnit(Medians, G.Numerator, G.NumeratorUnits, G.Clock);
+      const auto Bottom = PerUnit(Medians, G.Denominator, G.DenominatorUnits, G.Clock);
+      if (Top && Bottom && *Bottom > 0) Measured = *Top / *Bottom;
+    }
+    if (Measured) {
+      const double Ratio = *Measured;
+      Line.Measured = Format("%.2fx", Ratio);
+      Line.Outcome = Ratio <= G.Limit ? TGoalLine::Ok : TGoalLine::Missed;
+    }
+    Lines.push_back(Line);
+  }
+  return Lines;
+}
+
+TGoalLine RequestCountGoal(const std::map<std::string, TMeasured>& Medians) {
+  TGoalLine Line{"scan: requests sent / implied by the crawlers", "= expected", "-",
+                 TGoalLine::NotRun};
+  const auto It = Medians.find("DetailedScan");
+  if (It == Medians.end()) return Line;
+  const double Sent =
+      It->second.Counters.count("requests") ? It->second.Counters.at("requests") : -1;
+  const double Expected =
+      It->second.Counters.count("expected") ? It->second.Counters.at("expected") : -1;
+  Line.Goal = Format("= %.0f", Expected);
+  Line.Measured = Format("%.0f", Sent);
+  Line.Outcome = Sent == Expected && Sent > 0 ? TGoalLine::Ok : TGoalLine::Missed;
+  return Line;
+}
+
+void PrintGoals(const std::vector<TGoalLine>& Lines) {
+  std::printf("\n%-48s %-12s %-12s %s\n", "goal", "target", "measured", "");
+  for (const TGoalLine& L : Lines) {
+    const char* Outcome = L.Outcome == TGoalLine::Ok       ? "ok"
+                          : L.Outcome == TGoalLine::Missed ? "MISSED"
+                                                           : "not run";
+    std::printf("%-48s %-12s %-12s %s\n", L.What.c_str(), L.Goal.c_str(), L.Measured.c_str(),
+                Outcome);
+  }
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+#include "Goals.h"
+
+// The option that makes this program the probe: a window that idles, then scans.
+inline constexpr const char* MemoryProbeOption = "--memory-probe";
+
+// The probe's side, in a process of its own that holds nothing but the window: prints the
+// peak resident size while idle and then after a detailed scan of TID at Address.
+int RunMemoryProbe(const QString& Address, const QString& TID);
+
+// Serves the large member here and runs the probe as a child process, a few times; compares
+// the median peak during the scan with the median idle peak.
+TGoalLine MemoryGoal(const QString& ProgramPath);
