@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -84,7 +83,6 @@ class TMainForm : public QWidget {
   bool IsScanning() const { return FScanning; }
   // Whether the scan's HTTP client exists; it does only while a scan runs.
   bool HasHttpClient() const { return FHttp != nullptr; }
-  const TServiceHosts& Hosts() const { return FHosts; }
   // Whether check item Index is ticked now.
   bool IsItemChecked(int Index) const;
 
