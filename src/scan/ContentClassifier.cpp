@@ -52,6 +52,30 @@ qint32 ReadSize(QStringView Tag, QStringView Attribute) {
   return static_cast<qint32>(Value);
 }
 
+// Where the host of a URL ends.
+bool EndsHost(QChar C) {
+  return C.unicode() <= 0x20 || C == u'/' || C == u':' || C == u'?' || C == u'#' || C == u'\'' ||
+         C == u'"' || C == u'>';
+}
+
+// Whether a URL in Tag has an allowed domain, or a name under one, for its host. A domain
+// anywhere else in the tag (a query, a longer name that ends in it) allows nothing: a tracker
+// could name any domain there.
+bool HasAllowedHost(QStringView Tag) {
+  for (qsizetype From = Tag.indexOf(u"//"); From >= 0; From = Tag.indexOf(u"//", From)) {
+    qsizetype End = From + 2;
+    while (End < Tag.size() && !EndsHost(Tag[End])) ++End;
+    const QStringView Host = Tag.sliced(From + 2, End - From - 2);
+    for (const QString& Domain : EmbedAllowList) {
+      if (Host == Domain || (Host.endsWith(Domain) && Host.size() > Domain.size() &&
+                             Host[Host.size() - Domain.size() - 1] == u'.'))
+        return true;
+    }
+    From = End;
+  }
+  return false;
+}
+
 // Whether one tag's text (what lies between its "<" and ">") is a sign of a hidden tracker.
 bool IsSuspectTag(QStringView Tag) {
   // Only IMG, IFRAME, EMBED and their like can load anything; end tags and the rest pass.
@@ -60,7 +84,7 @@ bool IsSuspectTag(QStringView Tag) {
   for (const QStringView Marker : FlashMarkers) {
     if (!Tag.contains(Marker)) return false;
   }
-  if (ContainsAny(Tag, EmbedAllowList)) return false;
+  if (HasAllowedHost(Tag)) return false;
   return ReadSize(Tag, u"WIDTH=") < TinySize || ReadSize(Tag, u"HEIGHT=") < TinySize;
 }
 
