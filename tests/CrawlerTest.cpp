@@ -250,9 +250,10 @@ TEST_P(TSectionTest, ReadsNinetyNineListPagesAndOnlyFetchesTheHundredth) {
 }
 
 // A Stop clicked while the first page is being read is handled once that page is done; the
-// section then reads one more item. Between the item pages of one list page no message is
-// handled, so the whole first page is read.
-TEST_P(TSectionTest, StopTakesEffectAfterTheNextItem) {
+// next list page is still asked for. Where it carries the items, one more item is read from
+// it; where its items are view pages of their own, no further page is asked for. Between the
+// item pages of one list page no message is handled, so the whole first page is read.
+TEST_P(TSectionTest, StopTakesEffectAfterTheNextListPage) {
   ServeListPage(1, 1, 2);
   ServeListPage(2, 3, 4);
   ServeListPage(3, 5, 6);
@@ -264,8 +265,9 @@ TEST_P(TSectionTest, StopTakesEffectAfterTheNextItem) {
   });
   Scan(GetParam().CheckItem, kDetailed);
 
-  EXPECT_EQ(Findings(), Descriptions(1, 3));
-  EXPECT_EQ(SectionTargets().last(), LastRequestFor(3, 2));
+  const bool ViewPages = GetParam().ItemTarget != nullptr;
+  EXPECT_EQ(Findings(), Descriptions(1, ViewPages ? 2 : 3));
+  EXPECT_EQ(SectionTargets().last(), GetParam().ListTarget(2));
   EXPECT_EQ(Service.RequestCount(GetParam().ListTarget(3)), 0);
   EXPECT_EQ(StatusLines().last(), TimeStamp + QStringLiteral("검사 중단"));
 }
@@ -517,10 +519,10 @@ QByteArray DiaryDay(const QByteArray& Day) {
          Day + "&tid=12345";
 }
 
-// Keys are the date and suffix, or the write time, or nothing. A day is fetched once while
-// its entries are classified, again when all of them were passed over, and not for a link at
-// the top of a page that continues the previous page's last day. A later list page without
-// the continuation marker is not read, whatever links it holds.
+// Keys are the date and suffix, or the write time, or nothing. A day's view page is fetched
+// once, whether its entries were classified or all passed over, and not again for a link on a
+// later page. A later list page without the continuation marker is not read, whatever links
+// it holds.
 TEST_F(TCrawlerTest, DiaryFollowsDayLinksAndPassesOverWhatTheFirstFolderShowed) {
   ServeFixtures({{DiaryMain, "diary/main.html"},
                  {DiaryFolder, "diary/folder.html"},
@@ -536,10 +538,10 @@ TEST_F(TCrawlerTest, DiaryFollowsDayLinksAndPassesOverWhatTheFirstFolderShowed) 
                                   QStringLiteral("다이어리 - 2008.12.02 (21:05)"),
                                   QStringLiteral("다이어리 - 2008.12.01 (2008.12.01evening)"),
                                   QStringLiteral("다이어리 - 2008.12.03 ()")}));
-  EXPECT_EQ(SectionTargets(),
-            QList<QByteArray>({DiaryMain, DiaryFolder, DiaryList(1), DiaryDay("20081201"),
-                               DiaryDay("20081202"), DiaryDay("20081202"), DiaryList(2),
-                               DiaryDay("20081203"), DiaryList(3)}));
+  EXPECT_EQ(
+      SectionTargets(),
+      QList<QByteArray>({DiaryMain, DiaryFolder, DiaryList(1), DiaryDay("20081201"),
+                         DiaryDay("20081202"), DiaryList(2), DiaryDay("20081203"), DiaryList(3)}));
   EXPECT_EQ(StatusLines(), CompletedStatus(QStringLiteral("다이어리 검사중..."), kStandard));
 }
 

@@ -254,7 +254,8 @@ INSTANTIATE_TEST_SUITE_P(
                         {"/my.home"}}),
     [](const testing::TestParamInfo<TResolutionCase>& Info) { return Info.param.Name; });
 
-TEST(TargetResolutionTest, AnUnreachableMiniHomeHostIsAnInvalidTid) {
+// No answer at all says nothing of the TID: the user is told the server cannot be reached.
+TEST(TargetResolutionTest, AnUnreachableMiniHomeHostIsNoInvalidTid) {
   TScan Scan(true);
   const QString Closed = TLoopbackService().Address();
   TMainForm Form(TServiceHosts{Scan.MainSite.Address(), Closed});
@@ -262,7 +263,9 @@ TEST(TargetResolutionTest, AnUnreachableMiniHomeHostIsAnInvalidTid) {
   Form.Edit_Target->setText(QStringLiteral("123"));
   Form.Button_Scan->click();
   EXPECT_EQ(Form.Memo_Progress->Text(),
-            Stamped({QStringLiteral("검사 시작 - 표준"), InvalidTid}).join(QStringLiteral("\r\n")));
+            Stamped({QStringLiteral("검사 시작 - 표준"),
+                     QStringLiteral("검사 취소 - 서버에 연결할 수 없음")})
+                .join(QStringLiteral("\r\n")));
   EXPECT_EQ(Form.Memo_Result->Text(), QString());
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "Clock.h"
+#include "FetchPage.h"
 #include "HttpClient.h"
 #include "Memo.h"
 #include "RadioGroup.h"
@@ -80,6 +81,13 @@ class TMainForm : public QWidget {
   void setGeometry(int Left, int Top, int Width, int Height);
   void setGeometry(const QRect& Rect);
 
+  // Pages of the sections that could not be read during the last scan (no whole answer, or a
+  // 5xx): a scan that has any is not complete, whatever it found.
+  int32_t UnreadablePages() const { return FUnreadablePages; }
+  void CountUnreadablePage() { ++FUnreadablePages; }
+  // Counts such a page and names it in the status pane; Section as in its findings ("소개").
+  void ReportUnreadablePage(const QString& Section, const TPageResult& Page);
+
   bool IsScanning() const { return FScanning; }
   // Whether the scan's HTTP client exists; it does only while a scan runs.
   bool HasHttpClient() const { return FHttp != nullptr; }
@@ -125,7 +133,12 @@ class TMainForm : public QWidget {
     bool FOwned;
   };
 
+  friend class TSectionCrawl;
+
   std::unique_ptr<THttpClient> FHttp;
+  int32_t FUnreadablePages = 0;
+  // Why the last ResolveDomain failed, as the line that cancels the scan.
+  QString FDomainFailure;
   TServiceHosts FHosts;
   bool FScanning = false;
   bool FCloseRequested = false;
