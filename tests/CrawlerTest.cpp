@@ -272,6 +272,37 @@ TEST_P(TSectionTest, StopTakesEffectAfterTheNextListPage) {
   EXPECT_EQ(StatusLines().last(), TimeStamp + QStringLiteral("검사 중단"));
 }
 
+// Every list page says there is more and holds no item: a Stop still ends the section once the
+// list page in hand is read, instead of every page up to the hundredth being asked for.
+TEST_P(TSectionTest, StopEndsASectionWhosePagesHoldNoItem) {
+  for (int Page = 1; Page <= 101; ++Page) ServeListPage(Page, 1, 0);
+  Service.OnRequest([this](const TRecordedRequest& Request) {
+    if (Request.Target == GetParam().ListTarget(3)) {
+      QMetaObject::invokeMethod(Form.Button_Stop, "click", Qt::QueuedConnection);
+    }
+  });
+  Scan(GetParam().CheckItem, kSimple);
+
+  EXPECT_EQ(SectionTargets().last(), GetParam().ListTarget(4));
+  EXPECT_EQ(StatusLines().last(), TimeStamp + QStringLiteral("검사 중단"));
+}
+
+// View pages that give no item are bounded like items: a list page of dead links costs the
+// limit's worth of requests, not one per link.
+TEST_P(TSectionTest, ViewPagesThatGiveNoItemAreBounded) {
+  if (GetParam().ItemTarget == nullptr) GTEST_SKIP() << "the items stand on the list pages";
+  QByteArray Links = GetParam().ListHead;
+  for (int I = 1; I <= 40; ++I) Links += GetParam().ListEntry(I);
+  Service.ServePage(GetParam().ListTarget(1), Links + GetParam().Continuation);
+  Service.ServePage(GetParam().ItemTarget(5), GetParam().ItemPage(5));
+  Scan(GetParam().CheckItem, kSimple);
+
+  // Item 5 is read; of the 40 dead links, the ninth dead page ends the section.
+  EXPECT_EQ(Findings(), Descriptions(5, 5));
+  EXPECT_EQ(SectionTargets().last(), GetParam().ItemTarget(10));
+  EXPECT_EQ(Service.RequestCount(GetParam().ListTarget(2)), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Crawlers, TSectionTest, testing::ValuesIn(Sections),
                          [](const testing::TestParamInfo<TSection>& Info) {
                            return std::string(Info.param.Name);
@@ -543,6 +574,70 @@ TEST_F(TCrawlerTest, DiaryFollowsDayLinksAndPassesOverWhatTheFirstFolderShowed) 
       QList<QByteArray>({DiaryMain, DiaryFolder, DiaryList(1), DiaryDay("20081201"),
                          DiaryDay("20081202"), DiaryList(2), DiaryDay("20081203"), DiaryList(3)}));
   EXPECT_EQ(StatusLines(), CompletedStatus(QStringLiteral("다이어리 검사중..."), kStandard));
+}
+
+// Entries of different days written at the same time share a write time: they are two
+// entries, and the one met again in the list pass is still one.
+TEST_F(TCrawlerTest, DiaryTellsEntriesApartByDayAndWriteTime) {
+  const auto Entry = [](const QByteArray& Date, const QByteArray& Content) {
+    return "<em class=\"now-date\">" + Date +
+           "</em>\r\n<span>X</span><span class=\"write-time\">(09:00)</span>\r\n"
+           "<div id=main_content>" +
+           Content + "</div>\r\n";
+  };
+  ServeFixtures({{DiaryMain, "diary/main.html"}});
+  Service.ServePage(DiaryFolder, Entry("2008.12.01", "a.src=1"));
+  Service.ServePage(DiaryList(1),
+                    "<div class=\"diary-wrap\">"
+                    "<a href=\"v.asp?&toyearmonday=20081201#e\">a</a>"
+                    "<a href=\"v.asp?&toyearmonday=20081202#e\">b</a>"
+                    "<a href=\"v.asp?&toyearmonday=20081201#e\">a again</a></div>");
+  Service.ServePage(DiaryDay("20081201"), Entry("2008.12.01", "a.src=1"));
+  Service.ServePage(DiaryDay("20081202"), Entry("2008.12.02", "STATCOUNTER.COM") +
+                                              Entry("2008.12.02", "twice on one page"));
+  Scan(ciDiary, kStandard);
+
+  EXPECT_EQ(Findings(), QStringList({Likely + QStringLiteral("다이어리 - 2008.12.01 (09:00)"),
+                                     QStringLiteral("[http://statcounter.com] 다이어리 - "
+                                                    "2008.12.02 (09:00)")}));
+  EXPECT_EQ(Service.RequestCount(DiaryDay("20081201")), 1);
+  EXPECT_EQ(Service.RequestCount(DiaryDay("20081202")), 1);
+}
+
+// Two photos posted on one day share a stamp; the heading tells them apart, compared as a
+// whole and without regard to letter case, like the stamp.
+TEST_F(TCrawlerTest, PhotoAlbumTellsPostsApartByHeadingAndStamp) {
+  ServeFixtures({{PhotoMain, "photo/main.html"}});
+  Service.ServePage(PhotoBoard, PhotoItem("Sunset", "2008.12.01"));
+  Service.ServePage(PhotoList(1), PhotoItem("SUNSET", "2008.12.01") +
+                                      PhotoItem("Sunrise", "2008.12.01") +
+                                      PhotoItem("Sun", "set2008.12.01"));
+  Scan(ciPhotoAlbum, kStandard);
+
+  EXPECT_EQ(Findings(), Likelies({QStringLiteral("사진첩 - Sunset (2008.12.01)"),
+                                  QStringLiteral("사진첩 - Sunrise (2008.12.01)"),
+                                  QStringLiteral("사진첩 - Sun (set2008.12.01)")}));
+}
+
+// What a page gives as the owner's name or an item's heading and stamp is shown cut to a
+// length a person can read, its line breaks as blanks; ordinary texts are shown as they are.
+TEST_F(TCrawlerTest, PageTextInThePanesIsCutToAReadableLength) {
+  const QByteArray LongName = "Kim\r\nLee\n" + QByteArray(1000, 'n');
+  Service.ServePage(VerifyTarget,
+                    "<script>parent.document.title = \"" + LongName + ": home\";</script>");
+  const QByteArray Span = "<span class=\"num none02\">";
+  Service.ServePage(IntroList1, Span + QByteArray(300, 'h') + "</span>" + Span + "a\rb</span>" +
+                                    "<td id=main_content>x.src=1</td>");
+  Scan(ciIntro, kStandard);
+
+  const QString ShownName = QStringLiteral("Kim Lee ") + QString(55, u'n') + QChar(0x2026);
+  EXPECT_EQ(ShownName.size(), 64);
+  EXPECT_EQ(StatusLines()[1], TimeStamp + QStringLiteral("TID 확인 - 12345: ") + ShownName);
+  EXPECT_EQ(Findings(), Likelies({QStringLiteral("소개 - ") + QString(255, u'h') + QChar(0x2026) +
+                                  QStringLiteral(" (a b)")}));
+  EXPECT_TRUE(Form.Memo_Result->Text().endsWith(QStringLiteral("경고: ") + ShownName +
+                                                QStringLiteral("은(는) 방문자 추적기를 사용하고 "
+                                                               "있을 가능성이 높습니다!")));
 }
 
 }  // namespace
