@@ -2,6 +2,7 @@
 #include <array>
 #include <limits>
 
+#include "ContentClassifier.h"
 #include "ScanState.h"
 #include "TrackerSignatures.h"
 #include "Unit1.h"
@@ -104,33 +105,34 @@ bool HasSuspectTag(QStringView Content) {
 
 }  // namespace
 
-void TMainForm::InspectContent(const QString& ContentUpper, const QString& Description) {
+TFinding ClassifyContent(const QString& ContentUpper, const QString& Description) {
   // Whatever goes wrong with one post must not cost the scan the posts that follow it.
   try {
-    FindingLevel Level = flNothing;
-    QString Line;
     for (const TrackerSignature& Signature : TrackerSignatures) {
-      if (ContentUpper.contains(Signature.MatchKey)) {
-        Level = flKnown;
-        Line = Signature.DisplayLabel + Description;
-        break;
-      }
+      if (ContentUpper.contains(Signature.MatchKey))
+        return {flKnown, Signature.DisplayLabel + Description};
     }
     // A script that sets an element's source loads something the post does not show. The tag
     // tests are kept to content that mentions scripts at all, where hidden tags mean intent.
-    if (Level == flNothing && (ContentUpper.contains(u".SRC=") ||
-                               (ContentUpper.contains(u"SCRIPT") && HasSuspectTag(ContentUpper)))) {
-      Level = flLikely;
-      Line = LikelyLabel + Description;
-    }
-
-    if (Level == flKnown) {
-      ++TrackerCount;
-    } else if (Level != flNothing) {
-      ++SuspectCount;
-    }
-    if (Level != flNothing) AppendLog(Memo_Result, Line, false);
-    if (Level > ThreatLevel) ThreatLevel = Level;
+    if (ContentUpper.contains(u".SRC=") ||
+        (ContentUpper.contains(u"SCRIPT") && HasSuspectTag(ContentUpper)))
+      return {flLikely, LikelyLabel + Description};
   } catch (...) {
   }
+  return {};
+}
+
+void TMainForm::RecordFinding(const TFinding& Finding) {
+  if (Finding.Level == flNothing) return;
+  if (Finding.Level == flKnown) {
+    ++TrackerCount;
+  } else {
+    ++SuspectCount;
+  }
+  AppendLog(Memo_Result, Finding.Line, false);
+  if (Finding.Level > ThreatLevel) ThreatLevel = Finding.Level;
+}
+
+void TMainForm::InspectContent(const QString& ContentUpper, const QString& Description) {
+  RecordFinding(ClassifyContent(ContentUpper, Description));
 }

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "Clock.h"
+#include "ContentClassifier.h"
 #include "FetchPage.h"
 #include "HttpClient.h"
 #include "Memo.h"
@@ -73,6 +74,8 @@ class TMainForm : public QWidget {
 
   // Content classifier (ContentClassifier.cpp).
   void InspectContent(const QString& ContentUpper, const QString& Description);
+  // Counts a finding, raises the threat level and writes its line to the result pane.
+  void RecordFinding(const TFinding& Finding);
 
   // A window that is not shown gets its resize event only when it is shown; its controls
   // follow a new size at once all the same.
