@@ -58,12 +58,21 @@ TCannedAnswer HtmlAnswer(const QByteArray& StatusLine, const QString& Html) {
   return Answer;
 }
 
+TCannedAnswer Ok(const QString& Html) { return HtmlAnswer("HTTP/1.0 200 OK", Html); }
+
 QString Page(const QString& Title, const QString& Head, const QString& Body) {
   return QStringLiteral(
              "<html>\r\n<head>\r\n"
              "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=ks_c_5601-1987\">\r\n"
              "<title>%1</title>\r\n%2</head>\r\n<body>\r\n%3</body>\r\n</html>\r\n")
       .arg(Title, Head, Body);
+}
+
+TCannedAnswer ServerError() {
+  return HtmlAnswer("HTTP/1.0 500 Internal Server Error",
+                    Page(QStringLiteral("500"), {},
+                         QStringLiteral("<p>일시적인 오류가 발생했습니다. 잠시 후 다시 "
+                                        "시도해 주세요.</p>\r\n")));
 }
 
 TCannedAnswer NotFound() {
@@ -236,19 +245,21 @@ QString BoardList(const TSampleMember& M, int Number) {
   return Page(QStringLiteral("방명록"), {}, Body);
 }
 
-std::optional<QString> BoardView(const TSampleMember& M, const QString& Seq) {
+std::optional<TCannedAnswer> BoardView(const TSampleMember& M, const QString& Seq) {
   for (size_t I = 0; I < M.Board.size(); ++I) {
     if (QString::number(PostNumber(M.Board.size(), I)) != Seq) continue;
     const TSamplePost& P = M.Board[I];
-    return Page(QStringLiteral("방명록"), {},
-                QStringLiteral("<div class=\"board-view\">\r\n"
-                               "<p class=\"board-title\">\r\n%1\r\n</p>\r\n"
-                               "<p class=\"writer\">%2 <span class=\"date-num\">%3</span></p>\r\n"
-                               "<div class=\"board-content\" id='main_content'>%4</div>\r\n"
-                               "<p><a href=\"board_list.asp?board_no=0&urlstr=visi&tid=%5&"
-                               "cpage=1\">목록</a></p>\r\n"
-                               "</div>\r\n")
-                    .arg(P.Heading, QStringLiteral("작성일"), P.Stamp, P.Content, M.TID));
+    if (P.ViewFails) return ServerError();
+    return Ok(
+        Page(QStringLiteral("방명록"), {},
+             QStringLiteral("<div class=\"board-view\">\r\n"
+                            "<p class=\"board-title\">\r\n%1\r\n</p>\r\n"
+                            "<p class=\"writer\">%2 <span class=\"date-num\">%3</span></p>\r\n"
+                            "<div class=\"board-content\" id='main_content'>%4</div>\r\n"
+                            "<p><a href=\"board_list.asp?board_no=0&urlstr=visi&tid=%5&"
+                            "cpage=1\">목록</a></p>\r\n"
+                            "</div>\r\n")
+                 .arg(P.Heading, QStringLiteral("작성일"), P.Stamp, P.Content, M.TID)));
   }
   return std::nullopt;
 }
@@ -389,8 +400,6 @@ QString PhotoList(const TSampleMember& M, int Board, int Number) {
   return Page(QStringLiteral("사진첩"), {}, Body);
 }
 
-TCannedAnswer Ok(const QString& Html) { return HtmlAnswer("HTTP/1.0 200 OK", Html); }
-
 }  // namespace
 
 TSampleSite::TSampleSite() : TSampleSite(SampleMembers()) {}
@@ -432,8 +441,9 @@ TCannedAnswer TSampleSite::Answer(const QByteArray& Target) const {
   if (Path == QStringLiteral("/pims/profile/i_profile_list.asp")) return Ok(IntroList(M, Number));
   if (Path == QStringLiteral("/pims/board/general/board_list.asp")) return Ok(BoardList(M, Number));
   if (Path == QStringLiteral("/pims/board/general/board_view.asp")) {
-    const std::optional<QString> View = BoardView(M, QueryValue(Query, QStringLiteral("item_seq")));
-    return View ? Ok(*View) : NotFound();
+    const std::optional<TCannedAnswer> View =
+        BoardView(M, QueryValue(Query, QStringLiteral("item_seq")));
+    return View ? *View : NotFound();
   }
   if (Path == QStringLiteral("/pims/main/pims_diary.asp")) return Ok(DiaryMain(M));
   if (Path == QStringLiteral("/pims/diary5/mydiary/diary5_mydiary_itemview.asp")) {
