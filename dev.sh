@@ -14,7 +14,7 @@ cd "$(dirname "$0")"
 
 PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libcurl4-openssl-dev libgtest-dev
   fonts-nanum xvfb xauth desktop-file-utils dpkg-dev openbox x11-utils xdotool xclip
-  imagemagick libbenchmark-dev)
+  imagemagick libbenchmark-dev clang-format g++-mingw-w64-x86-64-posix)
 
 ensure_packages() {
   local missing=()

@@ -1,10 +1,9 @@
 #include "SampleSite.h"
 
-#include <iconv.h>
+#include "CodePage.h"
 
 #include <QDate>
 #include <QList>
-#include <cerrno>
 #include <optional>
 
 namespace {
@@ -12,49 +11,14 @@ namespace {
 // Items on one list page of any section.
 constexpr int ListPageSize = 5;
 
-// The service's pages are in CP949 (Korean Windows' code page). Characters it cannot encode
-// become "?", as a Korean web server would send them.
-QByteArray EncodeCp949(const QString& Text) {
-  // One converter per call: a service answers on several threads at once.
-  struct TConverter {
-    iconv_t Handle = iconv_open("CP949", "UTF-8");
-    TConverter() = default;
-    TConverter(const TConverter&) = delete;
-    TConverter& operator=(const TConverter&) = delete;
-    ~TConverter() {
-      if (Handle != reinterpret_cast<iconv_t>(-1)) iconv_close(Handle);
-    }
-  } Converter;
-  QByteArray In = Text.toUtf8();
-  if (Converter.Handle == reinterpret_cast<iconv_t>(-1)) return In;
-  // CP949 never takes more bytes than UTF-8 for the same text.
-  QByteArray Out(In.size() + 16, '\0');
-  char* InPtr = In.data();
-  size_t InLeft = static_cast<size_t>(In.size());
-  char* OutPtr = Out.data();
-  size_t OutLeft = static_cast<size_t>(Out.size());
-  while (InLeft > 0) {
-    if (iconv(Converter.Handle, &InPtr, &InLeft, &OutPtr, &OutLeft) != static_cast<size_t>(-1)) {
-      break;
-    }
-    if (errno != EILSEQ && errno != EINVAL) break;
-    // Pass over the whole UTF-8 sequence of the character that has no CP949 form.
-    do {
-      ++InPtr;
-      --InLeft;
-    } while (InLeft > 0 && (static_cast<unsigned char>(*InPtr) & 0xC0) == 0x80);
-    *OutPtr++ = '?';
-    --OutLeft;
-  }
-  Out.truncate(OutPtr - Out.data());
-  return Out;
-}
-
 TCannedAnswer HtmlAnswer(const QByteArray& StatusLine, const QString& Html) {
   TCannedAnswer Answer;
   Answer.StatusLine = StatusLine;
   Answer.Headers = {{"Content-Type", "text/html; charset=ks_c_5601-1987"}};
-  Answer.Body = EncodeCp949(Html);
+  // The program reads pages in the ANSI code page (CP949 where it is not Windows), so that is
+  // what the sample sends; a character the code page lacks goes out as "?", as a Korean web
+  // server would send it.
+  Answer.Body = EncodeAnsi(Html);
   return Answer;
 }
 
