@@ -10,9 +10,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <ctime>
 #include <deque>
 #include <list>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -144,6 +146,10 @@ struct TDelayProxy::TImpl {
   bool Listening = false;
   std::atomic<int> Open{0};
   std::atomic<int> Most{0};
+  // Whether no connection is in the relay, for WaitUntilIdle.
+  std::mutex IdleMutex;
+  std::condition_variable IdleChanged;
+  bool Idle = true;
   std::thread Thread;
 
   TImpl(quint16 Target, std::chrono::milliseconds Delay, std::chrono::seconds Lifetime)
@@ -155,6 +161,7 @@ struct TDelayProxy::TImpl {
   void Serve(TConnection& C, short ClientReady, short ServerReady, std::vector<char>& Buffer);
   void Opened();
   void Closed(TConnection& C);
+  void NoteIdle(bool Now);
 };
 
 bool TDelayProxy::TImpl::Listen() {
@@ -189,6 +196,15 @@ void TDelayProxy::TImpl::Closed(TConnection& C) {
   if (!C.ClientOpen) return;
   C.ClientOpen = false;
   --Open;
+}
+
+void TDelayProxy::TImpl::NoteIdle(bool Now) {
+  {
+    std::lock_guard Lock(IdleMutex);
+    if (Idle == Now) return;
+    Idle = Now;
+  }
+  IdleChanged.notify_all();
 }
 
 void TDelayProxy::TImpl::Accept(std::list<TConnection>& Connections) {
@@ -277,8 +293,10 @@ void TDelayProxy::TImpl::Run() {
       It = Connections.erase(It);
     }
     if ((Watched[1].revents & POLLIN) != 0) Accept(Connections);
+    NoteIdle(Connections.empty());
   }
   for (TConnection& C : Connections) Closed(C);
+  NoteIdle(true);
   // A proxy that has stopped refuses connections rather than leaving them to wait.
   Listener = TSocket();
 }
@@ -302,6 +320,11 @@ QString TDelayProxy::Address() const {
 int TDelayProxy::MostConnectionsAtOnce() const { return FImpl->Most.load(); }
 
 void TDelayProxy::ResetMostConnections() { FImpl->Most.store(FImpl->Open.load()); }
+
+bool TDelayProxy::WaitUntilIdle(std::chrono::milliseconds Bound) {
+  std::unique_lock Lock(FImpl->IdleMutex);
+  return FImpl->IdleChanged.wait_for(Lock, Bound, [this] { return FImpl->Idle; });
+}
 
 void TDelayProxy::Stop() {
   if (!FImpl->Thread.joinable()) return;

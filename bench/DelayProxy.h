@@ -39,6 +39,10 @@ class TDelayProxy {
   // Starts the count again from the connections open now.
   void ResetMostConnections();
 
+  // Waits at most Bound until no connection is left in the relay, either side of it open: all
+  // that clients sent before has then reached the target (or met a closed one). True if so.
+  bool WaitUntilIdle(std::chrono::milliseconds Bound);
+
   // Closes every connection and joins the thread; a second call does nothing.
   void Stop();
 

@@ -216,6 +216,11 @@ void StalledStop(benchmark::State& State) {
     Form.Button_ScanClick();
     const TClock::time_point End = TClock::now();
     LongestMs = Gaps.Finish();
+    // A request of this scan still on its way must not post a Stop into the next one.
+    if (!Proxy.WaitUntilIdle(std::chrono::seconds(2))) {
+      State.SkipWithError("the proxy still relays a connection after the scan");
+      break;
+    }
     if (!Posted) {
       State.SkipWithError("no stalled request reached the service");
       break;
