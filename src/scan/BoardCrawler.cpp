@@ -18,36 +18,39 @@ const QString ContentEnd = QStringLiteral("</div>");
 }  // namespace
 
 // The guest board's list pages carry only links; each post is read from its own view page.
-void TMainForm::ScanBoard(const QString& TID, int32_t ItemLimit) {
-  const TClientForCall Client(*this);
+QCoro::Task<> TMainForm::CrawlBoard(TSectionCrawl& Section, QString TID) {
   TExParser List;
   TExParser View;
   List.Step = 1;
-  auto ListUrl = [&](int32_t Page) {
+  auto ListUrl = [this, TID](int32_t Page) {
     return MiniHomeUrl(
         QStringLiteral("/pims/board/general/board_list.asp?board_no=0&urlstr=visi&tid=") + TID +
         QStringLiteral("&cpage=") + QString::number(Page));
   };
 
-  TSectionCrawl Section(*this, QStringLiteral("게시판"), QStringLiteral("게시판 검사중..."),
-                        ItemLimit);
-  if (!Section.FetchFirstListPage(List, ListUrl(1))) return;
+  if (!co_await Section.FetchFirstListPage(List, ListUrl(1))) co_return;
   do {
     // Where the table marker is missing, the links are sought from where the cursor stands.
     List.SkipPast(ListTableMarker);
     QString Query;
-    while (List.ExtractBetween(Query, LinkMarker, LinkEnd)) {
-      if (TSectionCrawl::Stopped()) return;
-      // The query goes out as the list page has it: its character references are the
-      // service's own spelling of the link.
-      const bool Fetched = Section.Fetch(
-          View, MiniHomeUrl(QStringLiteral("/pims/board/general/board_view.asp?") + Query));
-      // Only the first post's page is read from the cursor's creation value 1; every later one
-      // from 0, set once the post before it is dealt with.
+    bool MoreLinks = true;
+    for (;;) {
+      while (MoreLinks && Section.WantsView()) {
+        MoreLinks = List.ExtractBetween(Query, LinkMarker, LinkEnd);
+        // The query goes out as the list page has it: its character references are the
+        // service's own spelling of the link.
+        if (MoreLinks)
+          Section.StartView(MiniHomeUrl(QStringLiteral("/pims/board/general/board_view.asp?") +
+                                        Query));
+      }
+      if (!Section.HasViews() || Section.Aborted()) break;
+      const bool Fetched = co_await Section.NextView(View);
       if (!Fetched) {
-        // A post that cannot be fetched is passed over and is not an item.
+        // A post that cannot be fetched is passed over and is not an item. Only the first
+        // post's page is read from the cursor's creation value 1; every later one from 0, set
+        // once the post before it is dealt with.
         View.Position = 0;
-        if (Section.CountEmptyView()) return;
+        if (Section.CountEmptyView()) co_return;
         continue;
       }
       QString Heading;
@@ -56,10 +59,15 @@ void TMainForm::ScanBoard(const QString& TID, int32_t ItemLimit) {
       View.ExtractBetween(Heading, HeadingMarker, TextEnd);
       View.ExtractBetween(Stamp, StampMarker, TextEnd);
       View.ExtractBetween(Content, ContentMarker, ContentEnd);
-      InspectContent(UpperCaseAscii(Content),
-                     ItemDescription(QStringLiteral("게시판 - "), TrimControls(Heading), Stamp));
-      if (Section.CountItem()) return;
+      Section.Classify(UpperCaseAscii(Content),
+                       ItemDescription(QStringLiteral("게시판 - "), TrimControls(Heading), Stamp));
+      if (Section.CountItem()) co_return;
       View.Position = 0;
     }
-  } while (Section.TurnListPage(List, ListUrl, LinkMarker));
+    if (Section.Stopped()) co_return;
+  } while (co_await Section.TurnListPage(List, ListUrl, LinkMarker));
+}
+
+void TMainForm::ScanBoard(const QString& TID, int32_t ItemLimit) {
+  ScanSectionAlone(BoardSection, TID, ItemLimit);
 }

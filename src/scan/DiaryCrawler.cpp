@@ -54,8 +54,7 @@ bool ReadDiaryEntry(TExParser& Page, TDiaryEntry& Entry) {
 // Two passes: the first folder that the diary's main page links to, then the diary's numbered
 // list pages, whose day links lead to view pages where the entries already classified are met
 // again and passed over.
-void TMainForm::ScanDiary(const QString& TID, int32_t ItemLimit) {
-  const TClientForCall Client(*this);
+QCoro::Task<> TMainForm::CrawlDiary(TSectionCrawl& Section, QString TID) {
   TSeenList Seen;
   TExParser List;
   TExParser View;
@@ -63,7 +62,7 @@ void TMainForm::ScanDiary(const QString& TID, int32_t ItemLimit) {
   // Every day whose view page was asked for: one day's page is never fetched twice.
   QSet<QString> DaysFetched;
   const QString ItemViewPath = QStringLiteral("/pims/diary5/mydiary/diary5_mydiary_itemview.asp");
-  auto ListUrl = [&](int32_t Page) {
+  auto ListUrl = [this, TID](int32_t Page) {
     return MiniHomeUrl(QStringLiteral("/pims/diary5/mydiary/diary5_mydiary_list.asp") +
                        QStringLiteral("?list_type=1&folder_no=0&tid=") + TID +
                        QStringLiteral("&cpage=") + QString::number(Page));
@@ -76,8 +75,6 @@ void TMainForm::ScanDiary(const QString& TID, int32_t ItemLimit) {
     return MiniHomeUrl(ItemViewPath + QStringLiteral("?list_type=1&folder_no=0&toyearmonday=") +
                        Day + QStringLiteral("&tid=") + TID);
   };
-  TSectionCrawl Section(*this, QStringLiteral("다이어리"), QStringLiteral("다이어리 검사중..."),
-                        ItemLimit);
   // Classifies the entries of the page in Page that this section has not classified yet; true
   // when the section ends. Classified says whether any entry was.
   auto ReadEntries = [&](TExParser& Page, bool& Classified) {
@@ -87,8 +84,8 @@ void TMainForm::ScanDiary(const QString& TID, int32_t ItemLimit) {
         Seen.Add(Entry.Key());
         QString Content;
         Page.ExtractBetween(Content, ContentMarker, ContentEnd);
-        InspectContent(UpperCaseAscii(Content),
-                       ItemDescription(Prefix, Entry.Heading, Entry.Stamp));
+        Section.Classify(UpperCaseAscii(Content),
+                         ItemDescription(Prefix, Entry.Heading, Entry.Stamp));
         Classified = true;
         if (Section.CountItem()) return true;
       } else if (Section.Ended()) {
@@ -102,37 +99,47 @@ void TMainForm::ScanDiary(const QString& TID, int32_t ItemLimit) {
   // Main-page pass. A page that is not there ends it silently (one that could not be read is
   // named): the list pass then finds the entries this pass would have seen.
   QString FolderNumber;
-  if (Section.Fetch(
+  if (co_await Section.Fetch(
           List, MiniHomeUrl(QStringLiteral("/pims/main/pims_diary.asp?urlstr=diar&tid=") + TID)) &&
       List.ExtractBetween(FolderNumber, TID + QStringLiteral("&urlstr=diar&list_type=2&folder_no="),
                           QStringLiteral("&")) &&
-      Section.Fetch(List, FolderUrl(FolderNumber))) {
+      co_await Section.Fetch(List, FolderUrl(FolderNumber))) {
     // The cursor still stands where the main page was read; the folder's page starts afresh.
     List.Position = 0;
     bool Classified = false;
-    if (ReadEntries(List, Classified)) return;
+    if (ReadEntries(List, Classified)) co_return;
   }
 
   // List pass.
-  if (!Section.FetchFirstListPage(List, ListUrl(1))) return;
+  if (!co_await Section.FetchFirstListPage(List, ListUrl(1))) co_return;
   // The cursor still stands where the main-page pass left it; the list page starts afresh.
   List.Position = 0;
   do {
     // Where the list marker is missing, the day links are sought from where the cursor stands.
     List.SkipPast(ListMarker);
     QString Day;
-    while (List.ExtractBetween(Day, DayMarker, DayEnd)) {
-      // Links to one day lead to the same view page, and its entries were all met there.
-      if (DaysFetched.contains(Day)) continue;
-      if (TSectionCrawl::Stopped()) return;
-      DaysFetched.insert(Day);
+    bool MoreLinks = true;
+    for (;;) {
+      while (MoreLinks && Section.WantsView()) {
+        MoreLinks = List.ExtractBetween(Day, DayMarker, DayEnd);
+        // Links to one day lead to the same view page, and its entries were all met there.
+        if (!MoreLinks || DaysFetched.contains(Day)) continue;
+        DaysFetched.insert(Day);
+        Section.StartView(DayUrl(Day));
+      }
+      if (!Section.HasViews() || Section.Aborted()) break;
       bool Classified = false;
-      if (Section.Fetch(View, DayUrl(Day))) {
+      if (co_await Section.NextView(View)) {
         // The cursor still stands where the previous day was read; this day starts afresh.
         View.Position = 0;
-        if (ReadEntries(View, Classified)) return;
+        if (ReadEntries(View, Classified)) co_return;
       }
-      if (!Classified && Section.CountEmptyView()) return;
+      if (!Classified && Section.CountEmptyView()) co_return;
     }
-  } while (Section.TurnListPage(List, ListUrl, ContinuationMarker));
+    if (Section.Stopped()) co_return;
+  } while (co_await Section.TurnListPage(List, ListUrl, ContinuationMarker));
+}
+
+void TMainForm::ScanDiary(const QString& TID, int32_t ItemLimit) {
+  ScanSectionAlone(DiarySection, TID, ItemLimit);
 }

@@ -15,17 +15,15 @@ const QString ContentEnd = QStringLiteral("</td>");
 }  // namespace
 
 // The intro's list pages carry each item's content, so the items are read straight from them.
-void TMainForm::ScanIntro(const QString& TID, int32_t ItemLimit) {
-  const TClientForCall Client(*this);
+QCoro::Task<> TMainForm::CrawlIntro(TSectionCrawl& Section, QString TID) {
   TExParser List;
   List.Step = 1;
-  auto ListUrl = [&](int32_t Page) {
+  auto ListUrl = [this, TID](int32_t Page) {
     return MiniHomeUrl(QStringLiteral("/pims/profile/i_profile_list.asp?tid=") + TID +
                        QStringLiteral("&cpage=") + QString::number(Page));
   };
 
-  TSectionCrawl Section(*this, QStringLiteral("소개"), QStringLiteral("소개 검사중..."), ItemLimit);
-  if (!Section.FetchFirstListPage(List, ListUrl(1))) return;
+  if (!co_await Section.FetchFirstListPage(List, ListUrl(1))) co_return;
   do {
     QString Heading;
     while (List.ExtractBetween(Heading, SpanMarker, SpanEnd)) {
@@ -35,9 +33,13 @@ void TMainForm::ScanIntro(const QString& TID, int32_t ItemLimit) {
       QString Content;
       List.ExtractBetween(Stamp, SpanMarker, SpanEnd);
       List.ExtractBetween(Content, ContentMarker, ContentEnd);
-      InspectContent(UpperCaseAscii(Content),
-                     ItemDescription(QStringLiteral("소개 - "), Heading, Stamp));
-      if (Section.CountItem()) return;
+      Section.Classify(UpperCaseAscii(Content),
+                       ItemDescription(QStringLiteral("소개 - "), Heading, Stamp));
+      if (Section.CountItem()) co_return;
     }
-  } while (Section.TurnListPage(List, ListUrl, ContentMarker));
+  } while (co_await Section.TurnListPage(List, ListUrl, ContentMarker));
+}
+
+void TMainForm::ScanIntro(const QString& TID, int32_t ItemLimit) {
+  ScanSectionAlone(IntroSection, TID, ItemLimit);
 }

@@ -1,47 +1,111 @@
 #include "ListPages.h"
 
-#include <QCoreApplication>
+#include <algorithm>
 
 #include "ExParser.h"
-#include "FetchPage.h"
+#include "HttpSession.h"
 #include "ScanState.h"
 #include "Unit1.h"
 
-TSectionCrawl::TSectionCrawl(TMainForm& Form, QString Label, const QString& StartLine,
-                             int32_t ItemLimit)
-    : FForm(Form), FLabel(std::move(Label)), FItemLimit(ItemLimit) {
-  FForm.AppendLog(FForm.Memo_Progress, StartLine, true);
+void TSectionOutput::Post(std::function<void()> Effect) {
+  if (FLive) {
+    Effect();
+  } else {
+    FHeld.push_back(std::move(Effect));
+  }
 }
 
-bool TSectionCrawl::Fetch(TExParser& Page, const QString& Url) {
-  TPageResult Result = FetchPageResult(*FForm.FHttp, Url);
+void TSectionOutput::GoLive() {
+  FLive = true;
+  std::vector<std::function<void()>> Held;
+  Held.swap(FHeld);
+  for (const auto& Effect : Held) Effect();
+}
+
+TSectionCrawl::TSectionCrawl(TMainForm& Form, TSectionOutput& Output, QString Label,
+                             const QString& StartLine, int32_t ItemLimit)
+    : FForm(Form), FOutput(Output), FLabel(std::move(Label)), FItemLimit(ItemLimit) {
+  FOutput.Post([&Form, StartLine] { Form.AppendLog(Form.Memo_Progress, StartLine, true); });
+}
+
+void TSectionCrawl::Report(const TPageResult& Page) {
+  if (!Page.Unreadable()) return;
+  FOutput.Post([&Form = FForm, Label = FLabel, Page] { Form.ReportUnreadablePage(Label, Page); });
+}
+
+QCoro::Task<bool> TSectionCrawl::Fetch(TExParser& Page, QString Url) {
+  if (Aborted()) co_return false;
+  TPageResult Result = co_await FetchPageAsync(*FForm.FHttp, std::move(Url));
+  // A page that arrives after a Stop is not read, whatever it holds.
+  if (Result.Outcome == THttpResult::Aborted || Aborted()) co_return false;
+  Report(Result);
   Page.Source = std::move(Result.Text);
-  if (Result.Unreadable()) FForm.ReportUnreadablePage(FLabel, Result);
-  return Result.Fetched;
+  co_return Result.Fetched;
 }
 
-bool TSectionCrawl::FetchFirstListPage(TExParser& List, const QString& Url) {
-  TPageResult Result = FetchPageResult(*FForm.FHttp, Url);
+QCoro::Task<bool> TSectionCrawl::FetchFirstListPage(TExParser& List, QString Url) {
+  if (Aborted()) co_return false;
+  TPageResult Result = co_await FetchPageAsync(*FForm.FHttp, std::move(Url));
+  if (Result.Outcome == THttpResult::Aborted || Aborted()) co_return false;
   List.Source = std::move(Result.Text);
-  if (Result.Fetched) return true;
-  if (Result.Unreadable()) FForm.CountUnreadablePage();
-  FForm.AppendLog(FForm.Memo_Progress, MsgError, true);
-  return false;
+  if (Result.Fetched) co_return true;
+  FOutput.Post([&Form = FForm, Unreadable = Result.Unreadable()] {
+    if (Unreadable) Form.CountUnreadablePage();
+    Form.AppendLog(Form.Memo_Progress, MsgError, true);
+  });
+  co_return false;
 }
 
-bool TSectionCrawl::TurnListPage(TExParser& List, const std::function<QString(int32_t)>& ListUrl,
-                                 const QString& ContinuationMarker) {
+QCoro::Task<bool> TSectionCrawl::TurnListPage(TExParser& List,
+                                              std::function<QString(int32_t)> ListUrl,
+                                              QString ContinuationMarker) {
   // A Stop ends the section once the list page in hand is read, even when no page holds an item.
-  if (Stopped()) return false;
-  // Between list pages the window gets to handle its pending messages, a Stop click among them.
-  QCoreApplication::processEvents();
+  if (Stopped()) co_return false;
   ++FPageNumber;
   // The cursor still stands where the previous page ended. 0 reads the new page from its first
   // character, and its first cut then steps over one character less than from 1.
   List.Position = 0;
   // The result is not looked at beyond its reporting: what the page holds decides.
-  Fetch(List, ListUrl(FPageNumber));
-  return List.Source.contains(ContinuationMarker) && FPageNumber <= LastListPage;
+  if (!co_await Fetch(List, ListUrl(FPageNumber)) && Aborted()) co_return false;
+  co_return List.Source.contains(ContinuationMarker) && FPageNumber <= LastListPage;
+}
+
+bool TSectionCrawl::WantsView() const {
+  if (Stopped() || Aborted()) return false;
+  // One at a time, the pages go out exactly in the order of the links.
+  const qsizetype Ahead =
+      FForm.MaxTransfers <= 1
+          ? 1
+          : std::min(FItemLimit + 1 - FItemCount, FItemLimit + 1 - FEmptyViews);
+  return static_cast<qsizetype>(FViews.size()) < Ahead;
+}
+
+void TSectionCrawl::StartView(QString Url) {
+  FViews.push_back(FetchPageAsync(*FForm.FHttp, std::move(Url)));
+}
+
+QCoro::Task<bool> TSectionCrawl::NextView(TExParser& Page) {
+  QCoro::Task<TPageResult> View = std::move(FViews.front());
+  FViews.pop_front();
+  TPageResult Result = co_await View;
+  if (Result.Outcome == THttpResult::Aborted || Aborted()) co_return false;
+  Report(Result);
+  Page.Source = std::move(Result.Text);
+  co_return Result.Fetched;
+}
+
+QCoro::Task<> TSectionCrawl::Drain() {
+  while (!FViews.empty()) {
+    QCoro::Task<TPageResult> View = std::move(FViews.front());
+    FViews.pop_front();
+    co_await View;
+  }
+}
+
+void TSectionCrawl::Classify(const QString& ContentUpper, const QString& Description) {
+  FOutput.Post([&Form = FForm, Finding = ClassifyContent(ContentUpper, Description)] {
+    Form.RecordFinding(Finding);
+  });
 }
 
 bool TSectionCrawl::CountItem() {
@@ -56,4 +120,6 @@ bool TSectionCrawl::CountEmptyView() {
   return FEmptyViews > FItemLimit || Stopped();
 }
 
-bool TSectionCrawl::Stopped() { return StopFlag > 0; }
+bool TSectionCrawl::Stopped() const { return StopFlag > 0 || Aborted(); }
+
+bool TSectionCrawl::Aborted() const { return FCancelled || FForm.FSectionsAborted; }

@@ -1,41 +1,78 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QString>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <vector>
+
+#include "ContentClassifier.h"
+#include "FetchPage.h"
 
 class TExParser;
 class TMainForm;
-struct TPageResult;
 
 // The list pages a crawler reads at most per section. The page after the last one is still
 // fetched and tested for the continuation marker, then left unread.
 inline constexpr int32_t LastListPage = 99;
 
+// What a section does to the panes and the scan's counts. Sections run side by side, but the
+// panes read as if they had run one after another: a section's effects are held back until
+// its turn comes, and dropped if it turns out not to be wanted.
+class TSectionOutput {
+ public:
+  explicit TSectionOutput(bool Live = false) : FLive(Live) {}
+
+  void Post(std::function<void()> Effect);
+  // From now on effects happen at once; the held ones first, in their order.
+  void GoLive();
+  bool Live() const { return FLive; }
+
+ private:
+  bool FLive;
+  std::vector<std::function<void()>> FHeld;
+};
+
 // The frame the four section crawlers share: the start line, the first list page or the error
-// line, the turn from one list page to the next, the pages that could not be read, and the
-// counts that end a section. Each crawler keeps only what is particular to its pages.
+// line, the turn from one list page to the next, the view pages a list page links to, the pages
+// that could not be read, and the counts that end a section. Each crawler keeps only what is
+// particular to its pages.
 class TSectionCrawl {
  public:
   // Label is the section's name as its findings begin ("소개" for "소개 - ..."). Writes the
   // section's start line.
-  TSectionCrawl(TMainForm& Form, QString Label, const QString& StartLine, int32_t ItemLimit);
+  TSectionCrawl(TMainForm& Form, TSectionOutput& Output, QString Label, const QString& StartLine,
+                int32_t ItemLimit);
+  TSectionCrawl(const TSectionCrawl&) = delete;
+  TSectionCrawl& operator=(const TSectionCrawl&) = delete;
 
   // Fetches any page of the section into Page's Source; where its reading starts is the
   // crawler's to set, since the cursor's position decides what its first cut steps over. A page
-  // that could not be read is counted and named in the status pane; false for
-  // every page that was not fetched, whatever the reason.
-  bool Fetch(TExParser& Page, const QString& Url);
+  // that could not be read is counted and named in the status pane; false for every page that
+  // was not fetched, whatever the reason, a Stop among them.
+  QCoro::Task<bool> Fetch(TExParser& Page, QString Url);
   // The first list page: when it is not fetched the section ends with the error line (and no
   // second line for the same page).
-  bool FetchFirstListPage(TExParser& List, const QString& Url);
-  // From a list page read to its end on to the next one: lets the window handle its pending
-  // messages (where a Stop click takes effect), fetches the next page and tells whether it is to
+  QCoro::Task<bool> FetchFirstListPage(TExParser& List, QString Url);
+  // From a list page read to its end on to the next one: fetches it and tells whether it is to
   // be read. It is not after a Stop, when it lacks ContinuationMarker (a failed fetch leaves a
   // status code there, which holds none) or when it lies past LastListPage.
-  bool TurnListPage(TExParser& List, const std::function<QString(int32_t)>& ListUrl,
-                    const QString& ContinuationMarker);
+  QCoro::Task<bool> TurnListPage(TExParser& List, std::function<QString(int32_t)> ListUrl,
+                                 QString ContinuationMarker);
 
+  // View pages: the pages a list page links to, each with one post (board) or a day's entries
+  // (diary). They are asked for ahead of their reading, as many as the section will read
+  // whatever the pages before them hold, and read in their order.
+  // Whether a further view page may be asked for now.
+  bool WantsView() const;
+  void StartView(QString Url);
+  bool HasViews() const { return !FViews.empty(); }
+  // The oldest view page asked for, into Page's Source, reported as Fetch does.
+  QCoro::Task<bool> NextView(TExParser& Page);
+
+  // Classifies an item's upper-cased content; the finding appears in the section's turn.
+  void Classify(const QString& ContentUpper, const QString& Description);
   // Counts an item handed to the classifier; true when the section ends with it. The count is
   // raised before it is compared, so ItemLimit + 1 items are classified at most (9, 21 or 51),
   // and a Stop ends the section at the item after it.
@@ -46,14 +83,26 @@ class TSectionCrawl {
   // true when the section ends with it. Such pages are bounded like items, ItemLimit + 1 per
   // section, so a list page of dead links cannot make a section send thousands of requests.
   bool CountEmptyView();
-  // Tested before a view page is asked for: after a Stop no further page is requested.
-  static bool Stopped();
+  // A Stop was given: the section ends at its next test, and asks for no further view page.
+  bool Stopped() const;
+  // The section's transfers were given up (a Stop during the scan, or the section is not
+  // wanted): nothing more is asked for, and no page that still arrives is read.
+  bool Aborted() const;
+  // The section is not wanted after all: it asks for nothing more.
+  void Cancel() { FCancelled = true; }
+  // Waits for the view pages still asked for when the crawler ended.
+  QCoro::Task<> Drain();
 
  private:
+  void Report(const TPageResult& Page);
+
   TMainForm& FForm;
+  TSectionOutput& FOutput;
   QString FLabel;
   int32_t FItemLimit;
   int32_t FItemCount = 0;
   int32_t FEmptyViews = 0;
   int32_t FPageNumber = 1;
+  bool FCancelled = false;
+  std::deque<QCoro::Task<TPageResult>> FViews;
 };

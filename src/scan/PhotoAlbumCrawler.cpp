@@ -38,13 +38,12 @@ bool ReadPhotoItem(TExParser& Page, TPhotoItem& Item) {
 
 // Two passes: the first board that the album's main page links to, then the album's numbered
 // list pages, where the items the first pass classified are met again and passed over.
-void TMainForm::ScanPhotoAlbum(const QString& TID, int32_t ItemLimit) {
-  const TClientForCall Client(*this);
+QCoro::Task<> TMainForm::CrawlPhotoAlbum(TSectionCrawl& Section, QString TID) {
   TSeenList Seen;
   TExParser List;
   List.Step = 1;
   const QString BoardListPath = QStringLiteral("/pims/board/image/imgbrd_list.asp");
-  auto ListUrl = [&](int32_t Page) {
+  auto ListUrl = [this, TID, BoardListPath](int32_t Page) {
     return MiniHomeUrl(BoardListPath + QStringLiteral("?urlstr=phot&list_type=0&board_no=0&tid=") +
                        TID + QStringLiteral("&cpage=") + QString::number(Page));
   };
@@ -53,42 +52,43 @@ void TMainForm::ScanPhotoAlbum(const QString& TID, int32_t ItemLimit) {
                        QStringLiteral("&board_no=") + Board);
   };
 
-  TSectionCrawl Section(*this, QStringLiteral("사진첩"), QStringLiteral("사진첩 검사중..."),
-                        ItemLimit);
-
   // Main-page pass. A page that is not there ends it silently (one that could not be read is
   // named): the list pass then finds the items this pass would have seen.
   QString BoardNumber;
-  if (Section.Fetch(
+  if (co_await Section.Fetch(
           List, MiniHomeUrl(QStringLiteral("/pims/main/pims_photo.asp?urlstr=phot&tid=") + TID)) &&
       List.ExtractBetween(BoardNumber, TID + QStringLiteral("&board_no="), QStringLiteral("&")) &&
-      Section.Fetch(List, BoardUrl(BoardNumber))) {
+      co_await Section.Fetch(List, BoardUrl(BoardNumber))) {
     // The cursor still stands where the main page was read; the board's page starts afresh.
     List.Position = 0;
     TPhotoItem Item;
     while (ReadPhotoItem(List, Item)) {
       Seen.Add(Item.Key());
-      InspectContent(UpperCaseAscii(Item.Content),
-                     ItemDescription(Prefix, Item.Heading, Item.Stamp));
-      if (Section.CountItem()) return;
+      Section.Classify(UpperCaseAscii(Item.Content),
+                       ItemDescription(Prefix, Item.Heading, Item.Stamp));
+      if (Section.CountItem()) co_return;
     }
   }
 
   // List pass.
-  if (!Section.FetchFirstListPage(List, ListUrl(1))) return;
+  if (!co_await Section.FetchFirstListPage(List, ListUrl(1))) co_return;
   // The cursor still stands where the main-page pass left it; the list page starts afresh.
   List.Position = 0;
   do {
     TPhotoItem Item;
     while (ReadPhotoItem(List, Item)) {
       if (!Seen.Contains(Item.Key())) {
-        InspectContent(UpperCaseAscii(Item.Content),
-                       ItemDescription(Prefix, Item.Heading, Item.Stamp));
-        if (Section.CountItem()) return;
+        Section.Classify(UpperCaseAscii(Item.Content),
+                         ItemDescription(Prefix, Item.Heading, Item.Stamp));
+        if (Section.CountItem()) co_return;
       } else if (Section.Ended()) {
         // Tested after a passed-over item too, so a Stop takes effect at the next item met.
-        return;
+        co_return;
       }
     }
-  } while (Section.TurnListPage(List, ListUrl, ContentMarker));
+  } while (co_await Section.TurnListPage(List, ListUrl, ContentMarker));
+}
+
+void TMainForm::ScanPhotoAlbum(const QString& TID, int32_t ItemLimit) {
+  ScanSectionAlone(PhotoAlbumSection, TID, ItemLimit);
 }

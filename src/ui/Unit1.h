@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include "ContentClassifier.h"
 #include "FetchPage.h"
 #include "HttpClient.h"
+#include "HttpSession.h"
 #include "Memo.h"
 #include "RadioGroup.h"
 #include "ServiceHosts.h"
@@ -20,6 +22,8 @@
 #ifdef Q_OS_WIN
 struct tagMSG;
 #endif
+
+class TSectionCrawl;
 
 // The main window. It carries the scan as its operations; each operation is defined in a file
 // of its own, named for what it does (ScanRun.cpp, EventLog.cpp, IntroCrawler.cpp, ...).
@@ -52,6 +56,9 @@ class TMainForm : public QWidget {
   TWallClock WallClock = TWallClock::System();
   // Limits every fetch of a scan runs under; tests lower them.
   THttpLimits HttpLimits;
+  // Pages fetched at once during a scan. At 1 the scan asks for its pages one after another,
+  // in the order of the sections, as a scan that waits for each page does.
+  int MaxTransfers = 6;
 
   // Event handlers.
   void FormCreate(QObject* Sender = nullptr);
@@ -66,7 +73,7 @@ class TMainForm : public QWidget {
   bool VerifyTarget(QString& OwnerName, const QString& TID);
 
   // Section crawlers (IntroCrawler.cpp, BoardCrawler.cpp, DiaryCrawler.cpp,
-  // PhotoAlbumCrawler.cpp).
+  // PhotoAlbumCrawler.cpp). Called on their own, each runs to its end and writes as it goes.
   void ScanIntro(const QString& TID, int32_t ItemLimit);
   void ScanBoard(const QString& TID, int32_t ItemLimit);
   void ScanDiary(const QString& TID, int32_t ItemLimit);
@@ -94,6 +101,8 @@ class TMainForm : public QWidget {
   bool IsScanning() const { return FScanning; }
   // Whether the scan's HTTP client exists; it does only while a scan runs.
   bool HasHttpClient() const { return FHttp != nullptr; }
+  // The most transfers the last scan had under way at once.
+  int HighestTransfers() const { return FHighestTransfers; }
   // Whether check item Index is ticked now.
   bool IsItemChecked(int Index) const;
 
@@ -115,6 +124,30 @@ class TMainForm : public QWidget {
   void WMSizing(tagMSG& Message, qintptr* Result);
 #endif
   void EndScan();
+
+  // A section as the run and the crawlers know it.
+  using TCrawler = QCoro::Task<> (TMainForm::*)(TSectionCrawl& Section, QString TID);
+  struct TSectionKind {
+    int CheckItem;
+    const char16_t* Label;      // as its findings begin: "소개" for "소개 - ..."
+    const char16_t* StartLine;  // "소개 검사중..."
+    TCrawler Crawl;
+  };
+  static const TSectionKind IntroSection;
+  static const TSectionKind DiarySection;
+  static const TSectionKind PhotoAlbumSection;
+  static const TSectionKind BoardSection;
+
+  QCoro::Task<> RunScan(QString TargetText, int32_t ItemLimit);
+  QCoro::Task<> RunSections(QString TID, int32_t ItemLimit);
+  QCoro::Task<> RunSection(const TSectionKind& Kind, TSectionCrawl& Section, QString TID);
+  void ScanSectionAlone(const TSectionKind& Kind, const QString& TID, int32_t ItemLimit);
+  QCoro::Task<> CrawlIntro(TSectionCrawl& Section, QString TID);
+  QCoro::Task<> CrawlBoard(TSectionCrawl& Section, QString TID);
+  QCoro::Task<> CrawlDiary(TSectionCrawl& Section, QString TID);
+  QCoro::Task<> CrawlPhotoAlbum(TSectionCrawl& Section, QString TID);
+  QCoro::Task<bool> ResolveDomainTask(QString& TID, QString Domain);
+  QCoro::Task<bool> VerifyTargetTask(QString& OwnerName, QString TID);
   QString TimeStamp() const;
   QString MiniHomeUrl(const QString& PathAndQuery) const;
 
@@ -123,7 +156,7 @@ class TMainForm : public QWidget {
   class TClientForCall {
    public:
     explicit TClientForCall(TMainForm& Form) : FForm(Form), FOwned(Form.FHttp == nullptr) {
-      if (FOwned) FForm.FHttp = std::make_unique<THttpClient>(FForm.HttpLimits);
+      if (FOwned) FForm.FHttp = std::make_unique<THttpSession>(FForm.HttpLimits, FForm.MaxTransfers);
     }
     ~TClientForCall() {
       if (FOwned) FForm.FHttp.reset();
@@ -138,7 +171,12 @@ class TMainForm : public QWidget {
 
   friend class TSectionCrawl;
 
-  std::unique_ptr<THttpClient> FHttp;
+  // Every request of one scan goes through it: its cookies, its transfers under way.
+  std::unique_ptr<THttpSession> FHttp;
+  // The sections are running: a Stop gives up their transfers at once.
+  bool FSectionsRunning = false;
+  bool FSectionsAborted = false;
+  int FHighestTransfers = 0;
   int32_t FUnreadablePages = 0;
   // Why the last ResolveDomain failed, as the line that cancels the scan.
   QString FDomainFailure;
