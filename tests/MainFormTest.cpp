@@ -100,6 +100,8 @@ TEST(MainFormTest, ControlsAsDesigned) {
     SCOPED_TRACE(Case.Name);
     QWidget* Widget = Control(Form, Case.Name);
     ASSERT_NE(Widget, nullptr);
+    // Found by the name of its member, as a form designer names it.
+    EXPECT_EQ(Form.findChild<QWidget*>(QString::fromLatin1(Case.Name)), Widget);
     EXPECT_STREQ(Widget->metaObject()->className(), Case.ClassName);
     QWidget* Parent = *Case.ParentName ? Control(Form, Case.ParentName) : &Form;
     EXPECT_EQ(Widget->parentWidget(), Parent);

@@ -6,23 +6,6 @@
 
 namespace {
 
-struct TScanKind {
-  QString Name;
-  int32_t ItemLimit;
-};
-
-// By the item index of RadioGroup_Mode; any other index is the detailed kind.
-TScanKind ScanKindOf(int ItemIndex) {
-  switch (ItemIndex) {
-    case 0:
-      return {QStringLiteral("간단"), 8};
-    case 1:
-      return {QStringLiteral("표준"), 20};
-    default:
-      return {QStringLiteral("상세"), 50};
-  }
-}
-
 QString Verdict(int32_t Level, const QString& OwnerName) {
   auto Warning = [&](const QString& Sentence) {
     return LineBreak + QStringLiteral("경고: ") + OwnerName + Sentence;
@@ -71,12 +54,12 @@ void TMainForm::Button_ScanClick(QObject*) {
   TrackerCount = 0;
   SuspectCount = 0;
 
-  const TScanKind Kind = ScanKindOf(RadioGroup_Mode->ItemIndex());
+  const TScanKind& Kind = ScanKindOf(RadioGroup_Mode->ItemIndex());
   const uint32_t StartTick = TickCounter();
 
   Memo_Progress->Clear();
   Memo_Result->Clear();
-  AppendLog(Memo_Progress, QStringLiteral("검사 시작 - ") + Kind.Name, true);
+  AppendLog(Memo_Progress, QStringLiteral("검사 시작 - ") + Kind.Name.toString(), true);
   QCoreApplication::processEvents();
 
   QString TID = TrimControls(TargetText);
@@ -93,10 +76,10 @@ void TMainForm::Button_ScanClick(QObject*) {
   if (!VerifyTarget(OwnerName, TID)) return;
 
   using TSection = void (TMainForm::*)(const QString&, int32_t);
-  const std::pair<int, TSection> Sections[] = {{1, &TMainForm::ScanIntro},
-                                               {2, &TMainForm::ScanDiary},
-                                               {3, &TMainForm::ScanPhotoAlbum},
-                                               {4, &TMainForm::ScanBoard}};
+  const std::pair<TCheckItem, TSection> Sections[] = {{ciIntro, &TMainForm::ScanIntro},
+                                                      {ciDiary, &TMainForm::ScanDiary},
+                                                      {ciPhotoAlbum, &TMainForm::ScanPhotoAlbum},
+                                                      {ciBoard, &TMainForm::ScanBoard}};
   // The check items are read just before each section, so a change made during the scan
   // counts for every section still to come.
   for (const auto& [Item, Scan] : Sections) {

@@ -51,7 +51,7 @@ bool TMainForm::VerifyTarget(QString& OwnerName, const QString& TID) {
   AppendLog(Memo_Progress, QStringLiteral("TID 확인 - ") + TID + QStringLiteral(": ") + Name, true);
   OwnerName = Name;
 
-  if (!IsItemChecked(0)) return true;
+  if (!IsItemChecked(ciHomeScreen)) return true;
   AppendLog(Memo_Progress, QStringLiteral("초기화면 검사중..."), true);
   // The cursor goes on from behind the title: a preview placed before it is not the home
   // screen's.

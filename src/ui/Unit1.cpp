@@ -86,8 +86,9 @@ void TMainForm::CreateControls() {
   Edit_Target->setMaxLength(32);
   GroupBox_Options = new QGroupBox(QStringLiteral("검사 항목"), this);
   CheckListBox_Options = new QListWidget(GroupBox_Options);
-  for (const char16_t* Caption : {u"초기화면", u"소개", u"다이어리", u"사진첩", u"게시판"}) {
-    auto* Item = new QListWidgetItem(QString::fromUtf16(Caption), CheckListBox_Options);
+  for (const TCheckItemInfo& Info : CheckItems) {
+    auto* Item = new QListWidgetItem(Info.Caption.toString(), CheckListBox_Options);
+    Item->setToolTip(Info.Hint.toString());
     Item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
     // The layout stores no tick states; FormCreate ticks them.
     Item->setCheckState(Qt::Unchecked);
@@ -95,10 +96,14 @@ void TMainForm::CreateControls() {
   }
   Label_VerInfo = new QLabel(QStringLiteral("v0.12d (2009. 01. 28)"), this);
   Label_AuthorEmail = new QLabel(QStringLiteral(SENTAVI_CONTACT_ADDRESS), this);
-  RadioGroup_Mode = new TRadioGroup(
-      QStringLiteral("검사 종류"),
-      {QStringLiteral("간단"), QStringLiteral("표준"), QStringLiteral("상세")}, this);
-  RadioGroup_Mode->SetItemIndex(1);
+  QStringList KindNames;
+  for (const TScanKind& Kind : ScanKinds) KindNames << Kind.Name.toString();
+  RadioGroup_Mode = new TRadioGroup(QStringLiteral("검사 종류"), KindNames, this);
+  for (const TScanKind& Kind : ScanKinds) {
+    RadioGroup_Mode->Item(Kind.Index)
+        ->setToolTip(QStringLiteral("구역마다 글을 %1개까지 살펴봅니다.").arg(Kind.ItemLimit + 1));
+  }
+  RadioGroup_Mode->SetItemIndex(skStandard);
   Button_Stop = new QPushButton(QStringLiteral("중지"), this);
   Button_Stop->setEnabled(false);
   RadioButton_TID = new QRadioButton(QStringLiteral("TID"), GroupBox_Target);
@@ -115,6 +120,30 @@ void TMainForm::CreateControls() {
 
   Label_VerInfo->adjustSize();
   Label_AuthorEmail->adjustSize();
+  Edit_Target->setToolTip(
+      QStringLiteral("TID: 미니홈피 주인의 회원 번호 (숫자)\n"
+                     "도메인: 미니홈피의 개인 주소 (사이트 주소 뒤의 이름)"));
+
+  // The names the controls are known by, as in the form designer: tests and tools find a
+  // control by its member's name.
+  const std::pair<QWidget*, const char*> ObjectNames[] = {
+      {Button_Scan, "Button_Scan"},
+      {GroupBox_Progress, "GroupBox_Progress"},
+      {GroupBox_Result, "GroupBox_Result"},
+      {Memo_Result, "Memo_Result"},
+      {Memo_Progress, "Memo_Progress"},
+      {GroupBox_Target, "GroupBox_Target"},
+      {Edit_Target, "Edit_Target"},
+      {GroupBox_Options, "GroupBox_Options"},
+      {CheckListBox_Options, "CheckListBox_Options"},
+      {Label_VerInfo, "Label_VerInfo"},
+      {Label_AuthorEmail, "Label_AuthorEmail"},
+      {RadioGroup_Mode, "RadioGroup_Mode"},
+      {Button_Stop, "Button_Stop"},
+      {RadioButton_TID, "RadioButton_TID"},
+      {RadioButton_Domain, "RadioButton_Domain"},
+  };
+  for (const auto& [Control, Name] : ObjectNames) Control->setObjectName(QLatin1StringView(Name));
 
   // What a screen reader announces: the caption, or the group's caption for a control that
   // has none of its own.
@@ -161,9 +190,9 @@ void TMainForm::FormCreate(QObject*) {
   }
 }
 
-bool TMainForm::IsItemChecked(int Index) const {
-  const QListWidgetItem* Item = CheckListBox_Options->item(Index);
-  return Item != nullptr && Item->checkState() == Qt::Checked;
+bool TMainForm::IsItemChecked(TCheckItem Item) const {
+  const QListWidgetItem* Row = CheckListBox_Options->item(Item);
+  return Row != nullptr && Row->checkState() == Qt::Checked;
 }
 
 void TMainForm::LayOutControls() {

@@ -13,6 +13,7 @@
 #include "HttpClient.h"
 #include "Memo.h"
 #include "RadioGroup.h"
+#include "ScanChoices.h"
 #include "ServiceHosts.h"
 
 #ifdef Q_OS_WIN
@@ -83,8 +84,8 @@ class TMainForm : public QWidget {
   bool IsScanning() const { return FScanning; }
   // Whether the scan's HTTP client exists; it does only while a scan runs.
   bool HasHttpClient() const { return FHttp != nullptr; }
-  // Whether check item Index is ticked now.
-  bool IsItemChecked(int Index) const;
+  // Whether the check item is ticked now.
+  bool IsItemChecked(TCheckItem Item) const;
 
  protected:
   void resizeEvent(QResizeEvent* Event) override;
