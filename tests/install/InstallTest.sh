@@ -1,10 +1,10 @@
 #!/bin/sh
 # Installs the built tree into a scratch prefix and checks what a desktop finds there, then
 # builds the Debian package and checks its fields and contents.
-#   InstallTest.sh BUILD-DIR
+#   InstallTest.sh BUILD-DIR ICON-SIZES     (the sizes blank-separated, as cmake/Icon.cmake lists them)
 set -eu
 build=$1
-sizes="16 24 32 48 128 256"
+sizes=$2
 
 for tool in desktop-file-validate dpkg-deb dpkg-shlibdeps cpack od readelf; do
   if ! command -v "$tool" >/dev/null 2>&1; then
