@@ -40,6 +40,7 @@ QWidget* Control(TMainForm& Form, const char* Name) {
       {"Button_Stop", Form.Button_Stop},
       {"RadioButton_TID", Form.RadioButton_TID},
       {"RadioButton_Domain", Form.RadioButton_Domain},
+      {"ProgressBar_Scan", Form.ProgressBar_Scan},
   };
   for (const auto& [ControlName, Widget] : Controls) {
     if (QString::fromLatin1(ControlName) == QString::fromLatin1(Name)) return Widget;
@@ -92,6 +93,7 @@ const TControlCase DesignLayout[] = {
      true,
      "v0.12d (2009. 01. 28)"},
     {"Label_AuthorEmail", "QLabel", "", {461, 440, 0, 0}, Contact, true, Contact},
+    {"ProgressBar_Scan", "QProgressBar", "", {445, 302, 156, 17}, "", true, "진행"},
 };
 
 TEST(MainFormTest, ControlsAsDesigned) {
@@ -155,6 +157,10 @@ TEST(MainFormTest, WindowSettingsAndDefaults) {
   }
   EXPECT_FALSE(Form.IsScanning());
   EXPECT_FALSE(Form.HasHttpClient());
+  // Empty at rest, and never the "busy" look of a bar without a range.
+  EXPECT_EQ(Form.ProgressBar_Scan->value(), 0);
+  EXPECT_GT(Form.ProgressBar_Scan->maximum(), 0);
+  EXPECT_EQ(Form.ProgressBar_Scan->focusPolicy(), Qt::NoFocus);
 }
 
 TEST(MainFormTest, TabOrderFollowsTheLayout) {
@@ -275,6 +281,7 @@ void ExpectLayoutFor(TMainForm& Form, int Width, int Height) {
   EXPECT_EQ(Form.RadioButton_Domain->geometry(), QRect(64, 16, 73, 17));
   EXPECT_EQ(Form.Button_Scan->geometry(), QRect(445 + DW, 271, 75, 25));
   EXPECT_EQ(Form.Button_Stop->geometry(), QRect(526 + DW, 271, 75, 25));
+  EXPECT_EQ(Form.ProgressBar_Scan->geometry(), QRect(445 + DW, 302, 156, 17));
   EXPECT_EQ(Form.Label_VerInfo->pos(), QPoint(461 + DW, 421 + DH));
   EXPECT_EQ(Form.Label_AuthorEmail->pos(), QPoint(461 + DW, 440 + DH));
 }
@@ -375,5 +382,30 @@ TEST_P(SizingRuleTest, StopsAtTheMinimumWithTheOppositeEdgeUnmoved) {
 
 INSTANTIATE_TEST_SUITE_P(AllEdges, SizingRuleTest, testing::ValuesIn(SizingCases),
                          [](const auto& Info) { return std::string(Info.param.Name); });
+
+// Centred in the area, and wholly inside it where it fits; a window larger than the area keeps
+// its top-left corner (and so its title bar) in the area.
+TEST(PlacementTest, CentredButNeverAboveOrLeftOfTheArea) {
+  struct {
+    const char* Name;
+    QRect Area;
+    QSize Outer;
+    QPoint Expected;
+  } const Cases[] = {
+      {"Fits", {0, 0, 1366, 738}, {617, 512}, {374, 113}},
+      {"FitsExactly", {0, 0, 617, 512}, {617, 512}, {0, 0}},
+      {"AreaBelowAPanel", {0, 30, 1024, 738}, {617, 512}, {203, 143}},
+      {"SecondScreen", {1366, -200, 800, 600}, {400, 300}, {1566, -50}},
+      // 2x on a 1366 x 768 screen: 683 x 369 left for a window of 617 x 512.
+      {"TallerThanTheArea", {0, 15, 683, 369}, {617, 512}, {33, 15}},
+      {"WiderThanTheArea", {100, 0, 500, 800}, {617, 512}, {100, 144}},
+      {"LargerBothWays", {10, 20, 300, 200}, {617, 512}, {10, 20}},
+      {"HugeWindow", {0, 0, 800, 600}, {INT32_MAX, INT32_MAX}, {0, 0}},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    EXPECT_EQ(PlaceWithin(Case.Area, Case.Outer), Case.Expected);
+  }
+}
 
 }  // namespace

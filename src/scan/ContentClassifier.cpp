@@ -81,6 +81,7 @@ bool HasSuspectTag(QStringView Content) {
 }  // namespace
 
 void TMainForm::InspectContent(const QString& ContentUpper, const QString& Description) {
+  ItemExamined();
   // Whatever goes wrong with one post must not cost the scan the posts that follow it.
   try {
     FindingLevel Level = flNothing;

@@ -55,6 +55,7 @@ void TMainForm::Button_ScanClick(QObject*) {
   SuspectCount = 0;
 
   const TScanKind& Kind = ScanKindOf(RadioGroup_Mode->ItemIndex());
+  BeginProgress(Kind.ItemLimit);
   const uint32_t StartTick = TickCounter();
 
   Memo_Progress->Clear();
@@ -84,6 +85,7 @@ void TMainForm::Button_ScanClick(QObject*) {
   // counts for every section still to come.
   for (const auto& [Item, Scan] : Sections) {
     if (StopFlag == 0 && IsItemChecked(Item)) (this->*Scan)(TID, Kind.ItemLimit);
+    SectionDone(Item);
   }
 
   if (StopFlag > 0) {
@@ -112,6 +114,8 @@ void TMainForm::EndScan() {
   Button_Scan->setEnabled(true);
   Button_Stop->setEnabled(false);
   Edit_Target->setEnabled(true);
+  EndProgress();
+  Button_Scan->setFocus(Qt::OtherFocusReason);
   FScanning = false;
   // A close asked for during the scan is carried out now that the scan is over.
   if (FCloseRequested) {

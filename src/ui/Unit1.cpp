@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QShortcut>
 #include <QShowEvent>
 #include <algorithm>
 
@@ -109,6 +110,10 @@ void TMainForm::CreateControls() {
   RadioButton_TID = new QRadioButton(QStringLiteral("TID"), GroupBox_Target);
   RadioButton_TID->setChecked(true);
   RadioButton_Domain = new QRadioButton(QStringLiteral("도메인"), GroupBox_Target);
+  ProgressBar_Scan = new QProgressBar(this);
+  // Empty at start-up; a range of 0 would make the bar show "busy" instead.
+  ProgressBar_Scan->setRange(0, 1);
+  ProgressBar_Scan->setValue(0);
   // Only the chosen button of the pair is a tab stop, whichever it is; the arrow keys move
   // between them.
   for (QRadioButton* Choice : {RadioButton_TID, RadioButton_Domain}) {
@@ -142,6 +147,7 @@ void TMainForm::CreateControls() {
       {Button_Stop, "Button_Stop"},
       {RadioButton_TID, "RadioButton_TID"},
       {RadioButton_Domain, "RadioButton_Domain"},
+      {ProgressBar_Scan, "ProgressBar_Scan"},
   };
   for (const auto& [Control, Name] : ObjectNames) Control->setObjectName(QLatin1StringView(Name));
 
@@ -163,11 +169,22 @@ void TMainForm::CreateControls() {
       {RadioButton_Domain, RadioButton_Domain->text()},
       {Label_VerInfo, Label_VerInfo->text()},
       {Label_AuthorEmail, Label_AuthorEmail->text()},
+      {ProgressBar_Scan, QStringLiteral("진행")},
   };
   for (const auto& [Control, Name] : Names) Control->setAccessibleName(Name);
 
   connect(Button_Scan, &QPushButton::clicked, this, [this] { Button_ScanClick(Button_Scan); });
   connect(Button_Stop, &QPushButton::clicked, this, [this] { Button_StopClick(Button_Stop); });
+  // From the keyboard: Enter in the target box is a click on Start, Esc a click on Stop, each
+  // only while its button is enabled; a focused button takes Enter as well as the space bar.
+  connect(Edit_Target, &QLineEdit::returnPressed, this, [this] {
+    if (Button_Scan->isEnabled()) Button_Scan->click();
+  });
+  auto* StopKey = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(StopKey, &QShortcut::activated, this, [this] {
+    if (Button_Stop->isEnabled()) Button_Stop->click();
+  });
+  for (QPushButton* Button : {Button_Scan, Button_Stop}) Button->setAutoDefault(true);
 
   SetTabOrder();
   LayOutControls();
@@ -206,6 +223,8 @@ void TMainForm::LayOutControls() {
   GroupBox_Target->setGeometry(Anchored({445, 198, 156, 67}, akTop | akRight, W, H));
   Button_Scan->setGeometry(Anchored({445, 271, 75, 25}, akTop | akRight, W, H));
   Button_Stop->setGeometry(Anchored({526, 271, 75, 25}, akTop | akRight, W, H));
+  // In the column's free space below the buttons; it moves with the column.
+  ProgressBar_Scan->setGeometry(Anchored({445, 302, 156, 17}, akTop | akRight, W, H));
   // The labels are sized to their text; only their place follows the edges.
   Label_VerInfo->move(Anchored({461, 421, 107, 13}, akRight | akBottom, W, H).topLeft());
   Label_AuthorEmail->move(Anchored({461, 440, 104, 13}, akRight | akBottom, W, H).topLeft());
@@ -259,10 +278,7 @@ void TMainForm::showEvent(QShowEvent* Event) {
   if (FShown) return;
   FShown = true;
   if (const QScreen* Screen = screen()) {
-    const QRect Area = Screen->availableGeometry();
-    const QSize Outer = frameGeometry().size();
-    move(Area.left() + (Area.width() - Outer.width()) / 2,
-         Area.top() + (Area.height() - Outer.height()) / 2);
+    move(PlaceWithin(Screen->availableGeometry(), frameGeometry().size()));
   }
   Button_Scan->setFocus(Qt::OtherFocusReason);
 }

@@ -4,9 +4,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QWidget>
+#include <array>
 #include <memory>
 
 #include "Clock.h"
@@ -45,6 +47,8 @@ class TMainForm : public QWidget {
   QPushButton* Button_Stop;
   QRadioButton* RadioButton_TID;
   QRadioButton* RadioButton_Domain;
+  // Items examined out of the most the scan kind allows for the ticked sections.
+  QProgressBar* ProgressBar_Scan;
 
   // Where the scan reads the time; tests replace them.
   TTickCounter TickCounter = SystemTickCounter();
@@ -105,6 +109,15 @@ class TMainForm : public QWidget {
   void WMSizing(tagMSG& Message, qintptr* Result);
 #endif
   void EndScan();
+  // The progress bar during a scan (ScanRun.cpp, ContentClassifier.cpp): the scan's start sets
+  // it to empty out of one part per section ticked then, each part the item limit + 1; an
+  // item handed to the classifier fills one step of its section's part; a section that ends,
+  // however, fills the rest of its part; the scan's end fills the bar. Outside a scan nothing
+  // moves it.
+  void BeginProgress(int32_t ItemLimit);
+  void ItemExamined();
+  void SectionDone(TCheckItem Item);
+  void EndProgress();
   QString TimeStamp() const;
   QString MiniHomeUrl(const QString& PathAndQuery) const;
 
@@ -131,4 +144,11 @@ class TMainForm : public QWidget {
   bool FScanning = false;
   bool FCloseRequested = false;
   bool FShown = false;
+  struct TProgress {
+    bool Running = false;
+    int32_t Share = 0;                              // one section's part
+    std::array<bool, CheckItems.size()> Counted{};  // the sections that have a part
+    int Section = ciIntro;                          // the section under way
+    int32_t InSection = 0;                          // its items examined so far
+  } FProgress;
 };
