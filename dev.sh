@@ -13,7 +13,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-translations-l10n libcurl4-openssl-dev
-  libgtest-dev fonts-dejavu-core fonts-nanum xvfb xauth desktop-file-utils dpkg-dev lintian openbox
+  libgtest-dev fonts-dejavu-core fonts-dejavu-extra fonts-nanum xvfb xauth desktop-file-utils dpkg-dev lintian openbox
   x11-utils xdotool xclip imagemagick libbenchmark-dev)
 
 ensure_packages() {

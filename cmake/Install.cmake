@@ -53,9 +53,10 @@ Korean.")
   # The shared libraries (Qt, libcurl, the C++ runtime) are found by dpkg-shlibdeps; what the
   # program needs without linking it is named here: the fonts of every text it shows.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  # Latin letters, digits and punctuation come from DejaVu Sans, the Korean from Nanum Gothic.
+  # Latin letters, digits and punctuation come from DejaVu Sans Condensed, Hangul from Nanum
+  # Gothic.
   # The toolkit's Korean texts are welcome, but the program runs without them.
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-nanum")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-extra, fonts-nanum")
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
   include(CPack)
 endif()

@@ -127,6 +127,8 @@ TEST(MainFormTest, WindowSettingsAndDefaults) {
   EXPECT_EQ(Form.minimumSize(), QSize(420, 420));
   EXPECT_EQ(Form.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
   EXPECT_EQ(Form.font().families().value(0), "Tahoma");
+  // Where Tahoma is missing, Latin text is drawn by a Latin font before any Korean one.
+  EXPECT_EQ(Form.font().families().value(1), "DejaVu Sans Condensed");
   EXPECT_EQ(Form.font().pixelSize(), 11);
   EXPECT_EQ(Form.font().weight(), QFont::Normal);
 
@@ -144,6 +146,12 @@ TEST(MainFormTest, WindowSettingsAndDefaults) {
     EXPECT_EQ(Item->checkState(), Qt::Checked) << I;
     EXPECT_EQ(Item->sizeHint().height(), 13);
   }
+  // The tick box fits inside its 13-pixel item, so the boxes neither clip nor overlap.
+  const QStyle* ListStyle = Form.CheckListBox_Options->style();
+  EXPECT_LE(ListStyle->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, Form.CheckListBox_Options),
+            11);
+  EXPECT_LE(ListStyle->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, Form.CheckListBox_Options),
+            11);
 
   EXPECT_TRUE(Form.RadioButton_TID->isChecked());
   EXPECT_FALSE(Form.RadioButton_Domain->isChecked());

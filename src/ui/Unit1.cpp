@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QFont>
 #include <QGuiApplication>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QShortcut>
 #include <QShowEvent>
@@ -48,6 +49,20 @@ QRect Anchored(const QRect& Design, int Anchors, int Width, int Height) {
   return R;
 }
 
+// The check items are 13 pixels high, and the toolkit's own tick box is taller than that: it
+// was clipped at the top and overlapped its neighbours. The list draws one that fits, with a
+// pixel free above and below.
+constexpr int CheckItemHeight = 13;
+
+class TCheckListStyle : public QProxyStyle {
+ public:
+  int pixelMetric(PixelMetric Metric, const QStyleOption* Option,
+                  const QWidget* Widget) const override {
+    if (Metric == PM_IndicatorWidth || Metric == PM_IndicatorHeight) return CheckItemHeight - 2;
+    return QProxyStyle::pixelMetric(Metric, Option, Widget);
+  }
+};
+
 // A pane or list fills its group box's client area (2 pixels in from the sides and the bottom,
 // 15 below the top, where the caption sits) less a margin of 3 pixels.
 void FillGroup(QWidget* Child, const QGroupBox* Group) {
@@ -66,9 +81,12 @@ TMainForm::~TMainForm() = default;
 
 void TMainForm::CreateControls() {
   setWindowTitle(QStringLiteral("Sentavi"));
-  // Tahoma has no Hangul; the fallbacks carry the Korean captions and messages.
+  // Tahoma has no Hangul, and Linux no Tahoma. DejaVu Sans Condensed stands in for it where it
+  // is missing, about as wide: at 11 pixels the Korean fonts draw a full stop like a comma
+  // ("v0,12d"). Hangul, which DejaVu lacks, comes from the Korean fonts after it.
   QFont Font;
-  Font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("NanumGothic"),
+  Font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans Condensed"),
+                    QStringLiteral("DejaVu Sans"), QStringLiteral("NanumGothic"),
                     QStringLiteral("Malgun Gothic"), QStringLiteral("Noto Sans CJK KR")});
   Font.setPixelSize(11);
   Font.setWeight(QFont::Normal);
@@ -93,8 +111,12 @@ void TMainForm::CreateControls() {
     Item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
     // The layout stores no tick states; FormCreate ticks them.
     Item->setCheckState(Qt::Unchecked);
-    Item->setSizeHint(QSize(0, 13));
+    Item->setSizeHint(QSize(0, CheckItemHeight));
   }
+  // Made after the list, whose parent goes before it, so the list never outlives its style.
+  auto* ListStyle = new TCheckListStyle;
+  ListStyle->setParent(this);
+  CheckListBox_Options->setStyle(ListStyle);
   Label_VerInfo = new QLabel(QStringLiteral("v0.12d (2009. 01. 28)"), this);
   Label_AuthorEmail = new QLabel(QStringLiteral(SENTAVI_CONTACT_ADDRESS), this);
   QStringList KindNames;

@@ -77,7 +77,7 @@ if [ -f "$1" ]; then
   [ "$(dpkg-deb -f "$deb" Architecture)" = "$(dpkg --print-architecture)" ] ||
     fail "architecture: $(dpkg-deb -f "$deb" Architecture)"
   depends=$(dpkg-deb -f "$deb" Depends)
-  needed="libqt6core6 libqt6gui6 libqt6widgets6 fonts-dejavu-core fonts-nanum"
+  needed="libqt6core6 libqt6gui6 libqt6widgets6 fonts-dejavu-extra fonts-nanum"
   # libcurl is linked only once the program calls into it.
   if readelf -d "$build/src/sentavi" | grep -q 'libcurl\.so\.4'; then needed="$needed libcurl4"; fi
   for package in $needed; do
