@@ -59,6 +59,7 @@ int main(int argc, char** argv) {
   // Measured with the scan benchmark only, since it takes a scan of its own.
   if (Reporter.Medians().count("DetailedScan"))
     Lines.push_back(MemoryGoal(QCoreApplication::applicationFilePath()));
+  for (const TGoalLine& Line : LimitGoals(Reporter.Medians())) Lines.push_back(Line);
   PrintGoals(Lines);
   return 0;
 }

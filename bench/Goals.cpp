@@ -10,16 +10,19 @@ void TMedianReporter::ReportRuns(const std::vector<Run>& Reports) {
       FShown.push_back(R);
       continue;
     }
-    if (R.run_type != Run::RT_Aggregate || R.aggregate_name != "median") continue;
+    if (R.run_type != Run::RT_Aggregate) continue;
+    std::string Key = R.run_name.function_name;
+    if (!R.run_name.args.empty()) Key += "/" + R.run_name.args;
+    TMeasured& M = FMedians[Key];
+    if (R.aggregate_name == "max") {
+      for (const auto& [Name, Counter] : R.counters) M.Highest[Name] = Counter.value;
+    }
+    if (R.aggregate_name != "median") continue;
     FShown.push_back(R);
     const double PerSecond = benchmark::GetTimeUnitMultiplier(R.time_unit);
-    TMeasured M;
     M.RealSeconds = R.GetAdjustedRealTime() / PerSecond;
     M.CpuSeconds = R.GetAdjustedCPUTime() / PerSecond;
     for (const auto& [Name, Counter] : R.counters) M.Counters[Name] = Counter.value;
-    std::string Key = R.run_name.function_name;
-    if (!R.run_name.args.empty()) Key += "/" + R.run_name.args;
-    FMedians[Key] = M;
   }
 }
 
@@ -88,6 +91,26 @@ std::string Format(const char* Pattern, double Value) {
   return Buffer;
 }
 
+// A counter of one benchmark at most Limit: its median over the repetitions, or its highest
+// where a single repetition over the limit already misses (how many connections were open).
+struct TLimitGoal {
+  const char* What;
+  const char* Benchmark;
+  const char* Counter;
+  double Limit;
+  const char* Pattern;  // the figure's printf format, for the limit and the value alike
+  bool Highest;
+};
+
+const TLimitGoal Limits[] = {
+    {"slow link: scan / one-at-a-time floor", "SlowLinkScan", "ratio", 0.2, "%.2fx", false},
+    {"slow link: connections at once, highest", "SlowLinkScan", "connections", 6, "%.0f", true},
+    {"slow link: longest stretch without events", "SlowLinkScan", "gap_ms", 50, "%.0f ms", false},
+    {"stalled server: Stop to idle controls", "StalledStop", "stop_ms", 100, "%.0f ms", false},
+    {"stalled server: longest stretch without events", "StalledStop", "gap_ms", 50, "%.0f ms",
+     false},
+};
+
 }  // namespace
 
 std::vector<TGoalLine> RatioGoals(const std::map<std::string, TMeasured>& Medians) {
@@ -128,6 +151,25 @@ TGoalLine RequestCountGoal(const std::map<std::string, TMeasured>& Medians) {
   Line.Measured = Format("%.0f", Sent);
   Line.Outcome = Sent == Expected && Sent > 0 ? TGoalLine::Ok : TGoalLine::Missed;
   return Line;
+}
+
+std::vector<TGoalLine> LimitGoals(const std::map<std::string, TMeasured>& Medians) {
+  std::vector<TGoalLine> Lines;
+  for (const TLimitGoal& G : Limits) {
+    TGoalLine Line{G.What, "<= " + Format(G.Pattern, G.Limit), "-", TGoalLine::NotRun};
+    const auto It = Medians.find(G.Benchmark);
+    if (It != Medians.end()) {
+      const std::map<std::string, double>& Values =
+          G.Highest ? It->second.Highest : It->second.Counters;
+      const auto Value = Values.find(G.Counter);
+      if (Value != Values.end()) {
+        Line.Measured = Format(G.Pattern, Value->second);
+        Line.Outcome = Value->second <= G.Limit ? TGoalLine::Ok : TGoalLine::Missed;
+      }
+    }
+    Lines.push_back(Line);
+  }
+  return Lines;
 }
 
 void PrintGoals(const std::vector<TGoalLine>& Lines) {

@@ -11,6 +11,9 @@ struct TMeasured {
   double RealSeconds = 0;
   double CpuSeconds = 0;
   std::map<std::string, double> Counters;
+  // The highest value of each counter over the repetitions, for benchmarks that compute the
+  // statistic "max".
+  std::map<std::string, double> Highest;
 };
 
 // Keeps the median of every benchmark, by name and arguments ("CursorReadItems/100"), whatever
@@ -40,5 +43,8 @@ struct TGoalLine {
 std::vector<TGoalLine> RatioGoals(const std::map<std::string, TMeasured>& Medians);
 // The scan's request count against the count the crawlers imply.
 TGoalLine RequestCountGoal(const std::map<std::string, TMeasured>& Medians);
+
+// The goals that a counter stays at or under: the slow link's and the stalled server's.
+std::vector<TGoalLine> LimitGoals(const std::map<std::string, TMeasured>& Medians);
 
 void PrintGoals(const std::vector<TGoalLine>& Lines);

@@ -1,5 +1,4 @@
 #include <benchmark/benchmark.h>
-#include <curl/curl.h>
 
 #include <QByteArray>
 #include <chrono>
@@ -8,64 +7,11 @@
 #include <vector>
 
 #include "BenchSite.h"
+#include "CurlReplayer.h"
 #include "LoopbackService.h"
 #include "Unit1.h"
 
 namespace {
-
-// One request as the scan sent it: what the replay sends again.
-struct TReplayRequest {
-  QByteArray Url;
-  QByteArray Referer;
-  QByteArray UserAgent;
-};
-
-// The one owner of an easy handle and of its header list.
-class TCurlReplayer {
- public:
-  TCurlReplayer() : FHandle(curl_easy_init()) {
-    FHeaders = curl_slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded");
-  }
-  ~TCurlReplayer() {
-    if (FHandle != nullptr) curl_easy_cleanup(FHandle);
-    curl_slist_free_all(FHeaders);
-  }
-  TCurlReplayer(const TCurlReplayer&) = delete;
-  TCurlReplayer& operator=(const TCurlReplayer&) = delete;
-
-  // The same settings as the scan's client: HTTP/1.0 POST with an empty body, a connection of
-  // its own for each request, the 5 s connect time-out. The answer is read and dropped.
-  bool Configure() {
-    const auto Ok = [](CURLcode Code) { return Code == CURLE_OK; };
-    return FHandle != nullptr && FHeaders != nullptr &&
-           Ok(curl_easy_setopt(FHandle, CURLOPT_NOSIGNAL, 1L)) &&
-           Ok(curl_easy_setopt(FHandle, CURLOPT_PROXY, "")) &&
-           Ok(curl_easy_setopt(FHandle, CURLOPT_HTTP_VERSION,
-                               static_cast<long>(CURL_HTTP_VERSION_1_0))) &&
-           Ok(curl_easy_setopt(FHandle, CURLOPT_CONNECTTIMEOUT_MS, 5000L)) &&
-           Ok(curl_easy_setopt(FHandle, CURLOPT_FRESH_CONNECT, 1L)) &&
-           Ok(curl_easy_setopt(FHandle, CURLOPT_FORBID_REUSE, 1L)) &&
-           Ok(curl_easy_setopt(FHandle, CURLOPT_HTTPHEADER, FHeaders)) &&
-           Ok(curl_easy_setopt(FHandle, CURLOPT_POST, 1L)) &&
-           Ok(curl_easy_setopt(FHandle, CURLOPT_POSTFIELDSIZE, 0L)) &&
-           Ok(curl_easy_setopt(FHandle, CURLOPT_POSTFIELDS, "")) &&
-           Ok(curl_easy_setopt(FHandle, CURLOPT_WRITEFUNCTION, &TCurlReplayer::Drop));
-  }
-
-  bool Send(const TReplayRequest& Request) {
-    const auto Ok = [](CURLcode Code) { return Code == CURLE_OK; };
-    return Ok(curl_easy_setopt(FHandle, CURLOPT_URL, Request.Url.constData())) &&
-           Ok(curl_easy_setopt(FHandle, CURLOPT_REFERER, Request.Referer.constData())) &&
-           Ok(curl_easy_setopt(FHandle, CURLOPT_USERAGENT, Request.UserAgent.constData())) &&
-           Ok(curl_easy_perform(FHandle));
-  }
-
- private:
-  static size_t Drop(char*, size_t Size, size_t Count, void*) { return Size * Count; }
-
-  CURL* FHandle;
-  curl_slist* FHeaders;
-};
 
 using TClock = std::chrono::steady_clock;
 
@@ -88,11 +34,8 @@ void DetailedScan(benchmark::State& State) {
 
   Form.Button_ScanClick();
   if (!ScanCompleted(Form)) State.SkipWithError("the scan did not run to its end");
-  const QByteArray Origin = "http://" + Service.Address().toLatin1();
-  std::vector<TReplayRequest> Requests;
-  for (const TRecordedRequest& R : Service.Requests()) {
-    Requests.push_back({Origin + R.Target, R.Header("Referer"), R.Header("User-Agent")});
-  }
+  const std::vector<TReplayRequest> Requests =
+      ReplayRequests(Service.Requests(), Service.Address());
   TCurlReplayer Replayer;
   if (!Replayer.Configure()) State.SkipWithError("libcurl could not be set up");
 

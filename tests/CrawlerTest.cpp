@@ -247,9 +247,10 @@ TEST_P(TSectionTest, ReadsNinetyNineListPagesAndOnlyFetchesTheHundredth) {
 }
 
 // A Stop clicked while the first page is being read is handled once that page is done; the
-// section then reads one more item. Between the item pages of one list page no message is
-// handled, so the whole first page is read.
-TEST_P(TSectionTest, StopTakesEffectAfterTheNextItem) {
+// next list page is still asked for. Where it carries the items, one more item is read from
+// it; where its items are view pages of their own, no further page is asked for. Between the
+// item pages of one list page no message is handled, so the whole first page is read.
+TEST_P(TSectionTest, StopTakesEffectAfterTheNextListPage) {
   ServeListPage(1, 1, 2);
   ServeListPage(2, 3, 4);
   ServeListPage(3, 5, 6);
@@ -261,10 +262,42 @@ TEST_P(TSectionTest, StopTakesEffectAfterTheNextItem) {
   });
   Scan(GetParam().CheckItem, skDetailed);
 
-  EXPECT_EQ(Findings(), Descriptions(1, 3));
-  EXPECT_EQ(SectionTargets().last(), LastRequestFor(3, 2));
+  const bool ViewPages = GetParam().ItemTarget != nullptr;
+  EXPECT_EQ(Findings(), Descriptions(1, ViewPages ? 2 : 3));
+  EXPECT_EQ(SectionTargets().last(), GetParam().ListTarget(2));
   EXPECT_EQ(Service.RequestCount(GetParam().ListTarget(3)), 0);
   EXPECT_EQ(StatusLines().last(), TimeStamp + QStringLiteral("검사 중단"));
+}
+
+// Every list page says there is more and holds no item: a Stop still ends the section once the
+// list page in hand is read, instead of every page up to the hundredth being asked for.
+TEST_P(TSectionTest, StopEndsASectionWhosePagesHoldNoItem) {
+  for (int Page = 1; Page <= 101; ++Page) ServeListPage(Page, 1, 0);
+  Service.OnRequest([this](const TRecordedRequest& Request) {
+    if (Request.Target == GetParam().ListTarget(3)) {
+      QMetaObject::invokeMethod(Form.Button_Stop, "click", Qt::QueuedConnection);
+    }
+  });
+  Scan(GetParam().CheckItem, skSimple);
+
+  EXPECT_EQ(SectionTargets().last(), GetParam().ListTarget(4));
+  EXPECT_EQ(StatusLines().last(), TimeStamp + QStringLiteral("검사 중단"));
+}
+
+// View pages that give no item are bounded like items: a list page of dead links costs the
+// limit's worth of requests, not one per link.
+TEST_P(TSectionTest, ViewPagesThatGiveNoItemAreBounded) {
+  if (GetParam().ItemTarget == nullptr) GTEST_SKIP() << "the items stand on the list pages";
+  QByteArray Links = GetParam().ListHead;
+  for (int I = 1; I <= 40; ++I) Links += GetParam().ListEntry(I);
+  Service.ServePage(GetParam().ListTarget(1), Links + GetParam().Continuation);
+  Service.ServePage(GetParam().ItemTarget(5), GetParam().ItemPage(5));
+  Scan(GetParam().CheckItem, skSimple);
+
+  // Item 5 is read; of the 40 dead links, the ninth dead page ends the section.
+  EXPECT_EQ(Findings(), Descriptions(5, 5));
+  EXPECT_EQ(SectionTargets().last(), GetParam().ItemTarget(10));
+  EXPECT_EQ(Service.RequestCount(GetParam().ListTarget(2)), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Crawlers, TSectionTest, testing::ValuesIn(Sections),
@@ -514,10 +547,10 @@ QByteArray DiaryDay(const QByteArray& Day) {
          Day + "&tid=12345";
 }
 
-// Keys are the date and suffix, or the write time, or nothing. A day is fetched once while
-// its entries are classified, again when all of them were passed over, and not for a link at
-// the top of a page that continues the previous page's last day. A later list page without
-// the continuation marker is not read, whatever links it holds.
+// Keys are the date and suffix, or the write time, or nothing. A day's view page is fetched
+// once, whether its entries were classified or all passed over, and not again for a link on a
+// later page. A later list page without the continuation marker is not read, whatever links
+// it holds.
 TEST_F(TCrawlerTest, DiaryFollowsDayLinksAndPassesOverWhatTheFirstFolderShowed) {
   ServeFixtures({{DiaryMain, "diary/main.html"},
                  {DiaryFolder, "diary/folder.html"},
@@ -533,11 +566,75 @@ TEST_F(TCrawlerTest, DiaryFollowsDayLinksAndPassesOverWhatTheFirstFolderShowed) 
                                   QStringLiteral("다이어리 - 2008.12.02 (21:05)"),
                                   QStringLiteral("다이어리 - 2008.12.01 (2008.12.01evening)"),
                                   QStringLiteral("다이어리 - 2008.12.03 ()")}));
-  EXPECT_EQ(SectionTargets(),
-            QList<QByteArray>({DiaryMain, DiaryFolder, DiaryList(1), DiaryDay("20081201"),
-                               DiaryDay("20081202"), DiaryDay("20081202"), DiaryList(2),
-                               DiaryDay("20081203"), DiaryList(3)}));
+  EXPECT_EQ(
+      SectionTargets(),
+      QList<QByteArray>({DiaryMain, DiaryFolder, DiaryList(1), DiaryDay("20081201"),
+                         DiaryDay("20081202"), DiaryList(2), DiaryDay("20081203"), DiaryList(3)}));
   EXPECT_EQ(StatusLines(), CompletedStatus(QStringLiteral("다이어리 검사중..."), skStandard));
+}
+
+// Entries of different days written at the same time share a write time: they are two
+// entries, and the one met again in the list pass is still one.
+TEST_F(TCrawlerTest, DiaryTellsEntriesApartByDayAndWriteTime) {
+  const auto Entry = [](const QByteArray& Date, const QByteArray& Content) {
+    return "<em class=\"now-date\">" + Date +
+           "</em>\r\n<span>X</span><span class=\"write-time\">(09:00)</span>\r\n"
+           "<div id=main_content>" +
+           Content + "</div>\r\n";
+  };
+  ServeFixtures({{DiaryMain, "diary/main.html"}});
+  Service.ServePage(DiaryFolder, Entry("2008.12.01", "a.src=1"));
+  Service.ServePage(DiaryList(1),
+                    "<div class=\"diary-wrap\">"
+                    "<a href=\"v.asp?&toyearmonday=20081201#e\">a</a>"
+                    "<a href=\"v.asp?&toyearmonday=20081202#e\">b</a>"
+                    "<a href=\"v.asp?&toyearmonday=20081201#e\">a again</a></div>");
+  Service.ServePage(DiaryDay("20081201"), Entry("2008.12.01", "a.src=1"));
+  Service.ServePage(DiaryDay("20081202"), Entry("2008.12.02", "STATCOUNTER.COM") +
+                                              Entry("2008.12.02", "twice on one page"));
+  Scan(ciDiary, skStandard);
+
+  EXPECT_EQ(Findings(), QStringList({Likely + QStringLiteral("다이어리 - 2008.12.01 (09:00)"),
+                                     QStringLiteral("[http://statcounter.com] 다이어리 - "
+                                                    "2008.12.02 (09:00)")}));
+  EXPECT_EQ(Service.RequestCount(DiaryDay("20081201")), 1);
+  EXPECT_EQ(Service.RequestCount(DiaryDay("20081202")), 1);
+}
+
+// Two photos posted on one day share a stamp; the heading tells them apart, compared as a
+// whole and without regard to letter case, like the stamp.
+TEST_F(TCrawlerTest, PhotoAlbumTellsPostsApartByHeadingAndStamp) {
+  ServeFixtures({{PhotoMain, "photo/main.html"}});
+  Service.ServePage(PhotoBoard, PhotoItem("Sunset", "2008.12.01"));
+  Service.ServePage(PhotoList(1), PhotoItem("SUNSET", "2008.12.01") +
+                                      PhotoItem("Sunrise", "2008.12.01") +
+                                      PhotoItem("Sun", "set2008.12.01"));
+  Scan(ciPhotoAlbum, skStandard);
+
+  EXPECT_EQ(Findings(), Likelies({QStringLiteral("사진첩 - Sunset (2008.12.01)"),
+                                  QStringLiteral("사진첩 - Sunrise (2008.12.01)"),
+                                  QStringLiteral("사진첩 - Sun (set2008.12.01)")}));
+}
+
+// What a page gives as the owner's name or an item's heading and stamp is shown cut to a
+// length a person can read, its line breaks as blanks; ordinary texts are shown as they are.
+TEST_F(TCrawlerTest, PageTextInThePanesIsCutToAReadableLength) {
+  const QByteArray LongName = "Kim\r\nLee\n" + QByteArray(1000, 'n');
+  Service.ServePage(VerifyTarget,
+                    "<script>parent.document.title = \"" + LongName + ": home\";</script>");
+  const QByteArray Span = "<span class=\"num none02\">";
+  Service.ServePage(IntroList1, Span + QByteArray(300, 'h') + "</span>" + Span + "a\rb</span>" +
+                                    "<td id=main_content>x.src=1</td>");
+  Scan(ciIntro, skStandard);
+
+  const QString ShownName = QStringLiteral("Kim Lee ") + QString(55, u'n') + QChar(0x2026);
+  EXPECT_EQ(ShownName.size(), 64);
+  EXPECT_EQ(StatusLines()[1], TimeStamp + QStringLiteral("TID 확인 - 12345: ") + ShownName);
+  EXPECT_EQ(Findings(), Likelies({QStringLiteral("소개 - ") + QString(255, u'h') + QChar(0x2026) +
+                                  QStringLiteral(" (a b)")}));
+  EXPECT_TRUE(Form.Memo_Result->Text().endsWith(QStringLiteral("경고: ") + ShownName +
+                                                QStringLiteral("은(는) 방문자 추적기를 사용하고 "
+                                                               "있을 가능성이 높습니다!")));
 }
 
 }  // namespace

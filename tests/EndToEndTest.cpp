@@ -25,6 +25,7 @@ const TScanCase ScanCases[] = {
     {"ManyPostsSimple", "17320508", false, 0},   {"ManyPostsStandard", "17320508", false, 1},
     {"ManyPostsDetailed", "17320508", false, 2}, {"ByDomain", "haneul", true, 1},
     {"UnknownTid", "99999999", false, 1},        {"UnknownDomain", "nobody", true, 1},
+    {"UnreadablePost", "22360679", false, 1},    {"SameWriteTime", "69314718", false, 1},
 };
 
 void PrintTo(const TScanCase& Case, std::ostream* Out) { *Out << Case.Name; }

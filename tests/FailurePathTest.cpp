@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QMetaObject>
+#include <functional>
 
 #include "LoopbackService.h"
 #include "QtPrinters.h"
@@ -140,6 +141,145 @@ TEST(FailurePath, PostsWhosePagesCannotBeFetchedAreSkippedWithoutALine) {
   ExpectIdle(Scan.Form);
 }
 
+// A page of a section that could not be read (no whole answer, or a 5xx) is named in the
+// status pane where it happened and counted below the counts; a 404 is a page that is not
+// there and is neither. Every case ticks the intro and the board; the intro has one list page
+// of one plain item, the board one list page with a post seq=1 that holds a tracker.
+struct TUnreadCase {
+  const char* Name = "";
+  std::function<void(TLoopbackService&)> Serve = {};
+  QStringList IntroLines = {};  // status lines after the intro's start line
+  QStringList BoardLines = {};  // status lines after the board's start line
+  bool TrackerRead = true;
+  int Unread = 0;
+};
+
+void PrintTo(const TUnreadCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
+const QByteArray IntroList2 = "/pims/profile/i_profile_list.asp?tid=1&cpage=2";
+const QByteArray IntroPage =
+    "<span class=\"num none02\">Hi</span><span class=\"num none02\">12.01</span>"
+    "<td id=main_content>hello</td>";
+const QByteArray TrackerPost =
+    "<b class=\"board-title\">Hello</b><i class=\"date-num\">12.03</i>\r\n"
+    "<div id='main_content'>STATCOUNTER.COM</div>";
+QByteArray BoardListOf(const QByteArray& Links) {
+  return "<table class=\"board-list\">\r\n" + Links;
+}
+QByteArray Link(const QByteArray& Query) {
+  return "<a href=\"board_view.asp?" + Query + "\">p</a>";
+}
+const QString BoardUnread = QStringLiteral("페이지를 가져오지 못함 - 게시판 (%1)");
+
+const TUnreadCase UnreadCases[] = {
+    {.Name = "NothingFails", .Serve = [](TLoopbackService&) {}},
+    {.Name = "PostServerError",
+     .Serve =
+         [](TLoopbackService& Service) {
+           Service.ServePage(BoardList1, BoardListOf(Link("seq=9") + Link("seq=1")));
+           Service.Serve(BoardView("seq=9"), TCannedAnswer::Status(500));
+         },
+     .BoardLines = {BoardUnread.arg(500)},
+     .Unread = 1},
+    {.Name = "PostWithoutAnswer",
+     .Serve =
+         [](TLoopbackService& Service) {
+           Service.ServePage(BoardList1, BoardListOf(Link("seq=9") + Link("seq=1")));
+           Service.Serve(BoardView("seq=9"),
+                         TCannedAnswer::Page("x").WithFault(TCannedAnswer::CloseBeforeStatusLine));
+         },
+     .BoardLines = {BoardUnread.arg(QStringLiteral("응답 없음"))},
+     .Unread = 1},
+    {.Name = "PostCutOff",
+     .Serve =
+         [](TLoopbackService& Service) {
+           Service.ServePage(BoardList1, BoardListOf(Link("seq=9") + Link("seq=1")));
+           Service.Serve(BoardView("seq=9"),
+                         TCannedAnswer::Page(TrackerPost).WithFault(TCannedAnswer::ShortBody));
+         },
+     .BoardLines = {BoardUnread.arg(QStringLiteral("응답 없음"))},
+     .Unread = 1},
+    {.Name = "PostNotFoundIsNoFailure",
+     .Serve =
+         [](TLoopbackService& Service) {
+           Service.ServePage(BoardList1, BoardListOf(Link("seq=9") + Link("seq=1")));
+         }},
+    {// A link that cannot be sent whole is not sent cut short.
+     .Name = "PostLinkWithNul",
+     .Serve =
+         [](TLoopbackService& Service) {
+           Service.ServePage(BoardList1,
+                             BoardListOf(Link(QByteArray("seq=1\0x", 7)) + Link("seq=1")));
+         },
+     .BoardLines = {BoardUnread.arg(QStringLiteral("응답 없음"))},
+     .Unread = 1},
+    {.Name = "LaterListPageServerError",
+     .Serve =
+         [](TLoopbackService& Service) {
+           Service.ServePage(IntroList1, IntroPage + "<td id=main_content></td>");
+           Service.Serve(IntroList2, TCannedAnswer::Status(503));
+         },
+     .IntroLines = {QStringLiteral("페이지를 가져오지 못함 - 소개 (503)")},
+     .Unread = 1},
+    {// The first list page keeps its one error line, and is counted.
+     .Name = "FirstListPageServerError",
+     .Serve =
+         [](TLoopbackService& Service) { Service.Serve(BoardList1, TCannedAnswer::Status(502)); },
+     .BoardLines = {Failed},
+     .TrackerRead = false,
+     .Unread = 1},
+    {.Name = "FirstListPageNotFoundIsNotCounted",
+     .Serve =
+         [](TLoopbackService& Service) { Service.Serve(BoardList1, TCannedAnswer::Status(404)); },
+     .BoardLines = {Failed},
+     .TrackerRead = false},
+    {.Name = "TwoSectionsFail",
+     .Serve =
+         [](TLoopbackService& Service) {
+           Service.Serve(IntroList1, TCannedAnswer::Status(500));
+           Service.ServePage(BoardList1, BoardListOf(Link("seq=9") + Link("seq=1")));
+           Service.Serve(BoardView("seq=9"), TCannedAnswer::Status(500));
+         },
+     .IntroLines = {Failed},
+     .BoardLines = {BoardUnread.arg(500)},
+     .Unread = 2},
+};
+
+class UnreadPageTest : public testing::TestWithParam<TUnreadCase> {};
+
+TEST_P(UnreadPageTest, IsNamedWhereItHappenedAndCountedBelowTheCounts) {
+  const TUnreadCase& Case = GetParam();
+  TScanWindow Scan({ciIntro, ciBoard});
+  Scan.Service.ServePage(IntroList1, IntroPage);
+  Scan.Service.ServePage(BoardList1, BoardListOf(Link("seq=1")));
+  Scan.Service.ServePage(BoardView("seq=1"), TrackerPost);
+  Case.Serve(Scan.Service);
+  Scan.Run(QStringLiteral("1"));
+
+  QStringList Progress = {QStringLiteral("검사 시작 - 표준"), Verified,
+                          QStringLiteral("소개 검사중...")};
+  Progress << Case.IntroLines << QStringLiteral("게시판 검사중...") << Case.BoardLines << Completed;
+  EXPECT_EQ(Scan.Progress(), Stamped(Progress));
+  QStringList Result;
+  if (Case.TrackerRead)
+    Result << QStringLiteral("[http://statcounter.com] 게시판 - Hello (12.03)") << QString();
+  Result << QStringLiteral("0개의 의심스러운 항목이 발견되었습니다.")
+         << QStringLiteral("%1개의 방문자 추적기가 발견되었습니다.").arg(Case.TrackerRead ? 1 : 0);
+  if (Case.Unread > 0)
+    Result << QStringLiteral("%1개의 페이지를 가져오지 못해 검사 결과가 완전하지 않습니다.")
+                  .arg(Case.Unread);
+  Result << QString()
+         << (Case.TrackerRead ? QStringLiteral("경고: Kim은(는) 방문자 추적기를 사용하고 있습니다!")
+                              : NoFinding.last());
+  EXPECT_EQ(Scan.Result(), Result.join(QStringLiteral("\r\n")));
+  EXPECT_EQ(Scan.Form.UnreadablePages(), Case.Unread);
+  // Nothing is sent that is not the page meant.
+  EXPECT_EQ(Scan.Service.RequestCount(BoardView("seq=1")), Case.TrackerRead ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, UnreadPageTest, testing::ValuesIn(UnreadCases),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
 struct TEndCase {
   const char* Name;
   QString Target;
@@ -164,9 +304,15 @@ const TEndCase EndCases[] = {
     {"InvalidTid",
      QStringLiteral("1"),
      false,
-     TCannedAnswer::Status(500),
+     TCannedAnswer::Status(404),
      false,
      {QStringLiteral("검사 시작 - 표준"), QStringLiteral("검사 취소 - 올바르지 않은 TID")}},
+    {"ServerError",
+     QStringLiteral("1"),
+     false,
+     TCannedAnswer::Status(500),
+     false,
+     {QStringLiteral("검사 시작 - 표준"), QStringLiteral("검사 취소 - 서버 오류 (500)")}},
     {"Blocked",
      QStringLiteral("1"),
      false,

@@ -62,6 +62,12 @@ const QStringList NoFinding =
     Counts(0, 0) +
     QStringList{QStringLiteral("알려진 방문자 추적기나 의심스러운 항목이 발견되지 않았습니다.")};
 
+// The intro's first list page could not be read: the scan says so beside its clean counts.
+const QStringList UnreadNoFinding =
+    QStringList{Counts(0, 0)[0], Counts(0, 0)[1],
+                QStringLiteral("1개의 페이지를 가져오지 못해 검사 결과가 완전하지 않습니다."),
+                QString(), NoFinding.last()};
+
 QString Warning(const QString& Name, const QString& Sentence) {
   return QStringLiteral("경고: ") + Name + Sentence;
 }
@@ -110,7 +116,7 @@ const THostileCase HostileCases[] = {
      [](TLoopbackService& Service, TLoopbackService&) {
        ServeIntro(Service, TCannedAnswer::Page(TrackerItem).WithFault(TCannedAnswer::Silent));
      },
-     IntroFailed, NoFinding},
+     IntroFailed, UnreadNoFinding},
     {"TrickleSlowerThanTotalLimit",
      [](TLoopbackService& Service, TLoopbackService&) {
        // Every line of the head and every byte of the body come well within the idle limit,
@@ -118,33 +124,33 @@ const THostileCase HostileCases[] = {
        ServeIntro(Service, TCannedAnswer::Page(TrackerItem + QByteArray(1000, ' '))
                                .WithFault(TCannedAnswer::Trickle, 5ms));
      },
-     IntroFailed, NoFinding},
+     IntroFailed, UnreadNoFinding},
     {"EndlessBodyWithoutLength",
      [](TLoopbackService& Service, TLoopbackService&) {
        ServeIntro(
            Service,
            WithoutLength(TCannedAnswer::Page(TrackerItem)).WithFault(TCannedAnswer::Endless));
      },
-     IntroFailed, NoFinding},
+     IntroFailed, UnreadNoFinding},
     {"LargestContentLength",
      [](TLoopbackService& Service, TLoopbackService&) {
        ServeIntro(
            Service,
            TCannedAnswer::Page(TrackerItem).WithHeader("Content-Length", "9223372036854775807"));
      },
-     IntroFailed, NoFinding},
+     IntroFailed, UnreadNoFinding},
     {"ResetMidBody",
      [](TLoopbackService& Service, TLoopbackService&) {
        ServeIntro(Service, TCannedAnswer::Page(TrackerItem).WithFault(TCannedAnswer::ResetMidBody));
      },
-     IntroFailed, NoFinding},
+     IntroFailed, UnreadNoFinding},
     {"MalformedStatusLine",
      [](TLoopbackService& Service, TLoopbackService&) {
        TCannedAnswer Answer = TCannedAnswer::Page(TrackerItem);
        Answer.StatusLine = "HTTP/1.0 OK 200";
        ServeIntro(Service, Answer);
      },
-     IntroFailed, NoFinding},
+     IntroFailed, UnreadNoFinding},
     {"TenThousandHeaders",
      [](TLoopbackService& Service, TLoopbackService&) { ServeIntro(Service, ManyHeaders(10000)); },
      {Verified, Intro, Completed},
@@ -200,7 +206,7 @@ const THostileCase HostileCases[] = {
                                                 "<img title=\"" + QByteArray(50000000, 'a') +
                                                     "\" src=http://statcounter.com/c.gif>")));
      },
-     IntroFailed, NoFinding},
+     IntroFailed, UnreadNoFinding},
 };
 
 class HostileServerTest : public testing::TestWithParam<THostileCase> {};

@@ -18,17 +18,17 @@ const QByteArray OwnerPage =
 using TPages = std::vector<std::pair<QByteArray, TCannedAnswer>>;
 
 struct TResolutionCase {
-  const char* Name;
-  bool Domain;  // the target is a personal domain, not a TID
-  QString Target;
-  TPages MainSitePages;
-  TPages MiniHomePages;
-  bool HomeScreenTicked;
-  QStringList Progress;  // each line carries the stamp
-  QStringList Result;    // as they stand
-  int32_t Level;
-  int32_t Suspects;
-  QList<QByteArray> MainSiteRequests;
+  const char* Name = "";
+  bool Domain = false;  // the target is a personal domain, not a TID
+  QString Target = {};
+  TPages MainSitePages = {};
+  TPages MiniHomePages = {};
+  bool HomeScreenTicked = false;
+  QStringList Progress = {};  // each line carries the stamp
+  QStringList Result = {};    // as they stand
+  int32_t Level = 0;
+  int32_t Suspects = 0;
+  QList<QByteArray> MainSiteRequests = {};
 };
 
 const QStringList Completed = {QStringLiteral("검사 완료 - 소요시간: 0.000초")};
@@ -254,7 +254,57 @@ INSTANTIATE_TEST_SUITE_P(
                         {"/my.home"}}),
     [](const testing::TestParamInfo<TResolutionCase>& Info) { return Info.param.Name; });
 
-TEST(TargetResolutionTest, AnUnreachableMiniHomeHostIsAnInvalidTid) {
+// A server that fails at its own end, or sends nothing at all, says nothing of the target: the
+// user is told where the fault lies. Anything else the target pages answer keeps its line.
+INSTANTIATE_TEST_SUITE_P(
+    ServerFaults, ResolutionCaseTest,
+    testing::Values(
+        TResolutionCase{.Name = "VerifyServerError",
+                        .Target = "123",
+                        .MiniHomePages = {{VerifyPath + "123", TCannedAnswer::Status(503)}},
+                        .Progress = {QStringLiteral("검사 취소 - 서버 오류 (503)")}},
+        TResolutionCase{
+            .Name = "VerifyWithoutAnswer",
+            .Target = "123",
+            .MiniHomePages = {{VerifyPath + "123", TCannedAnswer::Page(OwnerPage).WithFault(
+                                                       TCannedAnswer::CloseBeforeStatusLine)}},
+            .Progress = {QStringLiteral("검사 취소 - 서버에 연결할 수 없음")}},
+        TResolutionCase{
+            // A status line arrived; the answer was cut short: no word on the server.
+            .Name = "VerifyCutOff",
+            .Target = "123",
+            .MiniHomePages = {{VerifyPath + "123",
+                               TCannedAnswer::Page(OwnerPage).WithFault(TCannedAnswer::ShortBody)}},
+            .Progress = {InvalidTid}},
+        TResolutionCase{.Name = "DomainServerError",
+                        .Domain = true,
+                        .Target = "my.home",
+                        .MainSitePages = {{"/my.home", TCannedAnswer::Status(500)}},
+                        .Progress = {QStringLiteral("검사 취소 - 서버 오류 (500)")},
+                        .MainSiteRequests = {"/my.home"}},
+        TResolutionCase{
+            .Name = "DomainWithoutAnswer",
+            .Domain = true,
+            .Target = "my.home",
+            .MainSitePages = {{"/my.home", TCannedAnswer::Page("?tid=45&")
+                                               .WithFault(TCannedAnswer::CloseBeforeStatusLine)}},
+            .Progress = {QStringLiteral("검사 취소 - 서버에 연결할 수 없음")},
+            .MainSiteRequests = {"/my.home"}},
+        TResolutionCase{
+            // What stands between the markers is the TID; one that cannot be sent whole is
+            // not sent cut short.
+            .Name = "DomainPageGivesTidWithNul",
+            .Domain = true,
+            .Target = "my.home",
+            .MainSitePages = {{"/my.home", TCannedAnswer::Page(QByteArray("?tid=4\0"
+                                                                          "5&",
+                                                                          9))}},
+            .Progress = {InvalidTid},
+            .MainSiteRequests = {"/my.home"}}),
+    [](const testing::TestParamInfo<TResolutionCase>& Info) { return Info.param.Name; });
+
+// No answer at all says nothing of the TID: the user is told the server cannot be reached.
+TEST(TargetResolutionTest, AnUnreachableMiniHomeHostIsNoInvalidTid) {
   TScan Scan(true);
   const QString Closed = TLoopbackService().Address();
   TMainForm Form(TServiceHosts{Scan.MainSite.Address(), Closed});
@@ -262,8 +312,41 @@ TEST(TargetResolutionTest, AnUnreachableMiniHomeHostIsAnInvalidTid) {
   Form.Edit_Target->setText(QStringLiteral("123"));
   Form.Button_Scan->click();
   EXPECT_EQ(Form.Memo_Progress->Text(),
-            Stamped({QStringLiteral("검사 시작 - 표준"), InvalidTid}).join(QStringLiteral("\r\n")));
+            Stamped({QStringLiteral("검사 시작 - 표준"),
+                     QStringLiteral("검사 취소 - 서버에 연결할 수 없음")})
+                .join(QStringLiteral("\r\n")));
   EXPECT_EQ(Form.Memo_Result->Text(), QString());
+}
+
+// The target goes out as typed: dot segments are not resolved, and one that cannot be sent
+// whole (a "#" would cut it) is refused without any request.
+TEST(TargetResolutionTest, SendsTheTargetAsTypedOrNotAtAll) {
+  const struct {
+    bool Domain;
+    QString Target;
+    QList<QByteArray> MainSite;
+    QList<QByteArray> MiniHome;
+    QString Line;
+  } Cases[] = {
+      {true,
+       QStringLiteral("x/../y"),
+       {"/x/../y"},
+       {},
+       QStringLiteral("검사 취소 - 올바르지 않은 도메인")},
+      {false, QStringLiteral("1#2"), {}, {}, InvalidTid},
+      {true, QStringLiteral("my#home"), {}, {}, QStringLiteral("검사 취소 - 올바르지 않은 도메인")},
+      {false, QStringLiteral("1/../2"), {}, {VerifyPath + "1/../2"}, InvalidTid},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Target.toStdString());
+    TScan Scan(false);
+    Scan.Run(Case.Domain, Case.Target);
+    EXPECT_EQ(Scan.MainSite.RequestTargets(), Case.MainSite);
+    EXPECT_EQ(Scan.MiniHome.RequestTargets(), Case.MiniHome);
+    EXPECT_EQ(
+        Scan.Form.Memo_Progress->Text(),
+        Stamped({QStringLiteral("검사 시작 - 표준"), Case.Line}).join(QStringLiteral("\r\n")));
+  }
 }
 
 TEST(TargetResolutionTest, AsksTheMiniHomeHostForTheTidAsItStands) {

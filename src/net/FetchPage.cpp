@@ -1,14 +1,21 @@
 #include "FetchPage.h"
 
 #include "CodePage.h"
-#include "HttpClient.h"
+
+TPageResult FetchPageResult(THttpClient& Http, const QString& Url, const QString& PostData,
+                            const QString& Referer) {
+  THttpResult Answer = Http.Post(Url, EncodeAnsi(PostData), Referer.isEmpty() ? Url : Referer);
+  TPageResult Page;
+  Page.Fetched = Answer.Fetched;
+  Page.Outcome = Answer.Outcome;
+  Page.Status = Answer.Status;
+  Page.Text = Answer.Fetched ? DecodeAnsi(Answer.Body) : QString::number(Answer.Status);
+  return Page;
+}
 
 bool FetchPage(QString& Body, THttpClient& Http, const QString& Url, const QString& PostData,
                const QString& Referer) {
-  QByteArray Answer;
-  int StatusCode = -1;
-  const bool Fetched =
-      Http.Post(Url, EncodeAnsi(PostData), Referer.isEmpty() ? Url : Referer, Answer, StatusCode);
-  Body = Fetched ? DecodeAnsi(Answer) : QString::number(StatusCode);
-  return Fetched;
+  TPageResult Page = FetchPageResult(Http, Url, PostData, Referer);
+  Body = std::move(Page.Text);
+  return Page.Fetched;
 }

@@ -2,10 +2,28 @@
 
 #include <QString>
 
-class THttpClient;
+#include "HttpClient.h"
+
+// One page as a caller of the fetcher sees it.
+struct TPageResult {
+  bool Fetched = false;
+  THttpResult::TOutcome Outcome = THttpResult::NoAnswer;
+  int Status = -1;  // the code FetchPage reports
+  QString Text;     // the page when fetched, else the status code as decimal text
+
+  // A page that could not be read, as opposed to one that is not there: no whole answer
+  // arrived, or the server failed at its own end (5xx). A 404 or a redirect is an answer.
+  bool Unreadable() const {
+    return Outcome != THttpResult::Complete || (Status >= 500 && Status <= 599);
+  }
+};
 
 // Fetches one page by POST through the scan's client. True: Body is the page, decoded from the
 // legacy code page. False: Body is the status code as decimal text ("302", "-1", ...).
 // Never throws and never logs.
 bool FetchPage(QString& Body, THttpClient& Http, const QString& Url, const QString& PostData = {},
                const QString& Referer = {});
+
+// The same fetch, telling also how it ended.
+TPageResult FetchPageResult(THttpClient& Http, const QString& Url, const QString& PostData = {},
+                            const QString& Referer = {});

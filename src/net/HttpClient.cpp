@@ -72,6 +72,7 @@ struct THttpClient::TImpl {
   // One transfer.
   QByteArray* Sink = nullptr;
   bool StatusSeen = false;
+  bool Garbled = false;    // an answer came whose head is not HTTP
   bool HeadEnded = false;  // the blank line that closes the answer's head has arrived
   bool HasLocation = false;
   int Status = -1;
@@ -88,7 +89,7 @@ struct THttpClient::TImpl {
   TImpl& operator=(const TImpl&) = delete;
 
   bool Configure();
-  bool Perform(const QString& Url, const QByteArray& Body, const QString& Referer);
+  CURLcode Perform(const QByteArray& Url, const QByteArray& Body, const QString& Referer);
 
   static size_t OnHeader(char* Data, size_t Size, size_t Count, void* Self);
   static size_t OnBody(char* Data, size_t Size, size_t Count, void* Self);
@@ -107,6 +108,8 @@ bool THttpClient::TImpl::Configure() {
          Ok(curl_easy_setopt(Handle, CURLOPT_PROTOCOLS_STR, "http")) &&
          Ok(curl_easy_setopt(Handle, CURLOPT_REDIR_PROTOCOLS_STR, "http")) &&
          Ok(curl_easy_setopt(Handle, CURLOPT_FOLLOWLOCATION, 0L)) &&
+         // The path goes out as the caller wrote it: "a/../b" is not the page "b".
+         Ok(curl_easy_setopt(Handle, CURLOPT_PATH_AS_IS, 1L)) &&
          Ok(curl_easy_setopt(Handle, CURLOPT_HTTP_VERSION,
                              static_cast<long>(CURL_HTTP_VERSION_1_0))) &&
          // The program takes no run-time configuration, a proxy from the environment included.
@@ -170,21 +173,22 @@ int THttpClient::TImpl::OnProgress(void* Self, curl_off_t, curl_off_t, curl_off_
   return TClock::now() - Impl->LastByte > Impl->Limits.IdleTimeout ? 1 : 0;
 }
 
-// One transfer; true when libcurl completed it. The answer's sorting is the caller's.
-bool THttpClient::TImpl::Perform(const QString& Url, const QByteArray& Body,
-                                 const QString& Referer) {
-  const QByteArray UrlBytes = Url.toUtf8();
+// One transfer; CURLE_OK when libcurl completed it. The answer's sorting is the caller's.
+CURLcode THttpClient::TImpl::Perform(const QByteArray& Url, const QByteArray& Body,
+                                     const QString& Referer) {
   const QByteArray RefererBytes = Referer.toUtf8();
-  const auto Ok = [](CURLcode Code) { return Code == CURLE_OK; };
-  if (!Ok(curl_easy_setopt(Handle, CURLOPT_URL, UrlBytes.constData())) ||
+  CURLcode Code = CURLE_OK;
+  const auto Ok = [&Code](CURLcode Given) { return (Code = Given) == CURLE_OK; };
+  if (!Ok(curl_easy_setopt(Handle, CURLOPT_URL, Url.constData())) ||
       !Ok(curl_easy_setopt(Handle, CURLOPT_REFERER, RefererBytes.constData())) ||
       !Ok(curl_easy_setopt(Handle, CURLOPT_POST, 1L)) ||
       !Ok(curl_easy_setopt(Handle, CURLOPT_POSTFIELDSIZE_LARGE,
                            static_cast<curl_off_t>(Body.size()))) ||
       !Ok(curl_easy_setopt(Handle, CURLOPT_COPYPOSTFIELDS, Body.constData())))
-    return false;
+    return Code == CURLE_URL_MALFORMAT ? Code : CURLE_FAILED_INIT;
 
   ErrorText[0] = '\0';
+  Garbled = false;
   StatusSeen = false;
   HeadEnded = false;
   HasLocation = false;
@@ -192,14 +196,16 @@ bool THttpClient::TImpl::Perform(const QString& Url, const QByteArray& Body,
   LastByte = TClock::now();
   const CURLcode Result = curl_easy_perform(Handle);
 
-  if (Result == CURLE_OK) return true;
+  if (Result == CURLE_OK) return Result;
   if (!StatusSeen && (Result == CURLE_UNSUPPORTED_PROTOCOL || Result == CURLE_WEIRD_SERVER_REPLY)) {
     // Something came back, but no status line with a number in it.
     long Sent = 0;
-    if (curl_easy_getinfo(Handle, CURLINFO_REQUEST_SIZE, &Sent) == CURLE_OK && Sent > 0)
+    if (curl_easy_getinfo(Handle, CURLINFO_REQUEST_SIZE, &Sent) == CURLE_OK && Sent > 0) {
       LastStatus = -1;
+      Garbled = true;
+    }
   }
-  return false;
+  return Result;
 }
 
 TCurlGlobal::TCurlGlobal() : FOk(curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK) {}
@@ -210,18 +216,36 @@ TCurlGlobal::~TCurlGlobal() {
 THttpClient::THttpClient(THttpLimits Limits) : FImpl(std::make_unique<TImpl>(Limits)) {}
 THttpClient::~THttpClient() = default;
 
-bool THttpClient::Post(const QString& Url, const QByteArray& Body, const QString& Referer,
-                       QByteArray& Answer, int& StatusCode) {
-  Answer.clear();
-  FImpl->Sink = &Answer;
-  const bool Completed = FImpl->Usable && FImpl->Perform(Url, Body, Referer);
+THttpResult THttpClient::Post(const QString& Url, const QByteArray& Body, const QString& Referer) {
+  THttpResult Result;
+  const QByteArray UrlBytes = Url.toUtf8();
+  // libcurl would end the URL at a NUL and drop what follows a "#": the request would ask for
+  // another page than the one meant, so none is sent.
+  if (UrlBytes.contains('\0') || UrlBytes.contains('#')) {
+    Result.Outcome = THttpResult::NotSent;
+    Result.Status = FImpl->LastStatus;
+    return Result;
+  }
+  FImpl->Sink = &Result.Body;
+  const CURLcode Code = FImpl->Usable ? FImpl->Perform(UrlBytes, Body, Referer) : CURLE_FAILED_INIT;
   FImpl->Sink = nullptr;
   // Without a completed answer the code is the last status line this client received: the
   // answer's own when it arrived before the failure, else an earlier fetch's, else -1.
-  StatusCode = FImpl->LastStatus;
-  // A head that was cut off is an answer not read to its end, whatever libcurl makes of it.
-  const bool Fetched = Completed && FImpl->StatusSeen && FImpl->HeadEnded && FImpl->Status >= 200 &&
-                       FImpl->Status <= 299 && !FImpl->HasLocation;
-  if (!Fetched) Answer.clear();
-  return Fetched;
+  Result.Status = FImpl->LastStatus;
+  if (Code == CURLE_URL_MALFORMAT || Code == CURLE_FAILED_INIT) {
+    Result.Outcome = THttpResult::NotSent;
+  } else if (FImpl->Garbled) {
+    Result.Outcome = THttpResult::CutOff;
+  } else if (!FImpl->StatusSeen) {
+    Result.Outcome = THttpResult::NoAnswer;
+  } else if (Code != CURLE_OK || !FImpl->HeadEnded) {
+    // A head that was cut off is an answer not read to its end, whatever libcurl makes of it.
+    Result.Outcome = THttpResult::CutOff;
+  } else {
+    Result.Outcome = THttpResult::Complete;
+  }
+  Result.Fetched = Result.Outcome == THttpResult::Complete && FImpl->Status >= 200 &&
+                   FImpl->Status <= 299 && !FImpl->HasLocation;
+  if (!Result.Fetched) Result.Body.clear();
+  return Result;
 }

@@ -31,6 +31,23 @@ class TCurlGlobal {
   bool FOk;
 };
 
+// What one fetch came to.
+struct THttpResult {
+  enum TOutcome {
+    NotSent,   // the URL cannot go out as it stands (a NUL, a "#", a blank): nothing was sent
+    NoAnswer,  // no status line arrived: refused, reset or timed out before it
+    CutOff,    // a status line arrived but the answer did not come to its end, or was too large
+    Complete,  // a whole answer arrived, whatever its status
+  };
+  TOutcome Outcome = NoAnswer;
+  // The code to report: the answer's, or when no status line arrived the last one this client
+  // received, or -1.
+  int Status = -1;
+  // A complete 2xx answer without a Location header; only then does Body hold its bytes.
+  bool Fetched = false;
+  QByteArray Body;
+};
+
 // The HTTP client of one scan: the one owner of a libcurl easy handle, and what the client
 // must remember while the scan lasts (its cookies and the last status line it received).
 class THttpClient {
@@ -40,11 +57,8 @@ class THttpClient {
   THttpClient(const THttpClient&) = delete;
   THttpClient& operator=(const THttpClient&) = delete;
 
-  // One HTTP/1.0 POST of Body to Url. True for a 2xx answer without a Location header, with
-  // the answer's bytes in Answer; false otherwise. StatusCode is the code to report: the
-  // answer's, or the last one received when no status line arrived, or -1.
-  bool Post(const QString& Url, const QByteArray& Body, const QString& Referer, QByteArray& Answer,
-            int& StatusCode);
+  // One HTTP/1.0 POST of Body to Url.
+  THttpResult Post(const QString& Url, const QByteArray& Body, const QString& Referer);
 
  private:
   struct TImpl;

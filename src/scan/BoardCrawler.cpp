@@ -1,9 +1,7 @@
 #include "CrawlItem.h"
 #include "ExParser.h"
 #include "ExString.h"
-#include "FetchPage.h"
 #include "ListPages.h"
-#include "ScanState.h"
 #include "Unit1.h"
 
 namespace {
@@ -25,32 +23,31 @@ void TMainForm::ScanBoard(const QString& TID, int32_t ItemLimit) {
   TExParser List;
   TExParser View;
   List.Step = 1;
-  int32_t PageNumber = 1;
-  int32_t ItemCount = 0;
   auto ListUrl = [&](int32_t Page) {
     return MiniHomeUrl(
         QStringLiteral("/pims/board/general/board_list.asp?board_no=0&urlstr=visi&tid=") + TID +
         QStringLiteral("&cpage=") + QString::number(Page));
   };
 
-  AppendLog(Memo_Progress, QStringLiteral("게시판 검사중..."), true);
-  if (!FetchPage(List.Source, *FHttp, ListUrl(PageNumber))) {
-    AppendLog(Memo_Progress, MsgError, true);
-    return;
-  }
-
-  for (;;) {
+  TSectionCrawl Section(*this, QStringLiteral("게시판"), QStringLiteral("게시판 검사중..."),
+                        ItemLimit);
+  if (!Section.FetchFirstListPage(List, ListUrl(1))) return;
+  do {
     // Where the table marker is missing, the links are sought from where the cursor stands.
     List.SkipPast(ListTableMarker);
     QString Query;
     while (List.ExtractBetween(Query, LinkMarker, LinkEnd)) {
+      if (TSectionCrawl::Stopped()) return;
       // The query goes out as the list page has it: its character references are the
       // service's own spelling of the link.
-      if (!FetchPage(View.Source, *FHttp,
-                     MiniHomeUrl(QStringLiteral("/pims/board/general/board_view.asp?") + Query))) {
-        // A post that cannot be fetched is passed over silently and does not count; the next
-        // one is read from the start of its page.
+      const bool Fetched = Section.Fetch(
+          View, MiniHomeUrl(QStringLiteral("/pims/board/general/board_view.asp?") + Query));
+      // Only the first post's page is read from the cursor's creation value 1; every later one
+      // from 0, set once the post before it is dealt with.
+      if (!Fetched) {
+        // A post that cannot be fetched is passed over and is not an item.
         View.Position = 0;
+        if (Section.CountEmptyView()) return;
         continue;
       }
       QString Heading;
@@ -61,13 +58,8 @@ void TMainForm::ScanBoard(const QString& TID, int32_t ItemLimit) {
       View.ExtractBetween(Content, ContentMarker, ContentEnd);
       InspectContent(UpperCaseAscii(Content),
                      ItemDescription(QStringLiteral("게시판 - "), TrimControls(Heading), Stamp));
-      ++ItemCount;
-      if (ItemCount > ItemLimit || StopFlag > 0) return;
-      // The view cursor still stands where this post ended; the next post's page is read from
-      // its first character, from 0 (only the first post's page starts at the creation value 1).
+      if (Section.CountItem()) return;
       View.Position = 0;
     }
-
-    if (!TurnListPage(List, *FHttp, PageNumber, ListUrl, LinkMarker)) return;
-  }
+  } while (Section.TurnListPage(List, ListUrl, LinkMarker));
 }

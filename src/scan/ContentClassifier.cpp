@@ -2,6 +2,7 @@
 #include <array>
 #include <limits>
 
+#include "ContentClassifier.h"
 #include "ScanState.h"
 #include "TrackerSignatures.h"
 #include "Unit1.h"
@@ -52,6 +53,30 @@ qint32 ReadSize(QStringView Tag, QStringView Attribute) {
   return static_cast<qint32>(Value);
 }
 
+// Where the host of a URL ends.
+bool EndsHost(QChar C) {
+  return C.unicode() <= 0x20 || C == u'/' || C == u':' || C == u'?' || C == u'#' || C == u'\'' ||
+         C == u'"' || C == u'>';
+}
+
+// Whether a URL in Tag has an allowed domain, or a name under one, for its host. A domain
+// anywhere else in the tag (a query, a longer name that ends in it) allows nothing: a tracker
+// could name any domain there.
+bool HasAllowedHost(QStringView Tag) {
+  for (qsizetype From = Tag.indexOf(u"//"); From >= 0; From = Tag.indexOf(u"//", From)) {
+    qsizetype End = From + 2;
+    while (End < Tag.size() && !EndsHost(Tag[End])) ++End;
+    const QStringView Host = Tag.sliced(From + 2, End - From - 2);
+    for (const QString& Domain : EmbedAllowList) {
+      if (Host == Domain || (Host.endsWith(Domain) && Host.size() > Domain.size() &&
+                             Host[Host.size() - Domain.size() - 1] == u'.'))
+        return true;
+    }
+    From = End;
+  }
+  return false;
+}
+
 // Whether one tag's text (what lies between its "<" and ">") is a sign of a hidden tracker.
 bool IsSuspectTag(QStringView Tag) {
   // Only IMG, IFRAME, EMBED and their like can load anything; end tags and the rest pass.
@@ -60,7 +85,7 @@ bool IsSuspectTag(QStringView Tag) {
   for (const QStringView Marker : FlashMarkers) {
     if (!Tag.contains(Marker)) return false;
   }
-  if (ContainsAny(Tag, EmbedAllowList)) return false;
+  if (HasAllowedHost(Tag)) return false;
   return ReadSize(Tag, u"WIDTH=") < TinySize || ReadSize(Tag, u"HEIGHT=") < TinySize;
 }
 
@@ -80,34 +105,35 @@ bool HasSuspectTag(QStringView Content) {
 
 }  // namespace
 
-void TMainForm::InspectContent(const QString& ContentUpper, const QString& Description) {
-  ItemExamined();
+TFinding ClassifyContent(const QString& ContentUpper, const QString& Description) {
   // Whatever goes wrong with one post must not cost the scan the posts that follow it.
   try {
-    FindingLevel Level = flNothing;
-    QString Line;
     for (const TrackerSignature& Signature : TrackerSignatures) {
-      if (ContentUpper.contains(Signature.MatchKey)) {
-        Level = flKnown;
-        Line = Signature.DisplayLabel + Description;
-        break;
-      }
+      if (ContentUpper.contains(Signature.MatchKey))
+        return {flKnown, Signature.DisplayLabel + Description};
     }
     // A script that sets an element's source loads something the post does not show. The tag
     // tests are kept to content that mentions scripts at all, where hidden tags mean intent.
-    if (Level == flNothing && (ContentUpper.contains(u".SRC=") ||
-                               (ContentUpper.contains(u"SCRIPT") && HasSuspectTag(ContentUpper)))) {
-      Level = flLikely;
-      Line = LikelyLabel + Description;
-    }
-
-    if (Level == flKnown) {
-      ++TrackerCount;
-    } else if (Level != flNothing) {
-      ++SuspectCount;
-    }
-    if (Level != flNothing) AppendLog(Memo_Result, Line, false);
-    if (Level > ThreatLevel) ThreatLevel = Level;
+    if (ContentUpper.contains(u".SRC=") ||
+        (ContentUpper.contains(u"SCRIPT") && HasSuspectTag(ContentUpper)))
+      return {flLikely, LikelyLabel + Description};
   } catch (...) {
   }
+  return {};
+}
+
+void TMainForm::RecordFinding(const TFinding& Finding) {
+  if (Finding.Level == flNothing) return;
+  if (Finding.Level == flKnown) {
+    ++TrackerCount;
+  } else {
+    ++SuspectCount;
+  }
+  AppendLog(Memo_Result, Finding.Line, false);
+  if (Finding.Level > ThreatLevel) ThreatLevel = Finding.Level;
+}
+
+void TMainForm::InspectContent(const QString& ContentUpper, const QString& Description) {
+  ItemExamined();
+  RecordFinding(ClassifyContent(ContentUpper, Description));
 }

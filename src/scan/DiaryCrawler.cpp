@@ -1,9 +1,9 @@
+#include <QSet>
+
 #include "CrawlItem.h"
 #include "ExParser.h"
 #include "ExString.h"
-#include "FetchPage.h"
 #include "ListPages.h"
-#include "ScanState.h"
 #include "SeenList.h"
 #include "Unit1.h"
 
@@ -24,10 +24,13 @@ const QString Prefix = QStringLiteral("다이어리 - ");
 
 struct TDiaryEntry {
   QString Heading;
-  QString Key;  // also the stamp of the description
+  QString Stamp;  // the date and suffix, or the write time
+
+  // Entries of different days may share a write time; with its day the entry is told apart.
+  QString Key() const { return SeenKey(Heading, Stamp); }
 };
 
-// One entry's date and key from where the cursor stands; false when the page has no further
+// One entry's date and stamp from where the cursor stands; false when the page has no further
 // entry. The content is left for the caller to cut, since a passed-over entry's is not.
 bool ReadDiaryEntry(TExParser& Page, TDiaryEntry& Entry) {
   QString Date;
@@ -36,10 +39,10 @@ bool ReadDiaryEntry(TExParser& Page, TDiaryEntry& Entry) {
   Page.ExtractBetween(Suffix, SuffixMarker, TextEnd);
   Suffix = TrimControls(Suffix);
   if (!Suffix.isEmpty()) {
-    Entry.Key = Date + Suffix;
+    Entry.Stamp = Date + Suffix;
   } else {
-    // An entry without a suffix is told apart by its write time; it has no key without one.
-    Page.ExtractBetween(Entry.Key, WriteTimeMarker, WriteTimeEnd);
+    // An entry without a suffix is told apart by its write time; it has none without one.
+    Page.ExtractBetween(Entry.Stamp, WriteTimeMarker, WriteTimeEnd);
   }
   // Trimmed in both passes, so that an entry reads the same wherever it is found.
   Entry.Heading = TrimControls(Date);
@@ -49,17 +52,16 @@ bool ReadDiaryEntry(TExParser& Page, TDiaryEntry& Entry) {
 }  // namespace
 
 // Two passes: the first folder that the diary's main page links to, then the diary's numbered
-// list pages, whose day links lead to view pages where the entries classified in the first
-// pass are met again and passed over.
+// list pages, whose day links lead to view pages where the entries already classified are met
+// again and passed over.
 void TMainForm::ScanDiary(const QString& TID, int32_t ItemLimit) {
   const TClientForCall Client(*this);
   TSeenList Seen;
   TExParser List;
   TExParser View;
   List.Step = 1;
-  int32_t PageNumber = 1;
-  int32_t ItemCount = 0;
-  QString LastDay;
+  // Every day whose view page was asked for: one day's page is never fetched twice.
+  QSet<QString> DaysFetched;
   const QString ItemViewPath = QStringLiteral("/pims/diary5/mydiary/diary5_mydiary_itemview.asp");
   auto ListUrl = [&](int32_t Page) {
     return MiniHomeUrl(QStringLiteral("/pims/diary5/mydiary/diary5_mydiary_list.asp") +
@@ -74,64 +76,63 @@ void TMainForm::ScanDiary(const QString& TID, int32_t ItemLimit) {
     return MiniHomeUrl(ItemViewPath + QStringLiteral("?list_type=1&folder_no=0&toyearmonday=") +
                        Day + QStringLiteral("&tid=") + TID);
   };
+  TSectionCrawl Section(*this, QStringLiteral("다이어리"), QStringLiteral("다이어리 검사중..."),
+                        ItemLimit);
+  // Classifies the entries of the page in Page that this section has not classified yet; true
+  // when the section ends. Classified says whether any entry was.
+  auto ReadEntries = [&](TExParser& Page, bool& Classified) {
+    TDiaryEntry Entry;
+    while (ReadDiaryEntry(Page, Entry)) {
+      if (!Seen.Contains(Entry.Key())) {
+        Seen.Add(Entry.Key());
+        QString Content;
+        Page.ExtractBetween(Content, ContentMarker, ContentEnd);
+        InspectContent(UpperCaseAscii(Content),
+                       ItemDescription(Prefix, Entry.Heading, Entry.Stamp));
+        Classified = true;
+        if (Section.CountItem()) return true;
+      } else if (Section.Ended()) {
+        // Tested after a passed-over entry too, so a Stop takes effect at the next entry met.
+        return true;
+      }
+    }
+    return false;
+  };
 
-  AppendLog(Memo_Progress, QStringLiteral("다이어리 검사중..."), true);
-
-  // Main-page pass. Whatever fails here fails silently: the list pass then finds the entries
-  // this pass would have seen.
+  // Main-page pass. A page that is not there ends it silently (one that could not be read is
+  // named): the list pass then finds the entries this pass would have seen.
   QString FolderNumber;
-  if (FetchPage(List.Source, *FHttp,
-                MiniHomeUrl(QStringLiteral("/pims/main/pims_diary.asp?urlstr=diar&tid=") + TID)) &&
+  if (Section.Fetch(
+          List, MiniHomeUrl(QStringLiteral("/pims/main/pims_diary.asp?urlstr=diar&tid=") + TID)) &&
       List.ExtractBetween(FolderNumber, TID + QStringLiteral("&urlstr=diar&list_type=2&folder_no="),
                           QStringLiteral("&")) &&
-      FetchPage(List.Source, *FHttp, FolderUrl(FolderNumber))) {
+      Section.Fetch(List, FolderUrl(FolderNumber))) {
     // The cursor still stands where the main page was read; the folder's page starts afresh.
     List.Position = 0;
-    TDiaryEntry Entry;
-    while (ReadDiaryEntry(List, Entry)) {
-      Seen.Add(Entry.Key);
-      QString Content;
-      List.ExtractBetween(Content, ContentMarker, ContentEnd);
-      InspectContent(UpperCaseAscii(Content), ItemDescription(Prefix, Entry.Heading, Entry.Key));
-      ++ItemCount;
-      if (ItemCount > ItemLimit || StopFlag > 0) return;
-    }
+    bool Classified = false;
+    if (ReadEntries(List, Classified)) return;
   }
 
   // List pass.
-  if (!FetchPage(List.Source, *FHttp, ListUrl(PageNumber))) {
-    AppendLog(Memo_Progress, MsgError, true);
-    return;
-  }
-  // The cursor still stands where the folder's page was read; the list page starts afresh.
+  if (!Section.FetchFirstListPage(List, ListUrl(1))) return;
+  // The cursor still stands where the main-page pass left it; the list page starts afresh.
   List.Position = 0;
-  for (;;) {
+  do {
     // Where the list marker is missing, the day links are sought from where the cursor stands.
     List.SkipPast(ListMarker);
     QString Day;
     while (List.ExtractBetween(Day, DayMarker, DayEnd)) {
-      // Consecutive links to one day lead to the same view page: once an entry of that day
-      // has been classified, its page is not fetched again. The last day is kept across list
-      // pages.
-      if (Day == LastDay) continue;
-      if (!FetchPage(View.Source, *FHttp, DayUrl(Day))) continue;
-      // The cursor still stands where the previous day was read; this day starts afresh.
-      View.Position = 0;
-      TDiaryEntry Entry;
-      while (ReadDiaryEntry(View, Entry)) {
-        if (!Seen.Contains(Entry.Key)) {
-          QString Content;
-          View.ExtractBetween(Content, ContentMarker, ContentEnd);
-          LastDay = Day;
-          InspectContent(UpperCaseAscii(Content),
-                         ItemDescription(Prefix, Entry.Heading, Entry.Key));
-          ++ItemCount;
-        }
-        // Tested after a passed-over entry too, so a Stop takes effect at the next entry met.
-        if (ItemCount > ItemLimit || StopFlag > 0) return;
+      // Links to one day lead to the same view page, and its entries were all met there.
+      if (DaysFetched.contains(Day)) continue;
+      if (TSectionCrawl::Stopped()) return;
+      DaysFetched.insert(Day);
+      bool Classified = false;
+      if (Section.Fetch(View, DayUrl(Day))) {
+        // The cursor still stands where the previous day was read; this day starts afresh.
+        View.Position = 0;
+        if (ReadEntries(View, Classified)) return;
       }
+      if (!Classified && Section.CountEmptyView()) return;
     }
-
-    if (!TurnListPage(List, *FHttp, PageNumber, ListUrl, ContinuationMarker)) return;
-  }
+  } while (Section.TurnListPage(List, ListUrl, ContinuationMarker));
 }

@@ -1,9 +1,7 @@
 #include "CrawlItem.h"
 #include "ExParser.h"
 #include "ExString.h"
-#include "FetchPage.h"
 #include "ListPages.h"
-#include "ScanState.h"
 #include "Unit1.h"
 
 namespace {
@@ -21,20 +19,14 @@ void TMainForm::ScanIntro(const QString& TID, int32_t ItemLimit) {
   const TClientForCall Client(*this);
   TExParser List;
   List.Step = 1;
-  int32_t PageNumber = 1;
-  int32_t ItemCount = 0;
   auto ListUrl = [&](int32_t Page) {
     return MiniHomeUrl(QStringLiteral("/pims/profile/i_profile_list.asp?tid=") + TID +
                        QStringLiteral("&cpage=") + QString::number(Page));
   };
 
-  AppendLog(Memo_Progress, QStringLiteral("소개 검사중..."), true);
-  if (!FetchPage(List.Source, *FHttp, ListUrl(PageNumber))) {
-    AppendLog(Memo_Progress, MsgError, true);
-    return;
-  }
-
-  for (;;) {
+  TSectionCrawl Section(*this, QStringLiteral("소개"), QStringLiteral("소개 검사중..."), ItemLimit);
+  if (!Section.FetchFirstListPage(List, ListUrl(1))) return;
+  do {
     QString Heading;
     while (List.ExtractBetween(Heading, SpanMarker, SpanEnd)) {
       // A missing stamp or content leaves it empty; the item is classified all the same.
@@ -45,10 +37,7 @@ void TMainForm::ScanIntro(const QString& TID, int32_t ItemLimit) {
       List.ExtractBetween(Content, ContentMarker, ContentEnd);
       InspectContent(UpperCaseAscii(Content),
                      ItemDescription(QStringLiteral("소개 - "), Heading, Stamp));
-      ++ItemCount;
-      if (ItemCount > ItemLimit || StopFlag > 0) return;
+      if (Section.CountItem()) return;
     }
-
-    if (!TurnListPage(List, *FHttp, PageNumber, ListUrl, ContentMarker)) return;
-  }
+  } while (Section.TurnListPage(List, ListUrl, ContentMarker));
 }

@@ -1,9 +1,7 @@
 #include "CrawlItem.h"
 #include "ExParser.h"
 #include "ExString.h"
-#include "FetchPage.h"
 #include "ListPages.h"
-#include "ScanState.h"
 #include "SeenList.h"
 #include "Unit1.h"
 
@@ -20,6 +18,9 @@ struct TPhotoItem {
   QString Heading;
   QString Stamp;
   QString Content;
+
+  // Two photos posted on one day share a stamp; with its heading the post is told apart.
+  QString Key() const { return SeenKey(Heading, Stamp); }
 };
 
 // One item from where the cursor stands; false when the page has no further item. A missing
@@ -42,8 +43,6 @@ void TMainForm::ScanPhotoAlbum(const QString& TID, int32_t ItemLimit) {
   TSeenList Seen;
   TExParser List;
   List.Step = 1;
-  int32_t PageNumber = 1;
-  int32_t ItemCount = 0;
   const QString BoardListPath = QStringLiteral("/pims/board/image/imgbrd_list.asp");
   auto ListUrl = [&](int32_t Page) {
     return MiniHomeUrl(BoardListPath + QStringLiteral("?urlstr=phot&list_type=0&board_no=0&tid=") +
@@ -54,47 +53,42 @@ void TMainForm::ScanPhotoAlbum(const QString& TID, int32_t ItemLimit) {
                        QStringLiteral("&board_no=") + Board);
   };
 
-  AppendLog(Memo_Progress, QStringLiteral("사진첩 검사중..."), true);
+  TSectionCrawl Section(*this, QStringLiteral("사진첩"), QStringLiteral("사진첩 검사중..."),
+                        ItemLimit);
 
-  // Main-page pass. Whatever fails here fails silently: the list pass then finds the items
-  // this pass would have seen.
+  // Main-page pass. A page that is not there ends it silently (one that could not be read is
+  // named): the list pass then finds the items this pass would have seen.
   QString BoardNumber;
-  if (FetchPage(List.Source, *FHttp,
-                MiniHomeUrl(QStringLiteral("/pims/main/pims_photo.asp?urlstr=phot&tid=") + TID)) &&
+  if (Section.Fetch(
+          List, MiniHomeUrl(QStringLiteral("/pims/main/pims_photo.asp?urlstr=phot&tid=") + TID)) &&
       List.ExtractBetween(BoardNumber, TID + QStringLiteral("&board_no="), QStringLiteral("&")) &&
-      FetchPage(List.Source, *FHttp, BoardUrl(BoardNumber))) {
+      Section.Fetch(List, BoardUrl(BoardNumber))) {
     // The cursor still stands where the main page was read; the board's page starts afresh.
     List.Position = 0;
     TPhotoItem Item;
     while (ReadPhotoItem(List, Item)) {
-      Seen.Add(Item.Stamp);
+      Seen.Add(Item.Key());
       InspectContent(UpperCaseAscii(Item.Content),
                      ItemDescription(Prefix, Item.Heading, Item.Stamp));
-      ++ItemCount;
-      if (ItemCount > ItemLimit || StopFlag > 0) return;
+      if (Section.CountItem()) return;
     }
   }
 
   // List pass.
-  if (!FetchPage(List.Source, *FHttp, ListUrl(PageNumber))) {
-    AppendLog(Memo_Progress, MsgError, true);
-    return;
-  }
-  for (;;) {
-    // The cursor still stands where the previous page ended. 0 reads the new page from its
-    // first character, and its first cut then steps over one character less than from 1.
-    List.Position = 0;
+  if (!Section.FetchFirstListPage(List, ListUrl(1))) return;
+  // The cursor still stands where the main-page pass left it; the list page starts afresh.
+  List.Position = 0;
+  do {
     TPhotoItem Item;
     while (ReadPhotoItem(List, Item)) {
-      if (!Seen.Contains(Item.Stamp)) {
+      if (!Seen.Contains(Item.Key())) {
         InspectContent(UpperCaseAscii(Item.Content),
                        ItemDescription(Prefix, Item.Heading, Item.Stamp));
-        ++ItemCount;
+        if (Section.CountItem()) return;
+      } else if (Section.Ended()) {
+        // Tested after a passed-over item too, so a Stop takes effect at the next item met.
+        return;
       }
-      // Tested after a passed-over item too, so a Stop takes effect at the next item met.
-      if (ItemCount > ItemLimit || StopFlag > 0) return;
     }
-
-    if (!TurnListPage(List, *FHttp, PageNumber, ListUrl, ContentMarker)) return;
-  }
+  } while (Section.TurnListPage(List, ListUrl, ContentMarker));
 }

@@ -53,6 +53,7 @@ void TMainForm::Button_ScanClick(QObject*) {
   StopFlag = 0;
   TrackerCount = 0;
   SuspectCount = 0;
+  FUnreadablePages = 0;
 
   const TScanKind& Kind = ScanKindOf(RadioGroup_Mode->ItemIndex());
   BeginProgress(Kind.ItemLimit);
@@ -67,7 +68,7 @@ void TMainForm::Button_ScanClick(QObject*) {
   if (!RadioButton_TID->isChecked()) {
     QString Resolved;
     if (!ResolveDomain(Resolved, TID)) {
-      AppendLog(Memo_Progress, QStringLiteral("검사 취소 - 올바르지 않은 도메인"), true);
+      AppendLog(Memo_Progress, FDomainFailure, true);
       return;
     }
     TID = Resolved;
@@ -106,7 +107,14 @@ void TMainForm::Button_ScanClick(QObject*) {
   AppendLog(Memo_Result,
             QString::number(TrackerCount) + QStringLiteral("개의 방문자 추적기가 발견되었습니다."),
             false);
-  AppendLog(Memo_Result, Verdict(ThreatLevel, OwnerName), false);
+  // Findings over pages that were never read are no clean bill of health.
+  if (FUnreadablePages > 0)
+    AppendLog(Memo_Result,
+              QString::number(FUnreadablePages) +
+                  QStringLiteral("개의 페이지를 가져오지 못해 검사 결과가 완전하지 않습니다."),
+              false);
+  AppendLog(Memo_Result, Verdict(ThreatLevel, ShortenForPane(OwnerName, ShownOwnerNameLength)),
+            false);
 }
 
 void TMainForm::EndScan() {

@@ -10,15 +10,30 @@ namespace {
 // owner's name follows it.
 const QString TitleMarker = QStringLiteral("parent.document.title = \"");
 
+// The line that cancels a scan whose target page was not fetched, when the fault lies with the
+// network or the server rather than with the target; empty otherwise.
+QString ServerFailureLine(const TPageResult& Page) {
+  if (Page.Outcome == THttpResult::NoAnswer)
+    return QStringLiteral("검사 취소 - 서버에 연결할 수 없음");
+  if (Page.Outcome != THttpResult::NotSent && Page.Status >= 500 && Page.Status <= 599)
+    return QStringLiteral("검사 취소 - 서버 오류 (%1)").arg(Page.Status);
+  return {};
+}
+
 }  // namespace
 
 bool TMainForm::ResolveDomain(QString& TID, const QString& Domain) {
   const TClientForCall Client(*this);
   TExParser Page;
+  FDomainFailure = QStringLiteral("검사 취소 - 올바르지 않은 도메인");
   // The domain goes into the path as the user typed it.
-  if (!FetchPage(Page.Source, *FHttp,
-                 QStringLiteral("http://") + FHosts.MainSite + QStringLiteral("/") + Domain))
+  TPageResult Fetched = FetchPageResult(
+      *FHttp, QStringLiteral("http://") + FHosts.MainSite + QStringLiteral("/") + Domain);
+  if (!Fetched.Fetched) {
+    if (const QString Line = ServerFailureLine(Fetched); !Line.isEmpty()) FDomainFailure = Line;
     return false;
+  }
+  Page.Source = std::move(Fetched.Text);
   QString Found;
   if (!Page.ExtractBetween(Found, QStringLiteral("?tid="), QStringLiteral("&"))) return false;
   TID = Found;
@@ -28,11 +43,16 @@ bool TMainForm::ResolveDomain(QString& TID, const QString& Domain) {
 bool TMainForm::VerifyTarget(QString& OwnerName, const QString& TID) {
   const TClientForCall Client(*this);
   TExParser Page;
-  if (!FetchPage(Page.Source, *FHttp,
-                 MiniHomeUrl(QStringLiteral("/pims/main/pims_main4.asp?urlstr=&tid=") + TID))) {
-    // Only a redirect means the owner has blocked access; every other failure, no answer at
-    // all included, is taken for a TID that does not exist.
-    if (Page.Source == QStringLiteral("302")) {
+  TPageResult Fetched = FetchPageResult(
+      *FHttp, MiniHomeUrl(QStringLiteral("/pims/main/pims_main4.asp?urlstr=&tid=") + TID));
+  Page.Source = std::move(Fetched.Text);
+  if (!Fetched.Fetched) {
+    // A redirect means the owner has blocked access. A server that cannot be reached or fails
+    // at its own end says nothing about the TID; every other failure is taken for a TID that
+    // does not exist, one that cannot be sent as typed (a "#", a blank) among them.
+    if (const QString Line = ServerFailureLine(Fetched); !Line.isEmpty()) {
+      AppendLog(Memo_Progress, Line, true);
+    } else if (Page.Source == QStringLiteral("302")) {
       AppendLog(Memo_Progress, QStringLiteral("검사 취소 - 접근 차단됨"), true);
       AppendLog(Memo_Result,
                 QStringLiteral("비회원으로 해당 미니홈피에 접속하여 접근 차단을 해제하십시오."),
@@ -48,7 +68,10 @@ bool TMainForm::VerifyTarget(QString& OwnerName, const QString& TID) {
     AppendLog(Memo_Progress, QStringLiteral("검사 취소 - 올바르지 않은 TID"), true);
     return false;
   }
-  AppendLog(Memo_Progress, QStringLiteral("TID 확인 - ") + TID + QStringLiteral(": ") + Name, true);
+  AppendLog(Memo_Progress,
+            QStringLiteral("TID 확인 - ") + TID + QStringLiteral(": ") +
+                ShortenForPane(Name, ShownOwnerNameLength),
+            true);
   OwnerName = Name;
 
   if (!IsItemChecked(ciHomeScreen)) return true;

@@ -23,3 +23,24 @@ QString TrimControls(const QString& Text) {
   while (Last > First && Text[Last - 1].unicode() <= 0x20) --Last;
   return Text.mid(First, Last - First);
 }
+
+QString ShortenForPane(const QString& Text, qsizetype MaxLength) {
+  QString Shown;
+  Shown.reserve(qMin(Text.size(), MaxLength + 1));
+  for (qsizetype I = 0; I < Text.size() && Shown.size() <= MaxLength; ++I) {
+    const QChar C = Text[I];
+    if (C == u'\r' && I + 1 < Text.size() && Text[I + 1] == u'\n') {
+      Shown += u' ';
+      ++I;
+    } else if (C == u'\r' || C == u'\n' || C == QChar(0x2028) || C == QChar(0x2029)) {
+      Shown += u' ';
+    } else {
+      Shown += C;
+    }
+  }
+  if (Shown.size() <= MaxLength) return Shown;
+  Shown.truncate(MaxLength - 1);
+  // Half of a surrogate pair is no character.
+  if (!Shown.isEmpty() && Shown.back().isHighSurrogate()) Shown.chop(1);
+  return Shown + QChar(0x2026);
+}

@@ -12,3 +12,9 @@ QString UpperCaseAscii(const QString& Text);
 
 // Text without the characters up to U+0020 (blanks and control characters) at either end.
 QString TrimControls(const QString& Text);
+
+// Text from a page as a pane shows it: each line break (CR LF, CR, LF, U+2028, U+2029) becomes
+// one blank, and a text longer than MaxLength characters is cut to MaxLength, its last
+// character "…". Only the part that is kept is read, so a page cannot make a pane line cost
+// more than MaxLength, however long the text it gives.
+QString ShortenForPane(const QString& Text, qsizetype MaxLength);

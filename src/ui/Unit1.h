@@ -12,6 +12,8 @@
 #include <memory>
 
 #include "Clock.h"
+#include "ContentClassifier.h"
+#include "FetchPage.h"
 #include "HttpClient.h"
 #include "Memo.h"
 #include "RadioGroup.h"
@@ -77,6 +79,8 @@ class TMainForm : public QWidget {
 
   // Content classifier (ContentClassifier.cpp).
   void InspectContent(const QString& ContentUpper, const QString& Description);
+  // Counts a finding, raises the threat level and writes its line to the result pane.
+  void RecordFinding(const TFinding& Finding);
 
   // A window that is not shown gets its resize event only when it is shown; its controls
   // follow a new size at once all the same.
@@ -84,6 +88,13 @@ class TMainForm : public QWidget {
   void resize(const QSize& Size);
   void setGeometry(int Left, int Top, int Width, int Height);
   void setGeometry(const QRect& Rect);
+
+  // Pages of the sections that could not be read during the last scan (no whole answer, or a
+  // 5xx): a scan that has any is not complete, whatever it found.
+  int32_t UnreadablePages() const { return FUnreadablePages; }
+  void CountUnreadablePage() { ++FUnreadablePages; }
+  // Counts such a page and names it in the status pane; Section as in its findings ("소개").
+  void ReportUnreadablePage(const QString& Section, const TPageResult& Page);
 
   bool IsScanning() const { return FScanning; }
   // Whether the scan's HTTP client exists; it does only while a scan runs.
@@ -139,7 +150,12 @@ class TMainForm : public QWidget {
     bool FOwned;
   };
 
+  friend class TSectionCrawl;
+
   std::unique_ptr<THttpClient> FHttp;
+  int32_t FUnreadablePages = 0;
+  // Why the last ResolveDomain failed, as the line that cancels the scan.
+  QString FDomainFailure;
   TServiceHosts FHosts;
   bool FScanning = false;
   bool FCloseRequested = false;

@@ -17,8 +17,15 @@ for tool in Xvfb openbox xdotool xclip xprop import timeout; do
   fi
 done
 
-# Qt's session-bus code keeps an allocation to the end in sanitizer builds; it is not ours.
-export LSAN_OPTIONS="suppressions=$(dirname "$0")/LeakSuppressions.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+# In a sanitizer build, the leaks that belong to third-party libraries are suppressed from the
+# project's one list, as under ./dev.sh sanitize, also when this test runs on its own.
+case "${LSAN_OPTIONS:-}" in
+  *suppressions=*) ;;
+  *)
+    suppressions="$(cd "$(dirname "$0")/../.." && pwd)/tools/ci/lsan.supp"
+    export LSAN_OPTIONS="suppressions=$suppressions${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+    ;;
+esac
 
 run=$(mktemp -d)
 pids=()

@@ -388,8 +388,138 @@ TSampleMember Woojin() {
   return M;
 }
 
+// One guest-board post whose own page the server fails to give (500); everything else is
+// ordinary and holds nothing to find, so the verdict is clean but said to cover less than all.
+TSampleMember Yuna() {
+  const QString TID = QStringLiteral("22360679");
+  TSampleMember M;
+  M.TID = TID;
+  M.Domain = QStringLiteral("yuna");
+  M.OwnerName = QStringLiteral("강유나");
+  M.HomeTitle = QStringLiteral("유나의 작은 책방");
+  M.Summary = QStringLiteral(
+      "a guest-board post whose page answers 500: the scan says one page could not be read");
+  M.Preview = PhotoPreview.arg(TID);
+  M.Intro = {
+      {QStringLiteral("안녕하세요"), QStringLiteral("2009.01.14"),
+       QStringLiteral("<p>책 읽기를 좋아하는 강유나입니다.</p>")},
+      {QStringLiteral("요즘 읽는 책"), QStringLiteral("2008.12.22"),
+       QStringLiteral("<p>겨울에 어울리는 소설을 읽고 있어요.</p>")},
+  };
+  M.DiaryFolders = {{1, QStringLiteral("독서 일기")}};
+  M.Diary = {
+      {QStringLiteral("2009.01.25"),
+       QStringLiteral("22:40"),
+       {},
+       QStringLiteral("<p>한 권을 다 읽었다. 마지막 장이 좋았다.</p>"),
+       1},
+      {QStringLiteral("2009.01.17"),
+       QStringLiteral("21:05"),
+       {},
+       QStringLiteral("<p>도서관에서 책 세 권을 빌렸다.</p>"),
+       1},
+      {QStringLiteral("2009.01.09"),
+       QStringLiteral("23:15"),
+       {},
+       QStringLiteral("<p>밤새 읽다가 잠들었다.</p>"),
+       1},
+  };
+  M.PhotoFolders = {{1, QStringLiteral("책장")}};
+  M.Photos = {
+      {QStringLiteral("새 책장"), QStringLiteral("2009.01.20 16:10"),
+       Picture(TID, QStringLiteral("shelf"))},
+      {QStringLiteral("도서관 창가"), QStringLiteral("2009.01.11 14:35"),
+       Picture(TID, QStringLiteral("library"))},
+      {QStringLiteral("책갈피"), QStringLiteral("2008.12.28 11:20"),
+       Picture(TID, QStringLiteral("bookmark"))},
+  };
+  M.Board = {
+      {QStringLiteral("책 추천해 줘"), QStringLiteral("2009.01.24 19:50"),
+       QStringLiteral("<p>요즘 읽을 만한 책 있으면 알려 줘~</p>")},
+      {QStringLiteral("놀러왔어요"), QStringLiteral("2009.01.19 12:05"),
+       QStringLiteral("<p>파도 타고 왔어요. 책장 사진 예뻐요!</p>")},
+      {QStringLiteral("빌린 책"), QStringLiteral("2009.01.13 21:30"),
+       QStringLiteral("<p>지난번에 빌린 책 다음 주에 돌려줄게.</p>"), 1, true},
+      {QStringLiteral("새해 인사"), QStringLiteral("2009.01.01 00:20"),
+       QStringLiteral("<p>새해 복 많이 받아, 유나야.</p>")},
+      {QStringLiteral("첫 방문"), QStringLiteral("2008.12.15 17:45"),
+       QStringLiteral("<p>미니홈피 처음 와 봐요. 반가워요.</p>")},
+  };
+  return M;
+}
+
+// Two diary entries written at 09:00 on different days, in different folders; the older one
+// carries a known visitor counter, so it must be read as an entry of its own.
+TSampleMember Jiho() {
+  const QString TID = QStringLiteral("69314718");
+  TSampleMember M;
+  M.TID = TID;
+  M.Domain = QStringLiteral("jiho");
+  M.OwnerName = QStringLiteral("한지호");
+  M.HomeTitle = QStringLiteral("아침형 인간");
+  M.Summary = QStringLiteral(
+      "two diary entries written at 09:00 on different days; the older holds a known counter");
+  M.Preview = PhotoPreview.arg(TID);
+  M.Intro = {
+      {QStringLiteral("소개"), QStringLiteral("2009.01.05"),
+       QStringLiteral("<p>매일 아침 달리기를 하는 한지호입니다.</p>")},
+      {QStringLiteral("올해 목표"), QStringLiteral("2009.01.01"),
+       QStringLiteral("<p>하프 마라톤 완주!</p>")},
+  };
+  M.DiaryFolders = {{1, QStringLiteral("아침 일기")}, {2, QStringLiteral("홈피 꾸미기")}};
+  M.Diary = {
+      {QStringLiteral("2009.01.26"),
+       QStringLiteral("22:15"),
+       {},
+       QStringLiteral("<p>내일은 더 일찍 일어나야지.</p>"),
+       1},
+      {QStringLiteral("2009.01.21"),
+       QStringLiteral("09:00"),
+       {},
+       QStringLiteral("<p>아침 달리기 5킬로미터. 공기가 차가웠다.</p>"),
+       1},
+      {QStringLiteral("2009.01.17"),
+       QStringLiteral("20:40"),
+       {},
+       QStringLiteral("<p>새 운동화를 샀다.</p>"),
+       1},
+      {QStringLiteral("2009.01.14"),
+       QStringLiteral("09:00"),
+       {},
+       QStringLiteral("<p>몇 명이나 오는지 궁금해서 카운터를 달았다.</p>\r\n"
+                      "<script type=\"text/javascript\">var sc_project=4498765; var "
+                      "sc_invisible=1;</script>\r\n"
+                      "<script type=\"text/javascript\" "
+                      "src=\"http://www.statcounter.com/counter/counter.js\"></script>"),
+       2},
+      {QStringLiteral("2009.01.08"),
+       QStringLiteral("21:10"),
+       {},
+       QStringLiteral("<p>눈 때문에 오늘은 쉬었다.</p>"),
+       1},
+  };
+  M.PhotoFolders = {{1, QStringLiteral("달리기")}};
+  M.Photos = {
+      {QStringLiteral("해 뜨는 강변"), QStringLiteral("2009.01.21 07:30"),
+       Picture(TID, QStringLiteral("sunrise"))},
+      {QStringLiteral("새 운동화"), QStringLiteral("2009.01.17 18:00"),
+       Picture(TID, QStringLiteral("shoes"))},
+      {QStringLiteral("완주 메달"), QStringLiteral("2008.11.30 13:15"),
+       Picture(TID, QStringLiteral("medal"))},
+  };
+  M.Board = {
+      {QStringLiteral("같이 뛰자"), QStringLiteral("2009.01.22 20:10"),
+       QStringLiteral("<p>주말 아침에 같이 달릴래?</p>")},
+      {QStringLiteral("대단해"), QStringLiteral("2009.01.15 08:45"),
+       QStringLiteral("<p>매일 아침 달리다니 대단하다!</p>")},
+      {QStringLiteral("안녕"), QStringLiteral("2009.01.02 10:30"),
+       QStringLiteral("<p>새해에도 잘 지내~</p>")},
+  };
+  return M;
+}
+
 }  // namespace
 
 std::vector<TSampleMember> SampleMembers() {
-  return {Minji(), Haneul(), Junho(), Seoyeon(), Woojin()};
+  return {Minji(), Haneul(), Junho(), Seoyeon(), Woojin(), Yuna(), Jiho()};
 }

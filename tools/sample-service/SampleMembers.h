@@ -12,6 +12,9 @@ struct TSamplePost {
   QString Stamp;    // the date (and time) the service shows beside the post
   QString Content;  // HTML as the member wrote it
   int Folder = 1;   // the photo album's board the post is filed in
+  // The guest board answers this post's own page with a 500, as a server that fails at its end
+  // does; its list page still links to it.
+  bool ViewFails = false;
 };
 
 struct TSampleDiaryEntry {

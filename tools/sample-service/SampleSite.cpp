@@ -1,10 +1,9 @@
 #include "SampleSite.h"
 
-#include <iconv.h>
+#include "CodePage.h"
 
 #include <QDate>
 #include <QList>
-#include <cerrno>
 #include <optional>
 
 namespace {
@@ -12,51 +11,18 @@ namespace {
 // Items on one list page of any section.
 constexpr int ListPageSize = 5;
 
-// The service's pages are in CP949 (Korean Windows' code page). Characters it cannot encode
-// become "?", as a Korean web server would send them.
-QByteArray EncodeCp949(const QString& Text) {
-  // One converter per call: a service answers on several threads at once.
-  struct TConverter {
-    iconv_t Handle = iconv_open("CP949", "UTF-8");
-    TConverter() = default;
-    TConverter(const TConverter&) = delete;
-    TConverter& operator=(const TConverter&) = delete;
-    ~TConverter() {
-      if (Handle != reinterpret_cast<iconv_t>(-1)) iconv_close(Handle);
-    }
-  } Converter;
-  QByteArray In = Text.toUtf8();
-  if (Converter.Handle == reinterpret_cast<iconv_t>(-1)) return In;
-  // CP949 never takes more bytes than UTF-8 for the same text.
-  QByteArray Out(In.size() + 16, '\0');
-  char* InPtr = In.data();
-  size_t InLeft = static_cast<size_t>(In.size());
-  char* OutPtr = Out.data();
-  size_t OutLeft = static_cast<size_t>(Out.size());
-  while (InLeft > 0) {
-    if (iconv(Converter.Handle, &InPtr, &InLeft, &OutPtr, &OutLeft) != static_cast<size_t>(-1)) {
-      break;
-    }
-    if (errno != EILSEQ && errno != EINVAL) break;
-    // Pass over the whole UTF-8 sequence of the character that has no CP949 form.
-    do {
-      ++InPtr;
-      --InLeft;
-    } while (InLeft > 0 && (static_cast<unsigned char>(*InPtr) & 0xC0) == 0x80);
-    *OutPtr++ = '?';
-    --OutLeft;
-  }
-  Out.truncate(OutPtr - Out.data());
-  return Out;
-}
-
 TCannedAnswer HtmlAnswer(const QByteArray& StatusLine, const QString& Html) {
   TCannedAnswer Answer;
   Answer.StatusLine = StatusLine;
   Answer.Headers = {{"Content-Type", "text/html; charset=ks_c_5601-1987"}};
-  Answer.Body = EncodeCp949(Html);
+  // The program reads pages in the ANSI code page (CP949 where it is not Windows), so that is
+  // what the sample sends; a character the code page lacks goes out as "?", as a Korean web
+  // server would send it.
+  Answer.Body = EncodeAnsi(Html);
   return Answer;
 }
+
+TCannedAnswer Ok(const QString& Html) { return HtmlAnswer("HTTP/1.0 200 OK", Html); }
 
 QString Page(const QString& Title, const QString& Head, const QString& Body) {
   return QStringLiteral(
@@ -64,6 +30,13 @@ QString Page(const QString& Title, const QString& Head, const QString& Body) {
              "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=ks_c_5601-1987\">\r\n"
              "<title>%1</title>\r\n%2</head>\r\n<body>\r\n%3</body>\r\n</html>\r\n")
       .arg(Title, Head, Body);
+}
+
+TCannedAnswer ServerError() {
+  return HtmlAnswer("HTTP/1.0 500 Internal Server Error",
+                    Page(QStringLiteral("500"), {},
+                         QStringLiteral("<p>일시적인 오류가 발생했습니다. 잠시 후 다시 "
+                                        "시도해 주세요.</p>\r\n")));
 }
 
 TCannedAnswer NotFound() {
@@ -236,19 +209,21 @@ QString BoardList(const TSampleMember& M, int Number) {
   return Page(QStringLiteral("방명록"), {}, Body);
 }
 
-std::optional<QString> BoardView(const TSampleMember& M, const QString& Seq) {
+std::optional<TCannedAnswer> BoardView(const TSampleMember& M, const QString& Seq) {
   for (size_t I = 0; I < M.Board.size(); ++I) {
     if (QString::number(PostNumber(M.Board.size(), I)) != Seq) continue;
     const TSamplePost& P = M.Board[I];
-    return Page(QStringLiteral("방명록"), {},
-                QStringLiteral("<div class=\"board-view\">\r\n"
-                               "<p class=\"board-title\">\r\n%1\r\n</p>\r\n"
-                               "<p class=\"writer\">%2 <span class=\"date-num\">%3</span></p>\r\n"
-                               "<div class=\"board-content\" id='main_content'>%4</div>\r\n"
-                               "<p><a href=\"board_list.asp?board_no=0&urlstr=visi&tid=%5&"
-                               "cpage=1\">목록</a></p>\r\n"
-                               "</div>\r\n")
-                    .arg(P.Heading, QStringLiteral("작성일"), P.Stamp, P.Content, M.TID));
+    if (P.ViewFails) return ServerError();
+    return Ok(
+        Page(QStringLiteral("방명록"), {},
+             QStringLiteral("<div class=\"board-view\">\r\n"
+                            "<p class=\"board-title\">\r\n%1\r\n</p>\r\n"
+                            "<p class=\"writer\">%2 <span class=\"date-num\">%3</span></p>\r\n"
+                            "<div class=\"board-content\" id='main_content'>%4</div>\r\n"
+                            "<p><a href=\"board_list.asp?board_no=0&urlstr=visi&tid=%5&"
+                            "cpage=1\">목록</a></p>\r\n"
+                            "</div>\r\n")
+                 .arg(P.Heading, QStringLiteral("작성일"), P.Stamp, P.Content, M.TID)));
   }
   return std::nullopt;
 }
@@ -389,8 +364,6 @@ QString PhotoList(const TSampleMember& M, int Board, int Number) {
   return Page(QStringLiteral("사진첩"), {}, Body);
 }
 
-TCannedAnswer Ok(const QString& Html) { return HtmlAnswer("HTTP/1.0 200 OK", Html); }
-
 }  // namespace
 
 TSampleSite::TSampleSite() : TSampleSite(SampleMembers()) {}
@@ -432,8 +405,9 @@ TCannedAnswer TSampleSite::Answer(const QByteArray& Target) const {
   if (Path == QStringLiteral("/pims/profile/i_profile_list.asp")) return Ok(IntroList(M, Number));
   if (Path == QStringLiteral("/pims/board/general/board_list.asp")) return Ok(BoardList(M, Number));
   if (Path == QStringLiteral("/pims/board/general/board_view.asp")) {
-    const std::optional<QString> View = BoardView(M, QueryValue(Query, QStringLiteral("item_seq")));
-    return View ? Ok(*View) : NotFound();
+    const std::optional<TCannedAnswer> View =
+        BoardView(M, QueryValue(Query, QStringLiteral("item_seq")));
+    return View ? *View : NotFound();
   }
   if (Path == QStringLiteral("/pims/main/pims_diary.asp")) return Ok(DiaryMain(M));
   if (Path == QStringLiteral("/pims/diary5/mydiary/diary5_mydiary_itemview.asp")) {

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <curl/curl.h>
+
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+struct TRecordedRequest;
+
+// One request as a scan sent it: what a replay sends again.
+struct TReplayRequest {
+  QByteArray Url;
+  QByteArray Referer;
+  QByteArray UserAgent;
+};
+
+// The requests a service recorded, addressed to Address ("host:port") in the same order.
+std::vector<TReplayRequest> ReplayRequests(const std::vector<TRecordedRequest>& Recorded,
+                                           const QString& Address);
+
+// Sends requests of the scan's form with libcurl alone: the floor that a scan's fetching is
+// measured against. The one owner of an easy handle and of its header list.
+class TCurlReplayer {
+ public:
+  TCurlReplayer();
+  ~TCurlReplayer();
+  TCurlReplayer(const TCurlReplayer&) = delete;
+  TCurlReplayer& operator=(const TCurlReplayer&) = delete;
+
+  // The same settings as the scan's client: HTTP/1.0 POST with an empty body, a connection of
+  // its own for each request, the 5 s connect time-out. The answer is read and dropped.
+  bool Configure();
+  bool Send(const TReplayRequest& Request);
+
+ private:
+  static size_t Drop(char*, size_t Size, size_t Count, void*) { return Size * Count; }
+
+  CURL* FHandle;
+  curl_slist* FHeaders;
+};
