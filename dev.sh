@@ -12,9 +12,10 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libcurl4-openssl-dev libgtest-dev
-  fonts-nanum xvfb xauth desktop-file-utils dpkg-dev openbox x11-utils xdotool xclip
-  imagemagick libbenchmark-dev clang-format g++-mingw-w64-x86-64-posix)
+PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-translations-l10n qcoro-qt6-dev
+  libcurl4-openssl-dev libgtest-dev fonts-dejavu-core fonts-dejavu-extra fonts-nanum xvfb xauth
+  desktop-file-utils dpkg-dev lintian openbox x11-utils xdotool xclip imagemagick libbenchmark-dev
+  clang-format g++-mingw-w64-x86-64-posix)
 
 ensure_packages() {
   local missing=()
@@ -33,14 +34,24 @@ ensure_packages() {
   fi
 }
 
+# build DIR [CMAKE-OPTION...] [-- TARGET...]: every target unless some are named.
 build() {
-  local dir=$1
+  local dir=$1 options=() targets=()
   shift
+  while [ $# -gt 0 ] && [ "$1" != -- ]; do options+=("$1"); shift; done
+  [ $# -gt 0 ] && shift && targets=(--target "$@")
   if [ ! -f "$dir/CMakeCache.txt" ]; then
-    cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+    cmake -S . -B "$dir" -G Ninja "${options[@]}" >/dev/null
   fi
-  cmake --build "$dir" --parallel "$(nproc)"
+  cmake --build "$dir" --parallel "$(nproc)" "${targets[@]}"
 }
+
+# Qt wants a private runtime folder and says so for every program it starts (the test
+# discovery during the build included) when the session has none.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  export XDG_RUNTIME_DIR="$PWD/build/runtime"
+  mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+fi
 
 # Any report fails: UBSan does not recover (the build says so), ASan stops at the first error,
 # and a leak at exit fails the program. The suppressions name third-party libraries only.
@@ -88,7 +99,8 @@ fuzz() {
 case "${1:-}" in
   run)
     ensure_packages
-    build build
+    # Only what runs here; the tests are built by the test command.
+    build build -- sentavi sentavi-demo sentavi-sample-service
     if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
       echo "No display to open the window on. Run it under a virtual one:" >&2
       echo "  xvfb-run -a ./dev.sh run" >&2

@@ -7,10 +7,9 @@
 #include <string>
 #include <vector>
 
-#include <curl/curl.h>
-
 #include "Goals.h"
 #include "MemoryProbe.h"
+#include "StartUp.h"
 
 namespace {
 
@@ -32,11 +31,8 @@ int main(int argc, char** argv) {
   // Set here, not in the environment: the window must never need a display.
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QtDefaultHandler = qInstallMessageHandler(QuietOffscreen);
-  QApplication Application(argc, argv);
-  if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return 1;
-  struct TCurlGlobal {
-    ~TCurlGlobal() { curl_global_cleanup(); }
-  } CurlGlobal;
+  TStartUp StartUp(argc, argv);
+  if (!StartUp.Ok()) return 1;
   if (argc == 4 && std::string(argv[1]) == MemoryProbeOption) {
     return RunMemoryProbe(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
   }

@@ -1,7 +1,20 @@
 # The program's icon: drawn by tools/icon at build time into SENTAVI_ICON_DIR, as one PNG per
 # size and a Windows icon file holding all of them.
+# The sizes are listed here only: the drawing tool, the program, the tests and the install
+# rules all read this list (the C++ through the generated IconSizes.h).
 set(SENTAVI_ICON_SIZES 16 24 32 48 128 256)
 set(SENTAVI_ICON_DIR "${CMAKE_BINARY_DIR}/icons")
+set(SENTAVI_ICON_SIZES_DIR "${CMAKE_BINARY_DIR}/generated/icon")
+list(LENGTH SENTAVI_ICON_SIZES _icon_size_count)
+list(JOIN SENTAVI_ICON_SIZES ", " _icon_size_values)
+file(CONFIGURE OUTPUT "${SENTAVI_ICON_SIZES_DIR}/IconSizes.h"
+  CONTENT "#pragma once
+
+#include <array>
+
+// The program's icon images, in pixels square, smallest first (cmake/Icon.cmake).
+inline constexpr std::array<int, ${_icon_size_count}> IconSizes{${_icon_size_values}};
+")
 set(SENTAVI_ICON_FILE "${SENTAVI_ICON_DIR}/sentavi.ico")
 set(SENTAVI_ICON_PNGS "")
 foreach(size ${SENTAVI_ICON_SIZES})
@@ -16,7 +29,8 @@ endif()
 
 # Gives Target the icon: the PNGs as a Qt resource under :/icons/ for the window, and on
 # Windows the icon file and the manifest in the program file. Called in the directory that
-# defines Target, so that the drawing step belongs to the same directory as its users.
+# defines Target, so that the drawing step belongs to the same directory as its users; a program
+# elsewhere gets the window's icon by linking the object library sentavi_icon_resource.
 function(sentavi_add_icon target)
   add_custom_command(
     OUTPUT ${SENTAVI_ICON_PNGS} "${SENTAVI_ICON_FILE}"
@@ -31,8 +45,11 @@ function(sentavi_add_icon target)
   endforeach()
   file(CONFIGURE OUTPUT "${SENTAVI_ICON_DIR}/sentavi.qrc"
     CONTENT "<RCC>\n  <qresource prefix=\"/icons\">\n${qrc_files}  </qresource>\n</RCC>\n")
-  target_sources(${target} PRIVATE "${SENTAVI_ICON_DIR}/sentavi.qrc" ${SENTAVI_ICON_PNGS})
-  set_target_properties(${target} PROPERTIES AUTORCC ON)
+  # An object library, so that the resource's initialiser is linked in wherever it is used.
+  add_library(sentavi_icon_resource OBJECT "${SENTAVI_ICON_DIR}/sentavi.qrc" ${SENTAVI_ICON_PNGS})
+  set_target_properties(sentavi_icon_resource PROPERTIES AUTORCC ON)
+  target_link_libraries(sentavi_icon_resource PRIVATE Qt6::Core)
+  target_link_libraries(${target} PRIVATE sentavi_icon_resource)
 
   if(WIN32)
     set(SENTAVI_MANIFEST_FILE "${PROJECT_SOURCE_DIR}/packaging/windows/sentavi.manifest")

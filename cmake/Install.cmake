@@ -12,25 +12,51 @@ if(UNIX AND NOT APPLE)
       RENAME sentavi.png)
   endforeach()
 
+  # The licence in the machine-readable form Debian reads, and the package's changelog,
+  # compressed as Debian's policy asks (gzip -9, no name or time stamp inside).
+  set(SENTAVI_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/sentavi)
+  install(FILES "${PROJECT_SOURCE_DIR}/packaging/debian/copyright" DESTINATION ${SENTAVI_DOC_DIR})
+  configure_file("${PROJECT_SOURCE_DIR}/packaging/debian/changelog.in"
+    "${CMAKE_BINARY_DIR}/packaging/changelog" @ONLY)
+  configure_file("${PROJECT_SOURCE_DIR}/packaging/sentavi.1" "${CMAKE_BINARY_DIR}/packaging/sentavi.1"
+    COPYONLY)
+  add_custom_command(
+    OUTPUT "${CMAKE_BINARY_DIR}/packaging/changelog.gz" "${CMAKE_BINARY_DIR}/packaging/sentavi.1.gz"
+    COMMAND gzip -9nkf changelog sentavi.1
+    DEPENDS "${CMAKE_BINARY_DIR}/packaging/changelog" "${CMAKE_BINARY_DIR}/packaging/sentavi.1"
+    WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/packaging"
+    COMMENT "Compressing the changelog and the manual page"
+    VERBATIM)
+  add_custom_target(sentavi_documents ALL DEPENDS "${CMAKE_BINARY_DIR}/packaging/changelog.gz"
+    "${CMAKE_BINARY_DIR}/packaging/sentavi.1.gz")
+  install(FILES "${CMAKE_BINARY_DIR}/packaging/changelog.gz" DESTINATION ${SENTAVI_DOC_DIR})
+  install(FILES "${CMAKE_BINARY_DIR}/packaging/sentavi.1.gz" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
   set(CPACK_GENERATOR DEB)
   set(CPACK_PACKAGE_NAME sentavi)
   set(CPACK_PACKAGE_VENDOR "Sentavi")
   set(CPACK_PACKAGE_CONTACT "Sentavi <${SENTAVI_CONTACT_ADDRESS}>")
   set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "finds visitor trackers on a mini-homepage")
+  # Lines of at most 80 characters, as Debian's tools show them.
   set(CPACK_PACKAGE_DESCRIPTION
-    "Sentavi looks at one member's mini-homepage on a Korean social-networking service\n\
-and tells whether its owner runs a visitor tracker. It downloads the sections the user\n\
-ticks, searches every post for the domains of known visitor-tracking services and for\n\
-hidden or tiny embedded content, and ends with two counts and a one-line verdict.\n\
-The window and its messages are in Korean.")
+    "Sentavi looks at one member's mini-homepage on a Korean social-networking\n\
+service and tells whether its owner runs a visitor tracker. It downloads the\n\
+sections the user ticks, searches every post for the domains of known\n\
+visitor-tracking services and for hidden or tiny embedded content, and ends\n\
+with two counts and a one-line verdict. The window and its messages are in\n\
+Korean.")
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
   set(CPACK_STRIP_FILES ON)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
   set(CPACK_DEBIAN_PACKAGE_SECTION net)
   # The shared libraries (Qt, libcurl, the C++ runtime) are found by dpkg-shlibdeps; what the
-  # program needs without linking it is named here: Korean glyphs for every text it shows.
+  # program needs without linking it is named here: the fonts of every text it shows.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-nanum")
+  # Latin letters, digits and punctuation come from DejaVu Sans Condensed, Hangul from Nanum
+  # Gothic.
+  # The toolkit's Korean texts are welcome, but the program runs without them.
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-extra, fonts-nanum")
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
   include(CPack)
 endif()

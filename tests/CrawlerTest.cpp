@@ -25,9 +25,6 @@ const QByteArray VerifyTarget = "/pims/main/pims_main4.asp?urlstr=&tid=12345";
 const QString TimeStamp = QStringLiteral("[2009/01/28 12:34:56] ");
 const QString Likely = QStringLiteral("[높은 가능성] ");
 
-enum TKind { kSimple = 0, kStandard = 1, kDetailed = 2 };
-enum TCheckItem { ciIntro = 1, ciDiary = 2, ciPhotoAlbum = 3, ciBoard = 4 };
-
 QByteArray Fixture(const QString& Name) {
   QFile File(QStringLiteral(SENTAVI_TEST_DATA "/crawlers/") + Name);
   if (!File.open(QIODevice::ReadOnly)) ADD_FAILURE() << "missing fixture " << Name.toStdString();
@@ -46,7 +43,7 @@ class TCrawlerTest : public testing::Test {
   }
 
   // One scan of one section, the home screen left out.
-  void Scan(int CheckItem, TKind Kind) {
+  void Scan(int CheckItem, TScanKindIndex Kind) {
     for (int I = 0; I < Form.CheckListBox_Options->count(); ++I) {
       Form.CheckListBox_Options->item(I)->setCheckState(I == CheckItem ? Qt::Checked
                                                                        : Qt::Unchecked);
@@ -81,7 +78,7 @@ class TCrawlerTest : public testing::Test {
   }
 
   // The status pane of a scan of one section that ran to its end.
-  static QStringList CompletedStatus(const QString& SectionLine, TKind Kind) {
+  static QStringList CompletedStatus(const QString& SectionLine, TScanKindIndex Kind) {
     const QString KindName[] = {QStringLiteral("간단"), QStringLiteral("표준"),
                                 QStringLiteral("상세")};
     return {TimeStamp + QStringLiteral("검사 시작 - ") + KindName[Kind],
@@ -211,18 +208,18 @@ class TSectionTest : public TCrawlerTest, public testing::WithParamInterface<TSe
 // The count is raised before it is compared, so the limit's next item is the last one.
 TEST_P(TSectionTest, EndsAfterOneItemMoreThanTheLimit) {
   ServeListPage(1, 1, 12);
-  Scan(GetParam().CheckItem, kSimple);
+  Scan(GetParam().CheckItem, skSimple);
 
   EXPECT_EQ(Findings(), Descriptions(1, 9));
   EXPECT_EQ(SectionTargets().last(), LastRequestFor(9, 1));
   EXPECT_EQ(Service.RequestCount(GetParam().ListTarget(2)), 0);
-  EXPECT_EQ(StatusLines(), CompletedStatus(QString::fromUtf16(GetParam().StartLine), kSimple));
+  EXPECT_EQ(StatusLines(), CompletedStatus(QString::fromUtf16(GetParam().StartLine), skSimple));
 }
 
 TEST_P(TSectionTest, FirstListPageThatFailsEndsTheSectionWithOneErrorLine) {
-  Scan(GetParam().CheckItem, kStandard);
+  Scan(GetParam().CheckItem, skStandard);
 
-  QStringList Expected = CompletedStatus(QString::fromUtf16(GetParam().StartLine), kStandard);
+  QStringList Expected = CompletedStatus(QString::fromUtf16(GetParam().StartLine), skStandard);
   Expected.insert(3, TimeStamp + MsgError);
   EXPECT_EQ(StatusLines(), Expected);
   EXPECT_EQ(SectionTargets().last(), GetParam().ListTarget(1));
@@ -235,7 +232,7 @@ TEST_P(TSectionTest, ReadsNinetyNineListPagesAndOnlyFetchesTheHundredth) {
   for (int Page = 1; Page <= 99; ++Page) ServeListPage(Page, 1, 0);
   ServeListPage(100, 1, 1);
   ServeListPage(101, 2, 2);
-  Scan(GetParam().CheckItem, kSimple);
+  Scan(GetParam().CheckItem, skSimple);
 
   EXPECT_EQ(Findings(), QStringList());
   for (int Page = 1; Page <= 100; ++Page) {
@@ -246,7 +243,7 @@ TEST_P(TSectionTest, ReadsNinetyNineListPagesAndOnlyFetchesTheHundredth) {
     EXPECT_EQ(Service.RequestCount(GetParam().ItemTarget(1)), 0);
   }
   EXPECT_EQ(SectionTargets().last(), GetParam().ListTarget(100));
-  EXPECT_EQ(StatusLines(), CompletedStatus(QString::fromUtf16(GetParam().StartLine), kSimple));
+  EXPECT_EQ(StatusLines(), CompletedStatus(QString::fromUtf16(GetParam().StartLine), skSimple));
 }
 
 // A Stop clicked while the first page is being read is handled once that page is done; the
@@ -263,7 +260,7 @@ TEST_P(TSectionTest, StopTakesEffectAfterTheNextListPage) {
       QMetaObject::invokeMethod(Form.Button_Stop, "click", Qt::QueuedConnection);
     }
   });
-  Scan(GetParam().CheckItem, kDetailed);
+  Scan(GetParam().CheckItem, skDetailed);
 
   const bool ViewPages = GetParam().ItemTarget != nullptr;
   EXPECT_EQ(Findings(), Descriptions(1, ViewPages ? 2 : 3));
@@ -281,7 +278,7 @@ TEST_P(TSectionTest, StopEndsASectionWhosePagesHoldNoItem) {
       QMetaObject::invokeMethod(Form.Button_Stop, "click", Qt::QueuedConnection);
     }
   });
-  Scan(GetParam().CheckItem, kSimple);
+  Scan(GetParam().CheckItem, skSimple);
 
   EXPECT_EQ(SectionTargets().last(), GetParam().ListTarget(4));
   EXPECT_EQ(StatusLines().last(), TimeStamp + QStringLiteral("검사 중단"));
@@ -295,7 +292,7 @@ TEST_P(TSectionTest, ViewPagesThatGiveNoItemAreBounded) {
   for (int I = 1; I <= 40; ++I) Links += GetParam().ListEntry(I);
   Service.ServePage(GetParam().ListTarget(1), Links + GetParam().Continuation);
   Service.ServePage(GetParam().ItemTarget(5), GetParam().ItemPage(5));
-  Scan(GetParam().CheckItem, kSimple);
+  Scan(GetParam().CheckItem, skSimple);
 
   // Item 5 is read; of the 40 dead links, the ninth dead page ends the section.
   EXPECT_EQ(Findings(), Descriptions(5, 5));
@@ -318,7 +315,7 @@ const QByteArray IntroList3 = "/pims/profile/i_profile_list.asp?tid=12345&cpage=
 // Heading and stamp keep their white space; the page after the last one with items ends it.
 TEST_F(TCrawlerTest, IntroReadsItsListPagesUntilOneLacksTheContentMarker) {
   ServeFixtures({{IntroList1, "intro/list1.html"}, {IntroList2, "intro/list2.html"}});
-  Scan(ciIntro, kStandard);
+  Scan(ciIntro, skStandard);
 
   EXPECT_EQ(Form.Memo_Result->Text(),
             QStringList({Likely + QStringLiteral("소개 -  Hello  ( 2008.12.01 )"),
@@ -329,7 +326,7 @@ TEST_F(TCrawlerTest, IntroReadsItsListPagesUntilOneLacksTheContentMarker) {
                          QStringLiteral("경고: Owner은(는) 방문자 추적기를 사용하고 있을 "
                                         "가능성이 높습니다!")})
                 .join(QStringLiteral("\r\n")));
-  EXPECT_EQ(StatusLines(), CompletedStatus(QStringLiteral("소개 검사중..."), kStandard));
+  EXPECT_EQ(StatusLines(), CompletedStatus(QStringLiteral("소개 검사중..."), skStandard));
   EXPECT_EQ(SectionTargets(), QList<QByteArray>({IntroList1, IntroList2, IntroList3}));
 }
 
@@ -347,10 +344,10 @@ TEST_F(TCrawlerTest, CrawlerCalledOutsideAScanHasAClientForTheCall) {
 TEST_F(TCrawlerTest, IntroWithoutItemsCostsTwoRequests) {
   Service.ServePage(IntroList1, "<html><body>Nothing yet.</body></html>");
   Service.ServePage(IntroList2, "<html><body>Nothing yet.</body></html>");
-  Scan(ciIntro, kStandard);
+  Scan(ciIntro, skStandard);
 
   EXPECT_EQ(SectionTargets(), QList<QByteArray>({IntroList1, IntroList2}));
-  EXPECT_EQ(StatusLines(), CompletedStatus(QStringLiteral("소개 검사중..."), kStandard));
+  EXPECT_EQ(StatusLines(), CompletedStatus(QStringLiteral("소개 검사중..."), skStandard));
   EXPECT_EQ(Findings(), QStringList());
 }
 
@@ -379,7 +376,7 @@ TEST_F(TCrawlerTest, IntroItemsAreWhatTheCursorFinds) {
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Case);
     Service.ServePage(IntroList1, C.Page);
-    Scan(ciIntro, kStandard);
+    Scan(ciIntro, skStandard);
     EXPECT_EQ(Findings(), Likelies(C.Descriptions));
   }
 }
@@ -406,13 +403,13 @@ TEST_F(TCrawlerTest, BoardReadsEachPostFromItsViewPage) {
                  {BoardList2, "board/list2.html"},
                  {BoardView(1), "board/view1.html"},
                  {BoardView(3), "board/view3.html"}});
-  Scan(ciBoard, kStandard);
+  Scan(ciBoard, skStandard);
 
   EXPECT_EQ(Findings(), Likelies({QStringLiteral("게시판 - Hi there ( 2008.12.01 )"),
                                   QStringLiteral("게시판 - Third (2008.12.03)")}));
   EXPECT_EQ(SectionTargets(), QList<QByteArray>({BoardList1, BoardView(1), BoardView(2), BoardList2,
                                                  BoardView(3), BoardList3}));
-  EXPECT_EQ(StatusLines(), CompletedStatus(QStringLiteral("게시판 검사중..."), kStandard));
+  EXPECT_EQ(StatusLines(), CompletedStatus(QStringLiteral("게시판 검사중..."), skStandard));
 }
 
 // The first view page is read from the cursor's creation value 1, every later one from 0, and
@@ -430,7 +427,7 @@ TEST_F(TCrawlerTest, BoardFirstViewPageIsReadFromOneAndLaterOnesFromZero) {
       "\r\n<div id='main_content'>x.src=1</div>";
   Service.ServePage(BoardView(1), View);
   Service.ServePage(BoardView(2), View);
-  Scan(ciBoard, kStandard);
+  Scan(ciBoard, skStandard);
 
   EXPECT_EQ(Findings(), Likelies({QStringLiteral("게시판 - Tight ()"),
                                   QStringLiteral("게시판 - Tight (2008.12.01)")}));
@@ -446,7 +443,7 @@ TEST_F(TCrawlerTest, BoardPostThatCannotBeFetchedDoesNotCount) {
                                           "</b>\r\n<div id='main_content'>x.src=1</div>");
   }
   Service.ServePage(BoardList1, List);
-  Scan(ciBoard, kSimple);
+  Scan(ciBoard, skSimple);
 
   QStringList Expected;
   for (int Seq : {1, 3, 4, 5, 6, 7, 8, 9, 10}) {
@@ -478,7 +475,7 @@ TEST_F(TCrawlerTest, PhotoAlbumListPassSkipsWhatTheFirstBoardShowed) {
                  {PhotoBoard, "photo/board.html"},
                  {PhotoList(1), "photo/list1.html"},
                  {PhotoList(2), "photo/list2.html"}});
-  Scan(ciPhotoAlbum, kStandard);
+  Scan(ciPhotoAlbum, skStandard);
 
   EXPECT_EQ(Findings(), Likelies({QStringLiteral("사진첩 - Sunset (2008.12.01 10:00)"),
                                   QStringLiteral("사진첩 - Beach (Dec.02)"),
@@ -487,13 +484,13 @@ TEST_F(TCrawlerTest, PhotoAlbumListPassSkipsWhatTheFirstBoardShowed) {
                                   QStringLiteral("사진첩 - Lake (2008.12.05)")}));
   EXPECT_EQ(SectionTargets(),
             QList<QByteArray>({PhotoMain, PhotoBoard, PhotoList(1), PhotoList(2), PhotoList(3)}));
-  EXPECT_EQ(StatusLines(), CompletedStatus(QStringLiteral("사진첩 검사중..."), kStandard));
+  EXPECT_EQ(StatusLines(), CompletedStatus(QStringLiteral("사진첩 검사중..."), skStandard));
 }
 
 TEST_F(TCrawlerTest, PhotoAlbumMainPageWithoutBoardNumberLeavesEveryItemToTheListPass) {
   Service.ServePage(PhotoMain, "<a href=\"imgbrd_list.asp?tid=12345&page=1\">album</a>");
   ServeFixtures({{PhotoBoard, "photo/board.html"}, {PhotoList(1), "photo/list1.html"}});
-  Scan(ciPhotoAlbum, kStandard);
+  Scan(ciPhotoAlbum, skStandard);
 
   EXPECT_EQ(Findings(), Likelies({QStringLiteral("사진첩 - Sunset (2008.12.01 10:00)"),
                                   QStringLiteral("사진첩 - Beach (DEC.02)"),
@@ -507,7 +504,7 @@ TEST_F(TCrawlerTest, PhotoAlbumLimitReachedOnTheFirstBoardEndsBeforeTheListPass)
   QByteArray Board;
   for (int I = 1; I <= 12; ++I) Board += PhotoItem("P" + Number(I), "S" + Number(I));
   Service.ServePage(PhotoBoard, Board);
-  Scan(ciPhotoAlbum, kSimple);
+  Scan(ciPhotoAlbum, skSimple);
 
   QStringList Expected;
   for (int I = 1; I <= 9; ++I) Expected << Likely + QStringLiteral("사진첩 - P%1 (S%1)").arg(I);
@@ -524,7 +521,7 @@ TEST_F(TCrawlerTest, PhotoAlbumStopIsNoticedAfterAPassedOverItem) {
       QMetaObject::invokeMethod(Form.Button_Stop, "click", Qt::QueuedConnection);
     }
   });
-  Scan(ciPhotoAlbum, kStandard);
+  Scan(ciPhotoAlbum, skStandard);
 
   EXPECT_EQ(Findings(), Likelies({QStringLiteral("사진첩 - Sunset (2008.12.01 10:00)"),
                                   QStringLiteral("사진첩 - Beach (Dec.02)"),
@@ -563,7 +560,7 @@ TEST_F(TCrawlerTest, DiaryFollowsDayLinksAndPassesOverWhatTheFirstFolderShowed) 
                  {DiaryDay("20081201"), "diary/day20081201.html"},
                  {DiaryDay("20081202"), "diary/day20081202.html"},
                  {DiaryDay("20081203"), "diary/day20081203.html"}});
-  Scan(ciDiary, kStandard);
+  Scan(ciDiary, skStandard);
 
   EXPECT_EQ(Findings(), Likelies({QStringLiteral("다이어리 - 2008.12.01 ( 2008.12.01 morning)"),
                                   QStringLiteral("다이어리 - 2008.12.02 (21:05)"),
@@ -573,7 +570,7 @@ TEST_F(TCrawlerTest, DiaryFollowsDayLinksAndPassesOverWhatTheFirstFolderShowed) 
       SectionTargets(),
       QList<QByteArray>({DiaryMain, DiaryFolder, DiaryList(1), DiaryDay("20081201"),
                          DiaryDay("20081202"), DiaryList(2), DiaryDay("20081203"), DiaryList(3)}));
-  EXPECT_EQ(StatusLines(), CompletedStatus(QStringLiteral("다이어리 검사중..."), kStandard));
+  EXPECT_EQ(StatusLines(), CompletedStatus(QStringLiteral("다이어리 검사중..."), skStandard));
 }
 
 // Entries of different days written at the same time share a write time: they are two
@@ -595,7 +592,7 @@ TEST_F(TCrawlerTest, DiaryTellsEntriesApartByDayAndWriteTime) {
   Service.ServePage(DiaryDay("20081201"), Entry("2008.12.01", "a.src=1"));
   Service.ServePage(DiaryDay("20081202"), Entry("2008.12.02", "STATCOUNTER.COM") +
                                               Entry("2008.12.02", "twice on one page"));
-  Scan(ciDiary, kStandard);
+  Scan(ciDiary, skStandard);
 
   EXPECT_EQ(Findings(), QStringList({Likely + QStringLiteral("다이어리 - 2008.12.01 (09:00)"),
                                      QStringLiteral("[http://statcounter.com] 다이어리 - "
@@ -612,7 +609,7 @@ TEST_F(TCrawlerTest, PhotoAlbumTellsPostsApartByHeadingAndStamp) {
   Service.ServePage(PhotoList(1), PhotoItem("SUNSET", "2008.12.01") +
                                       PhotoItem("Sunrise", "2008.12.01") +
                                       PhotoItem("Sun", "set2008.12.01"));
-  Scan(ciPhotoAlbum, kStandard);
+  Scan(ciPhotoAlbum, skStandard);
 
   EXPECT_EQ(Findings(), Likelies({QStringLiteral("사진첩 - Sunset (2008.12.01)"),
                                   QStringLiteral("사진첩 - Sunrise (2008.12.01)"),
@@ -628,7 +625,7 @@ TEST_F(TCrawlerTest, PageTextInThePanesIsCutToAReadableLength) {
   const QByteArray Span = "<span class=\"num none02\">";
   Service.ServePage(IntroList1, Span + QByteArray(300, 'h') + "</span>" + Span + "a\rb</span>" +
                                     "<td id=main_content>x.src=1</td>");
-  Scan(ciIntro, kStandard);
+  Scan(ciIntro, skStandard);
 
   const QString ShownName = QStringLiteral("Kim Lee ") + QString(55, u'n') + QChar(0x2026);
   EXPECT_EQ(ShownName.size(), 64);

@@ -43,8 +43,6 @@ const QStringList NoFinding = {
     QStringLiteral("0개의 방문자 추적기가 발견되었습니다."), QString(),
     QStringLiteral("알려진 방문자 추적기나 의심스러운 항목이 발견되지 않았습니다.")};
 
-enum TCheckItem { ciHomeScreen, ciIntro, ciDiary, ciPhotoAlbum, ciBoard };
-
 // The window against one loopback service that plays both hosts; every page not served is a
 // 404, and the clock is fixed.
 struct TScanWindow {

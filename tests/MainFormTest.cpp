@@ -40,6 +40,7 @@ QWidget* Control(TMainForm& Form, const char* Name) {
       {"Button_Stop", Form.Button_Stop},
       {"RadioButton_TID", Form.RadioButton_TID},
       {"RadioButton_Domain", Form.RadioButton_Domain},
+      {"ProgressBar_Scan", Form.ProgressBar_Scan},
   };
   for (const auto& [ControlName, Widget] : Controls) {
     if (QString::fromLatin1(ControlName) == QString::fromLatin1(Name)) return Widget;
@@ -92,6 +93,7 @@ const TControlCase DesignLayout[] = {
      true,
      "v0.12d (2009. 01. 28)"},
     {"Label_AuthorEmail", "QLabel", "", {461, 440, 0, 0}, Contact, true, Contact},
+    {"ProgressBar_Scan", "QProgressBar", "", {445, 302, 156, 17}, "", true, "진행"},
 };
 
 TEST(MainFormTest, ControlsAsDesigned) {
@@ -100,6 +102,8 @@ TEST(MainFormTest, ControlsAsDesigned) {
     SCOPED_TRACE(Case.Name);
     QWidget* Widget = Control(Form, Case.Name);
     ASSERT_NE(Widget, nullptr);
+    // Found by the name of its member, as a form designer names it.
+    EXPECT_EQ(Form.findChild<QWidget*>(QString::fromLatin1(Case.Name)), Widget);
     EXPECT_STREQ(Widget->metaObject()->className(), Case.ClassName);
     QWidget* Parent = *Case.ParentName ? Control(Form, Case.ParentName) : &Form;
     EXPECT_EQ(Widget->parentWidget(), Parent);
@@ -123,6 +127,8 @@ TEST(MainFormTest, WindowSettingsAndDefaults) {
   EXPECT_EQ(Form.minimumSize(), QSize(420, 420));
   EXPECT_EQ(Form.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
   EXPECT_EQ(Form.font().families().value(0), "Tahoma");
+  // Where Tahoma is missing, Latin text is drawn by a Latin font before any Korean one.
+  EXPECT_EQ(Form.font().families().value(1), "DejaVu Sans Condensed");
   EXPECT_EQ(Form.font().pixelSize(), 11);
   EXPECT_EQ(Form.font().weight(), QFont::Normal);
 
@@ -140,6 +146,12 @@ TEST(MainFormTest, WindowSettingsAndDefaults) {
     EXPECT_EQ(Item->checkState(), Qt::Checked) << I;
     EXPECT_EQ(Item->sizeHint().height(), 13);
   }
+  // The tick box fits inside its 13-pixel item, so the boxes neither clip nor overlap.
+  const QStyle* ListStyle = Form.CheckListBox_Options->style();
+  EXPECT_LE(ListStyle->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, Form.CheckListBox_Options),
+            11);
+  EXPECT_LE(ListStyle->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, Form.CheckListBox_Options),
+            11);
 
   EXPECT_TRUE(Form.RadioButton_TID->isChecked());
   EXPECT_FALSE(Form.RadioButton_Domain->isChecked());
@@ -153,6 +165,10 @@ TEST(MainFormTest, WindowSettingsAndDefaults) {
   }
   EXPECT_FALSE(Form.IsScanning());
   EXPECT_FALSE(Form.HasHttpClient());
+  // Empty at rest, and never the "busy" look of a bar without a range.
+  EXPECT_EQ(Form.ProgressBar_Scan->value(), 0);
+  EXPECT_GT(Form.ProgressBar_Scan->maximum(), 0);
+  EXPECT_EQ(Form.ProgressBar_Scan->focusPolicy(), Qt::NoFocus);
 }
 
 TEST(MainFormTest, TabOrderFollowsTheLayout) {
@@ -273,6 +289,7 @@ void ExpectLayoutFor(TMainForm& Form, int Width, int Height) {
   EXPECT_EQ(Form.RadioButton_Domain->geometry(), QRect(64, 16, 73, 17));
   EXPECT_EQ(Form.Button_Scan->geometry(), QRect(445 + DW, 271, 75, 25));
   EXPECT_EQ(Form.Button_Stop->geometry(), QRect(526 + DW, 271, 75, 25));
+  EXPECT_EQ(Form.ProgressBar_Scan->geometry(), QRect(445 + DW, 302, 156, 17));
   EXPECT_EQ(Form.Label_VerInfo->pos(), QPoint(461 + DW, 421 + DH));
   EXPECT_EQ(Form.Label_AuthorEmail->pos(), QPoint(461 + DW, 440 + DH));
 }
@@ -373,5 +390,30 @@ TEST_P(SizingRuleTest, StopsAtTheMinimumWithTheOppositeEdgeUnmoved) {
 
 INSTANTIATE_TEST_SUITE_P(AllEdges, SizingRuleTest, testing::ValuesIn(SizingCases),
                          [](const auto& Info) { return std::string(Info.param.Name); });
+
+// Centred in the area, and wholly inside it where it fits; a window larger than the area keeps
+// its top-left corner (and so its title bar) in the area.
+TEST(PlacementTest, CentredButNeverAboveOrLeftOfTheArea) {
+  struct {
+    const char* Name;
+    QRect Area;
+    QSize Outer;
+    QPoint Expected;
+  } const Cases[] = {
+      {"Fits", {0, 0, 1366, 738}, {617, 512}, {374, 113}},
+      {"FitsExactly", {0, 0, 617, 512}, {617, 512}, {0, 0}},
+      {"AreaBelowAPanel", {0, 30, 1024, 738}, {617, 512}, {203, 143}},
+      {"SecondScreen", {1366, -200, 800, 600}, {400, 300}, {1566, -50}},
+      // 2x on a 1366 x 768 screen: 683 x 369 left for a window of 617 x 512.
+      {"TallerThanTheArea", {0, 15, 683, 369}, {617, 512}, {33, 15}},
+      {"WiderThanTheArea", {100, 0, 500, 800}, {617, 512}, {100, 144}},
+      {"LargerBothWays", {10, 20, 300, 200}, {617, 512}, {10, 20}},
+      {"HugeWindow", {0, 0, 800, 600}, {INT32_MAX, INT32_MAX}, {0, 0}},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    EXPECT_EQ(PlaceWithin(Case.Area, Case.Outer), Case.Expected);
+  }
+}
 
 }  // namespace

@@ -134,5 +134,6 @@ void TMainForm::RecordFinding(const TFinding& Finding) {
 }
 
 void TMainForm::InspectContent(const QString& ContentUpper, const QString& Description) {
+  ItemExamined();
   RecordFinding(ClassifyContent(ContentUpper, Description));
 }

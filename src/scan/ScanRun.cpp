@@ -1,27 +1,16 @@
 #include <QCoreApplication>
+#include <QCoroTask>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "ListPages.h"
 
 #include "ExString.h"
 #include "ScanState.h"
 #include "Unit1.h"
 
 namespace {
-
-struct TScanKind {
-  QString Name;
-  int32_t ItemLimit;
-};
-
-// By the item index of RadioGroup_Mode; any other index is the detailed kind.
-TScanKind ScanKindOf(int ItemIndex) {
-  switch (ItemIndex) {
-    case 0:
-      return {QStringLiteral("간단"), 8};
-    case 1:
-      return {QStringLiteral("표준"), 20};
-    default:
-      return {QStringLiteral("상세"), 50};
-  }
-}
 
 QString Verdict(int32_t Level, const QString& OwnerName) {
   auto Warning = [&](const QString& Sentence) {
@@ -48,7 +37,23 @@ QString ElapsedSeconds(uint32_t Milliseconds, const QString& DecimalSeparator) {
 
 }  // namespace
 
-void TMainForm::Button_StopClick(QObject*) { StopFlag = 1; }
+const TMainForm::TSectionKind TMainForm::IntroSection = {ciIntro, u"소개", u"소개 검사중...",
+                                                         &TMainForm::CrawlIntro};
+const TMainForm::TSectionKind TMainForm::DiarySection = {
+    ciDiary, u"다이어리", u"다이어리 검사중...", &TMainForm::CrawlDiary};
+const TMainForm::TSectionKind TMainForm::PhotoAlbumSection = {
+    ciPhotoAlbum, u"사진첩", u"사진첩 검사중...", &TMainForm::CrawlPhotoAlbum};
+const TMainForm::TSectionKind TMainForm::BoardSection = {ciBoard, u"게시판", u"게시판 검사중...",
+                                                         &TMainForm::CrawlBoard};
+
+void TMainForm::Button_StopClick(QObject*) {
+  StopFlag = 1;
+  // The sections' pages are given up at once; the verification, once begun, runs to its end.
+  if (FSectionsRunning && FHttp != nullptr) {
+    FSectionsAborted = true;
+    FHttp->AbortAll();
+  }
+}
 
 void TMainForm::Button_ScanClick(QObject*) {
   const QString TargetText = Edit_Target->text();
@@ -61,7 +66,7 @@ void TMainForm::Button_ScanClick(QObject*) {
   };
   FScanning = true;
   TRunGuard Guard{this};
-  FHttp = std::make_unique<THttpClient>(HttpLimits);
+  FHttp = std::make_unique<THttpSession>(HttpLimits, MaxTransfers);
   Button_Scan->setEnabled(false);
   Button_Stop->setEnabled(true);
   Edit_Target->setEnabled(false);
@@ -71,38 +76,21 @@ void TMainForm::Button_ScanClick(QObject*) {
   TrackerCount = 0;
   SuspectCount = 0;
   FUnreadablePages = 0;
+  FSectionsAborted = false;
 
-  const TScanKind Kind = ScanKindOf(RadioGroup_Mode->ItemIndex());
+  const TScanKind& Kind = ScanKindOf(RadioGroup_Mode->ItemIndex());
+  BeginProgress(Kind.ItemLimit);
   const uint32_t StartTick = TickCounter();
 
   Memo_Progress->Clear();
   Memo_Result->Clear();
-  AppendLog(Memo_Progress, QStringLiteral("검사 시작 - ") + Kind.Name, true);
+  AppendLog(Memo_Progress, QStringLiteral("검사 시작 - ") + Kind.Name.toString(), true);
   QCoreApplication::processEvents();
 
-  QString TID = TrimControls(TargetText);
-  if (!RadioButton_TID->isChecked()) {
-    QString Resolved;
-    if (!ResolveDomain(Resolved, TID)) {
-      AppendLog(Memo_Progress, FDomainFailure, true);
-      return;
-    }
-    TID = Resolved;
-  }
-
+  // The window goes on handling its events while the scan waits for pages, as under a modal
+  // dialog; Start and the target box stay disabled meanwhile.
   QString OwnerName;
-  if (!VerifyTarget(OwnerName, TID)) return;
-
-  using TSection = void (TMainForm::*)(const QString&, int32_t);
-  const std::pair<int, TSection> Sections[] = {{1, &TMainForm::ScanIntro},
-                                               {2, &TMainForm::ScanDiary},
-                                               {3, &TMainForm::ScanPhotoAlbum},
-                                               {4, &TMainForm::ScanBoard}};
-  // The check items are read just before each section, so a change made during the scan
-  // counts for every section still to come.
-  for (const auto& [Item, Scan] : Sections) {
-    if (StopFlag == 0 && IsItemChecked(Item)) (this->*Scan)(TID, Kind.ItemLimit);
-  }
+  if (!QCoro::waitFor(RunScan(TrimControls(TargetText), Kind.ItemLimit, OwnerName))) return;
 
   if (StopFlag > 0) {
     AppendLog(Memo_Progress, QStringLiteral("검사 중단"), true);
@@ -132,11 +120,90 @@ void TMainForm::Button_ScanClick(QObject*) {
             false);
 }
 
+QCoro::Task<bool> TMainForm::RunScan(QString TID, int32_t ItemLimit, QString& OwnerName) {
+  if (!RadioButton_TID->isChecked()) {
+    QString Resolved;
+    if (!co_await ResolveDomainTask(Resolved, TID)) {
+      AppendLog(Memo_Progress, FDomainFailure, true);
+      co_return false;
+    }
+    TID = Resolved;
+  }
+  if (!co_await VerifyTargetTask(OwnerName, TID)) co_return false;
+  co_await RunSections(TID, ItemLimit);
+  co_return true;
+}
+
+// The sections ticked once the target is verified start together; each writes to the panes
+// only when its turn comes, in the order of the check items, as if each had waited for the
+// one before it. A section unticked before its turn is dropped, one ticked since the start runs
+// when its turn comes; after a Stop no further section has a turn.
+QCoro::Task<> TMainForm::RunSections(QString TID, int32_t ItemLimit) {
+  struct TRunningSection {
+    const TSectionKind* Kind;
+    std::unique_ptr<TSectionOutput> Output;
+    std::unique_ptr<TSectionCrawl> Crawl;
+    std::optional<QCoro::Task<>> Task;
+  };
+  const TSectionKind* Kinds[] = {&IntroSection, &DiarySection, &PhotoAlbumSection, &BoardSection};
+  std::vector<TRunningSection> Sections;
+  for (const TSectionKind* Kind : Kinds) Sections.push_back({Kind, nullptr, nullptr, {}});
+  auto Start = [&](TRunningSection& Section) {
+    Section.Output = std::make_unique<TSectionOutput>();
+    Section.Crawl = std::make_unique<TSectionCrawl>(*this, *Section.Output, QString::fromUtf16(Section.Kind->Label),
+                                                    QString::fromUtf16(Section.Kind->StartLine),
+                                                    ItemLimit);
+    Section.Task.emplace(RunSection(*Section.Kind, *Section.Crawl, TID));
+  };
+
+  FSectionsRunning = true;
+  // One page at a time, a section starts only when its turn comes, as a scan that waits for
+  // every page does.
+  if (MaxTransfers > 1 && StopFlag == 0) {
+    for (TRunningSection& Section : Sections) {
+      if (IsItemChecked(Section.Kind->CheckItem)) Start(Section);
+    }
+  }
+  for (TRunningSection& Section : Sections) {
+    if (StopFlag == 0 && IsItemChecked(Section.Kind->CheckItem)) {
+      if (!Section.Task) Start(Section);
+      Section.Output->GoLive();
+      co_await *Section.Task;
+    } else if (Section.Crawl) {
+      Section.Crawl->Cancel();
+    }
+    SectionDone(Section.Kind->CheckItem);
+  }
+  // What is still under way belongs to sections that had no turn: it is given up.
+  FHttp->AbortAll();
+  for (TRunningSection& Section : Sections) {
+    if (Section.Task) co_await *Section.Task;
+  }
+  FSectionsRunning = false;
+  FHighestTransfers = FHttp->HighestRunning();
+}
+
+QCoro::Task<> TMainForm::RunSection(const TSectionKind& Kind, TSectionCrawl& Section,
+                                    QString TID) {
+  co_await (this->*Kind.Crawl)(Section, TID);
+  co_await Section.Drain();
+}
+
+void TMainForm::ScanSectionAlone(const TSectionKind& Kind, const QString& TID,
+                                 int32_t ItemLimit) {
+  const TClientForCall Client(*this);
+  TSectionOutput Output(true);
+  TSectionCrawl Section(*this, Output, QString::fromUtf16(Kind.Label), QString::fromUtf16(Kind.StartLine), ItemLimit);
+  QCoro::waitFor(RunSection(Kind, Section, TID));
+}
+
 void TMainForm::EndScan() {
   FHttp.reset();
   Button_Scan->setEnabled(true);
   Button_Stop->setEnabled(false);
   Edit_Target->setEnabled(true);
+  EndProgress();
+  Button_Scan->setFocus(Qt::OtherFocusReason);
   FScanning = false;
   // A close asked for during the scan is carried out now that the scan is over.
   if (FCloseRequested) {

@@ -24,26 +24,34 @@ QString ServerFailureLine(const TPageResult& Page) {
 
 bool TMainForm::ResolveDomain(QString& TID, const QString& Domain) {
   const TClientForCall Client(*this);
+  return QCoro::waitFor(ResolveDomainTask(TID, Domain));
+}
+
+QCoro::Task<bool> TMainForm::ResolveDomainTask(QString& TID, QString Domain) {
   TExParser Page;
   FDomainFailure = QStringLiteral("검사 취소 - 올바르지 않은 도메인");
   // The domain goes into the path as the user typed it.
-  TPageResult Fetched = FetchPageResult(
+  TPageResult Fetched = co_await FetchPageAsync(
       *FHttp, QStringLiteral("http://") + FHosts.MainSite + QStringLiteral("/") + Domain);
   if (!Fetched.Fetched) {
     if (const QString Line = ServerFailureLine(Fetched); !Line.isEmpty()) FDomainFailure = Line;
-    return false;
+    co_return false;
   }
   Page.Source = std::move(Fetched.Text);
   QString Found;
-  if (!Page.ExtractBetween(Found, QStringLiteral("?tid="), QStringLiteral("&"))) return false;
+  if (!Page.ExtractBetween(Found, QStringLiteral("?tid="), QStringLiteral("&"))) co_return false;
   TID = Found;
-  return true;
+  co_return true;
 }
 
 bool TMainForm::VerifyTarget(QString& OwnerName, const QString& TID) {
   const TClientForCall Client(*this);
+  return QCoro::waitFor(VerifyTargetTask(OwnerName, TID));
+}
+
+QCoro::Task<bool> TMainForm::VerifyTargetTask(QString& OwnerName, QString TID) {
   TExParser Page;
-  TPageResult Fetched = FetchPageResult(
+  TPageResult Fetched = co_await FetchPageAsync(
       *FHttp, MiniHomeUrl(QStringLiteral("/pims/main/pims_main4.asp?urlstr=&tid=") + TID));
   Page.Source = std::move(Fetched.Text);
   if (!Fetched.Fetched) {
@@ -60,13 +68,13 @@ bool TMainForm::VerifyTarget(QString& OwnerName, const QString& TID) {
     } else {
       AppendLog(Memo_Progress, QStringLiteral("검사 취소 - 올바르지 않은 TID"), true);
     }
-    return false;
+    co_return false;
   }
 
   QString Name;
   if (!Page.ExtractBetween(Name, TitleMarker, QStringLiteral(":"))) {
     AppendLog(Memo_Progress, QStringLiteral("검사 취소 - 올바르지 않은 TID"), true);
-    return false;
+    co_return false;
   }
   AppendLog(Memo_Progress,
             QStringLiteral("TID 확인 - ") + TID + QStringLiteral(": ") +
@@ -74,17 +82,17 @@ bool TMainForm::VerifyTarget(QString& OwnerName, const QString& TID) {
             true);
   OwnerName = Name;
 
-  if (!IsItemChecked(0)) return true;
+  if (!IsItemChecked(ciHomeScreen)) co_return true;
   AppendLog(Memo_Progress, QStringLiteral("초기화면 검사중..."), true);
   // The cursor goes on from behind the title: a preview placed before it is not the home
   // screen's.
   QString Preview;
   if (!Page.ExtractBetween(Preview, QStringLiteral("PreViewWindow"), QStringLiteral("</a>")))
-    return true;
+    co_return true;
   if (UpperCaseAscii(Preview).contains(QStringLiteral("SWF"))) {
     AppendLog(Memo_Result, QStringLiteral("[보통 가능성] 기본사진"), true);
     ThreatLevel = flPossible;
     SuspectCount += 1;
   }
-  return true;
+  co_return true;
 }

@@ -1,5 +1,7 @@
 #include "Sizing.h"
 
+#include <algorithm>
+
 TSizingRect LimitSizingRect(int32_t Edge, TSizingRect Proposed, int32_t MinWidth,
                             int32_t MinHeight) {
   bool WidthRule = false;
@@ -31,4 +33,13 @@ TSizingRect LimitSizingRect(int32_t Edge, TSizingRect Proposed, int32_t MinWidth
     Result.Top = static_cast<int32_t>(int64_t{Proposed.Bottom} - MinHeight);
   }
   return Result;
+}
+
+QPoint PlaceWithin(const QRect& Area, const QSize& Outer) {
+  // 64 bits: the halves of any two sizes of 32 bits add up without overflow.
+  const auto Centred = [](int Start, int Length, int Size) {
+    return static_cast<int>(std::max<int64_t>(Start, Start + (int64_t{Length} - Size) / 2));
+  };
+  return {Centred(Area.left(), Area.width(), Outer.width()),
+          Centred(Area.top(), Area.height(), Outer.height())};
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <cstdint>
 
 // A window rectangle in screen coordinates, as the platform proposes it while the user drags
@@ -30,3 +33,8 @@ enum TSizingEdge : int32_t {
 // limit, which applies there.
 TSizingRect LimitSizingRect(int32_t Edge, TSizingRect Proposed, int32_t MinWidth,
                             int32_t MinHeight);
+
+// Where a window of the outer size Outer is first placed in Area (a screen's area free of
+// panels): centred, but never above or left of it, so that a window larger than the area still
+// has its title bar and its left edge on the screen.
+QPoint PlaceWithin(const QRect& Area, const QSize& Outer);

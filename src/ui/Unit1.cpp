@@ -3,7 +3,9 @@
 #include <QCloseEvent>
 #include <QFont>
 #include <QGuiApplication>
+#include <QProxyStyle>
 #include <QScreen>
+#include <QShortcut>
 #include <QShowEvent>
 #include <algorithm>
 
@@ -47,6 +49,20 @@ QRect Anchored(const QRect& Design, int Anchors, int Width, int Height) {
   return R;
 }
 
+// The check items are 13 pixels high, and the toolkit's own tick box is taller than that: it
+// was clipped at the top and overlapped its neighbours. The list draws one that fits, with a
+// pixel free above and below.
+constexpr int CheckItemHeight = 13;
+
+class TCheckListStyle : public QProxyStyle {
+ public:
+  int pixelMetric(PixelMetric Metric, const QStyleOption* Option,
+                  const QWidget* Widget) const override {
+    if (Metric == PM_IndicatorWidth || Metric == PM_IndicatorHeight) return CheckItemHeight - 2;
+    return QProxyStyle::pixelMetric(Metric, Option, Widget);
+  }
+};
+
 // A pane or list fills its group box's client area (2 pixels in from the sides and the bottom,
 // 15 below the top, where the caption sits) less a margin of 3 pixels.
 void FillGroup(QWidget* Child, const QGroupBox* Group) {
@@ -65,9 +81,12 @@ TMainForm::~TMainForm() = default;
 
 void TMainForm::CreateControls() {
   setWindowTitle(QStringLiteral("Sentavi"));
-  // Tahoma has no Hangul; the fallbacks carry the Korean captions and messages.
+  // Tahoma has no Hangul, and Linux no Tahoma. DejaVu Sans Condensed stands in for it where it
+  // is missing, about as wide: at 11 pixels the Korean fonts draw a full stop like a comma
+  // ("v0,12d"). Hangul, which DejaVu lacks, comes from the Korean fonts after it.
   QFont Font;
-  Font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("NanumGothic"),
+  Font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans Condensed"),
+                    QStringLiteral("DejaVu Sans"), QStringLiteral("NanumGothic"),
                     QStringLiteral("Malgun Gothic"), QStringLiteral("Noto Sans CJK KR")});
   Font.setPixelSize(11);
   Font.setWeight(QFont::Normal);
@@ -86,24 +105,37 @@ void TMainForm::CreateControls() {
   Edit_Target->setMaxLength(32);
   GroupBox_Options = new QGroupBox(QStringLiteral("검사 항목"), this);
   CheckListBox_Options = new QListWidget(GroupBox_Options);
-  for (const char16_t* Caption : {u"초기화면", u"소개", u"다이어리", u"사진첩", u"게시판"}) {
-    auto* Item = new QListWidgetItem(QString::fromUtf16(Caption), CheckListBox_Options);
+  for (const TCheckItemInfo& Info : CheckItems) {
+    auto* Item = new QListWidgetItem(Info.Caption.toString(), CheckListBox_Options);
+    Item->setToolTip(Info.Hint.toString());
     Item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
     // The layout stores no tick states; FormCreate ticks them.
     Item->setCheckState(Qt::Unchecked);
-    Item->setSizeHint(QSize(0, 13));
+    Item->setSizeHint(QSize(0, CheckItemHeight));
   }
+  // Made after the list, whose parent goes before it, so the list never outlives its style.
+  auto* ListStyle = new TCheckListStyle;
+  ListStyle->setParent(this);
+  CheckListBox_Options->setStyle(ListStyle);
   Label_VerInfo = new QLabel(QStringLiteral("v0.12d (2009. 01. 28)"), this);
   Label_AuthorEmail = new QLabel(QStringLiteral(SENTAVI_CONTACT_ADDRESS), this);
-  RadioGroup_Mode = new TRadioGroup(
-      QStringLiteral("검사 종류"),
-      {QStringLiteral("간단"), QStringLiteral("표준"), QStringLiteral("상세")}, this);
-  RadioGroup_Mode->SetItemIndex(1);
+  QStringList KindNames;
+  for (const TScanKind& Kind : ScanKinds) KindNames << Kind.Name.toString();
+  RadioGroup_Mode = new TRadioGroup(QStringLiteral("검사 종류"), KindNames, this);
+  for (const TScanKind& Kind : ScanKinds) {
+    RadioGroup_Mode->Item(Kind.Index)
+        ->setToolTip(QStringLiteral("구역마다 글을 %1개까지 살펴봅니다.").arg(Kind.ItemLimit + 1));
+  }
+  RadioGroup_Mode->SetItemIndex(skStandard);
   Button_Stop = new QPushButton(QStringLiteral("중지"), this);
   Button_Stop->setEnabled(false);
   RadioButton_TID = new QRadioButton(QStringLiteral("TID"), GroupBox_Target);
   RadioButton_TID->setChecked(true);
   RadioButton_Domain = new QRadioButton(QStringLiteral("도메인"), GroupBox_Target);
+  ProgressBar_Scan = new QProgressBar(this);
+  // Empty at start-up; a range of 0 would make the bar show "busy" instead.
+  ProgressBar_Scan->setRange(0, 1);
+  ProgressBar_Scan->setValue(0);
   // Only the chosen button of the pair is a tab stop, whichever it is; the arrow keys move
   // between them.
   for (QRadioButton* Choice : {RadioButton_TID, RadioButton_Domain}) {
@@ -115,6 +147,31 @@ void TMainForm::CreateControls() {
 
   Label_VerInfo->adjustSize();
   Label_AuthorEmail->adjustSize();
+  Edit_Target->setToolTip(
+      QStringLiteral("TID: 미니홈피 주인의 회원 번호 (숫자)\n"
+                     "도메인: 미니홈피의 개인 주소 (사이트 주소 뒤의 이름)"));
+
+  // The names the controls are known by, as in the form designer: tests and tools find a
+  // control by its member's name.
+  const std::pair<QWidget*, const char*> ObjectNames[] = {
+      {Button_Scan, "Button_Scan"},
+      {GroupBox_Progress, "GroupBox_Progress"},
+      {GroupBox_Result, "GroupBox_Result"},
+      {Memo_Result, "Memo_Result"},
+      {Memo_Progress, "Memo_Progress"},
+      {GroupBox_Target, "GroupBox_Target"},
+      {Edit_Target, "Edit_Target"},
+      {GroupBox_Options, "GroupBox_Options"},
+      {CheckListBox_Options, "CheckListBox_Options"},
+      {Label_VerInfo, "Label_VerInfo"},
+      {Label_AuthorEmail, "Label_AuthorEmail"},
+      {RadioGroup_Mode, "RadioGroup_Mode"},
+      {Button_Stop, "Button_Stop"},
+      {RadioButton_TID, "RadioButton_TID"},
+      {RadioButton_Domain, "RadioButton_Domain"},
+      {ProgressBar_Scan, "ProgressBar_Scan"},
+  };
+  for (const auto& [Control, Name] : ObjectNames) Control->setObjectName(QLatin1StringView(Name));
 
   // What a screen reader announces: the caption, or the group's caption for a control that
   // has none of its own.
@@ -134,11 +191,22 @@ void TMainForm::CreateControls() {
       {RadioButton_Domain, RadioButton_Domain->text()},
       {Label_VerInfo, Label_VerInfo->text()},
       {Label_AuthorEmail, Label_AuthorEmail->text()},
+      {ProgressBar_Scan, QStringLiteral("진행")},
   };
   for (const auto& [Control, Name] : Names) Control->setAccessibleName(Name);
 
   connect(Button_Scan, &QPushButton::clicked, this, [this] { Button_ScanClick(Button_Scan); });
   connect(Button_Stop, &QPushButton::clicked, this, [this] { Button_StopClick(Button_Stop); });
+  // From the keyboard: Enter in the target box is a click on Start, Esc a click on Stop, each
+  // only while its button is enabled; a focused button takes Enter as well as the space bar.
+  connect(Edit_Target, &QLineEdit::returnPressed, this, [this] {
+    if (Button_Scan->isEnabled()) Button_Scan->click();
+  });
+  auto* StopKey = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(StopKey, &QShortcut::activated, this, [this] {
+    if (Button_Stop->isEnabled()) Button_Stop->click();
+  });
+  for (QPushButton* Button : {Button_Scan, Button_Stop}) Button->setAutoDefault(true);
 
   SetTabOrder();
   LayOutControls();
@@ -161,9 +229,9 @@ void TMainForm::FormCreate(QObject*) {
   }
 }
 
-bool TMainForm::IsItemChecked(int Index) const {
-  const QListWidgetItem* Item = CheckListBox_Options->item(Index);
-  return Item != nullptr && Item->checkState() == Qt::Checked;
+bool TMainForm::IsItemChecked(TCheckItem Item) const {
+  const QListWidgetItem* Row = CheckListBox_Options->item(Item);
+  return Row != nullptr && Row->checkState() == Qt::Checked;
 }
 
 void TMainForm::LayOutControls() {
@@ -177,6 +245,8 @@ void TMainForm::LayOutControls() {
   GroupBox_Target->setGeometry(Anchored({445, 198, 156, 67}, akTop | akRight, W, H));
   Button_Scan->setGeometry(Anchored({445, 271, 75, 25}, akTop | akRight, W, H));
   Button_Stop->setGeometry(Anchored({526, 271, 75, 25}, akTop | akRight, W, H));
+  // In the column's free space below the buttons; it moves with the column.
+  ProgressBar_Scan->setGeometry(Anchored({445, 302, 156, 17}, akTop | akRight, W, H));
   // The labels are sized to their text; only their place follows the edges.
   Label_VerInfo->move(Anchored({461, 421, 107, 13}, akRight | akBottom, W, H).topLeft());
   Label_AuthorEmail->move(Anchored({461, 440, 104, 13}, akRight | akBottom, W, H).topLeft());
@@ -230,10 +300,7 @@ void TMainForm::showEvent(QShowEvent* Event) {
   if (FShown) return;
   FShown = true;
   if (const QScreen* Screen = screen()) {
-    const QRect Area = Screen->availableGeometry();
-    const QSize Outer = frameGeometry().size();
-    move(Area.left() + (Area.width() - Outer.width()) / 2,
-         Area.top() + (Area.height() - Outer.height()) / 2);
+    move(PlaceWithin(Screen->availableGeometry(), frameGeometry().size()));
   }
   Button_Scan->setFocus(Qt::OtherFocusReason);
 }

@@ -5,9 +5,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QWidget>
+#include <array>
 #include <memory>
 
 #include "Clock.h"
@@ -17,6 +19,7 @@
 #include "HttpSession.h"
 #include "Memo.h"
 #include "RadioGroup.h"
+#include "ScanChoices.h"
 #include "ServiceHosts.h"
 
 #ifdef Q_OS_WIN
@@ -50,6 +53,8 @@ class TMainForm : public QWidget {
   QPushButton* Button_Stop;
   QRadioButton* RadioButton_TID;
   QRadioButton* RadioButton_Domain;
+  // Items examined out of the most the scan kind allows for the ticked sections.
+  QProgressBar* ProgressBar_Scan;
 
   // Where the scan reads the time; tests replace them.
   TTickCounter TickCounter = SystemTickCounter();
@@ -103,8 +108,8 @@ class TMainForm : public QWidget {
   bool HasHttpClient() const { return FHttp != nullptr; }
   // The most transfers the last scan had under way at once.
   int HighestTransfers() const { return FHighestTransfers; }
-  // Whether check item Index is ticked now.
-  bool IsItemChecked(int Index) const;
+  // Whether the check item is ticked now.
+  bool IsItemChecked(TCheckItem Item) const;
 
  protected:
   void resizeEvent(QResizeEvent* Event) override;
@@ -128,7 +133,7 @@ class TMainForm : public QWidget {
   // A section as the run and the crawlers know it.
   using TCrawler = QCoro::Task<> (TMainForm::*)(TSectionCrawl& Section, QString TID);
   struct TSectionKind {
-    int CheckItem;
+    TCheckItem CheckItem;
     const char16_t* Label;      // as its findings begin: "소개" for "소개 - ..."
     const char16_t* StartLine;  // "소개 검사중..."
     TCrawler Crawl;
@@ -138,7 +143,7 @@ class TMainForm : public QWidget {
   static const TSectionKind PhotoAlbumSection;
   static const TSectionKind BoardSection;
 
-  QCoro::Task<> RunScan(QString TargetText, int32_t ItemLimit);
+  QCoro::Task<bool> RunScan(QString TID, int32_t ItemLimit, QString& OwnerName);
   QCoro::Task<> RunSections(QString TID, int32_t ItemLimit);
   QCoro::Task<> RunSection(const TSectionKind& Kind, TSectionCrawl& Section, QString TID);
   void ScanSectionAlone(const TSectionKind& Kind, const QString& TID, int32_t ItemLimit);
@@ -148,6 +153,15 @@ class TMainForm : public QWidget {
   QCoro::Task<> CrawlPhotoAlbum(TSectionCrawl& Section, QString TID);
   QCoro::Task<bool> ResolveDomainTask(QString& TID, QString Domain);
   QCoro::Task<bool> VerifyTargetTask(QString& OwnerName, QString TID);
+  // The progress bar during a scan (ScanRun.cpp, ContentClassifier.cpp): the scan's start sets
+  // it to empty out of one part per section ticked then, each part the item limit + 1; an
+  // item handed to the classifier fills one step of its section's part; a section that ends,
+  // however, fills the rest of its part; the scan's end fills the bar. Outside a scan nothing
+  // moves it.
+  void BeginProgress(int32_t ItemLimit);
+  void ItemExamined();
+  void SectionDone(TCheckItem Item);
+  void EndProgress();
   QString TimeStamp() const;
   QString MiniHomeUrl(const QString& PathAndQuery) const;
 
@@ -184,4 +198,11 @@ class TMainForm : public QWidget {
   bool FScanning = false;
   bool FCloseRequested = false;
   bool FShown = false;
+  struct TProgress {
+    bool Running = false;
+    int32_t Share = 0;                              // one section's part
+    std::array<bool, CheckItems.size()> Counted{};  // the sections that have a part
+    int Section = ciIntro;                          // the section under way
+    int32_t InSection = 0;                          // its items examined so far
+  } FProgress;
 };

@@ -9,11 +9,12 @@
 #include <QString>
 #include <QXmlStreamReader>
 
-#include <array>
+#include "IconSizes.h"
 
 namespace {
 
-constexpr std::array<int, 6> Sizes{16, 24, 32, 48, 128, 256};
+constexpr auto& Sizes = IconSizes;
+constexpr qint64 Count = static_cast<qint64>(Sizes.size());
 
 QByteArray ReadAll(const QString& Path) {
   QFile File(Path);
@@ -57,14 +58,14 @@ TEST(Icon, PngsAreSquareWithTransparentCornersAndAnOpaqueGlass) {
   }
 }
 
-TEST(Icon, IconFileHoldsSixImagesBitmapsAndThe256AsPng) {
+TEST(Icon, IconFileHoldsEveryImageBitmapsAndThe256AsPng) {
   const QByteArray Data = ReadAll(QStringLiteral(SENTAVI_ICON_DIR "/sentavi.ico"));
-  ASSERT_GE(Data.size(), 6 + 16 * 6);
+  ASSERT_GE(Data.size(), 6 + 16 * Count);
   EXPECT_EQ(U16(Data, 0), 0u);
   EXPECT_EQ(U16(Data, 2), 1u);
-  ASSERT_EQ(U16(Data, 4), 6u);
-  qint64 End = 6 + 16 * 6;
-  for (int I = 0; I < 6; ++I) {
+  ASSERT_EQ(U16(Data, 4), static_cast<quint32>(Count));
+  qint64 End = 6 + 16 * Count;
+  for (int I = 0; I < Count; ++I) {
     const int Size = Sizes[I];
     SCOPED_TRACE(Size);
     const qint64 Entry = 6 + 16 * I;
@@ -110,8 +111,8 @@ TEST(Icon, QtReadsTheIconFileAsTheSamePictures) {
   if (!QImageReader::supportedImageFormats().contains("ico"))
     GTEST_SKIP() << "Qt's reader of icon files is not installed";
   QImageReader Reader(QStringLiteral(SENTAVI_ICON_DIR "/sentavi.ico"));
-  ASSERT_EQ(Reader.imageCount(), 6);
-  for (int I = 0; I < 6; ++I) {
+  ASSERT_EQ(Reader.imageCount(), Count);
+  for (int I = 0; I < Count; ++I) {
     SCOPED_TRACE(Sizes[I]);
     ASSERT_TRUE(Reader.jumpToImage(I));
     const QImage Image = Reader.read().convertToFormat(QImage::Format_ARGB32);

@@ -1,12 +1,12 @@
 #!/bin/sh
 # Installs the built tree into a scratch prefix and checks what a desktop finds there, then
 # builds the Debian package and checks its fields and contents.
-#   InstallTest.sh BUILD-DIR
+#   InstallTest.sh BUILD-DIR ICON-SIZES     (the sizes blank-separated, as cmake/Icon.cmake lists them)
 set -eu
 build=$1
-sizes="16 24 32 48 128 256"
+sizes=$2
 
-for tool in desktop-file-validate dpkg-deb dpkg-shlibdeps cpack od readelf; do
+for tool in desktop-file-validate dpkg-deb dpkg-shlibdeps cpack od readelf lintian; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "SKIP: $tool is not installed (./dev.sh installs it)"
     exit 77
@@ -46,6 +46,12 @@ check_tree() {
   else
     fail "$entry is missing"
   fi
+  for doc in share/doc/sentavi/copyright share/doc/sentavi/changelog.gz share/man/man1/sentavi.1.gz
+  do
+    [ -f "$root/$doc" ] || fail "$root/$doc is missing"
+  done
+  grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+    "$root/share/doc/sentavi/copyright" 2>/dev/null || fail "copyright is not machine-readable"
   for size in $sizes; do
     icon=$root/share/icons/hicolor/${size}x${size}/apps/sentavi.png
     if [ -f "$icon" ]; then
@@ -71,15 +77,23 @@ if [ -f "$1" ]; then
   [ "$(dpkg-deb -f "$deb" Architecture)" = "$(dpkg --print-architecture)" ] ||
     fail "architecture: $(dpkg-deb -f "$deb" Architecture)"
   depends=$(dpkg-deb -f "$deb" Depends)
-  needed="libqt6core6 libqt6gui6 libqt6widgets6 fonts-nanum"
+  needed="libqt6core6 libqt6gui6 libqt6widgets6 fonts-dejavu-extra fonts-nanum"
   # libcurl is linked only once the program calls into it.
   if readelf -d "$build/src/sentavi" | grep -q 'libcurl\.so\.4'; then needed="$needed libcurl4"; fi
   for package in $needed; do
     echo "$depends" | tr ',' '\n' | grep -qE "^ *$package( |\$)" ||
       fail "Depends lacks $package: $depends"
   done
+  [ "$(dpkg-deb -f "$deb" Recommends)" = qt6-translations-l10n ] ||
+    fail "Recommends: $(dpkg-deb -f "$deb" Recommends)"
   dpkg-deb -x "$deb" "$scratch/root"
   check_tree "$scratch/root/usr"
+  # Debian's own check of the package: any error fails; warnings are shown.
+  if ! report=$(lintian --fail-on error "$deb" 2>&1); then
+    fail "lintian: $report"
+  elif echo "$report" | grep -q '^[EW]: '; then
+    echo "$report" | grep '^[EW]: '
+  fi
 else
   fail "cpack made no sentavi_*.deb"
 fi

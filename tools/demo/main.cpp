@@ -2,15 +2,14 @@
 //
 //   sentavi-demo [--port N]     (the sample service's port, default 8949)
 
-#include <QApplication>
 #include <cstdio>
 
+#include "StartUp.h"
 #include "Unit1.h"
 
 int main(int argc, char* argv[]) {
-  QApplication Application(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Sentavi"));
-  QApplication::setApplicationDisplayName(QStringLiteral("Sentavi"));
+  TStartUp StartUp(argc, argv);
+  if (!StartUp.Ok()) return 1;
 
   uint Port = 8949;
   const QStringList Args = QApplication::arguments();

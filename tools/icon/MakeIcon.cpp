@@ -21,9 +21,9 @@
 #include <cstdio>
 #include <vector>
 
-namespace {
+#include "IconSizes.h"
 
-constexpr std::array<int, 6> IconSizes{16, 24, 32, 48, 128, 256};
+namespace {
 
 // Windows reads the 256-pixel image of an icon file as PNG; smaller ones stay bitmaps, which
 // every version of it reads.

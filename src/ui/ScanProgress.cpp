@@ -1,0 +1,41 @@
+#include <algorithm>
+
+#include "Unit1.h"
+
+void TMainForm::BeginProgress(int32_t ItemLimit) {
+  FProgress = {};
+  FProgress.Running = true;
+  FProgress.Share = ItemLimit + 1;
+  int32_t Sections = 0;
+  for (int Item = ciIntro; Item <= ciBoard; ++Item) {
+    FProgress.Counted[Item] = IsItemChecked(static_cast<TCheckItem>(Item));
+    if (FProgress.Counted[Item]) ++Sections;
+  }
+  // With no section there is nothing to count, yet the bar must not turn "busy" at 0.
+  ProgressBar_Scan->setRange(0, std::max(1, FProgress.Share * Sections));
+  ProgressBar_Scan->setValue(0);
+}
+
+void TMainForm::ItemExamined() {
+  // A section ticked only after the scan started has no part of the bar to fill.
+  if (!FProgress.Running || FProgress.Section > ciBoard || !FProgress.Counted[FProgress.Section])
+    return;
+  if (FProgress.InSection >= FProgress.Share) return;
+  ++FProgress.InSection;
+  ProgressBar_Scan->setValue(ProgressBar_Scan->value() + 1);
+}
+
+void TMainForm::SectionDone(TCheckItem Item) {
+  if (!FProgress.Running) return;
+  if (FProgress.Counted[Item]) {
+    ProgressBar_Scan->setValue(ProgressBar_Scan->value() + FProgress.Share - FProgress.InSection);
+  }
+  // The sections run in the order of their items.
+  FProgress.Section = Item + 1;
+  FProgress.InSection = 0;
+}
+
+void TMainForm::EndProgress() {
+  FProgress.Running = false;
+  ProgressBar_Scan->setValue(ProgressBar_Scan->maximum());
+}

@@ -1,0 +1,244 @@
+// The window as a person at the desktop uses it during a scan: from the keyboard alone, and
+// watching the progress bar.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <atomic>
+#include <chrono>
+#include <functional>
+
+#include "LoopbackService.h"
+#include "QtPrinters.h"
+#include "ScanState.h"
+#include "Unit1.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QByteArray VerifyPath = "/pims/main/pims_main4.asp?urlstr=&tid=";
+const QByteArray OwnerPage = "<script>parent.document.title = \"Kim: mini\";</script>";
+const QByteArray IntroPath = "/pims/profile/i_profile_list.asp?tid=123&cpage=";
+
+QByteArray IntroPage(int Items) {
+  QByteArray Page;
+  for (int I = 0; I < Items; ++I) {
+    Page +=
+        "<span class=\"num none02\">Item</span><span class=\"num none02\">S</span>"
+        "<td id=main_content>plain</td>\r\n";
+  }
+  return Page;
+}
+
+// The window on one loopback service that plays both hosts; TID 123 verifies, every page not
+// served is a 404, and only the sections a test ticks run.
+class DesktopUseTest : public testing::Test {
+ protected:
+  TLoopbackService Service;
+  TMainForm Form{TServiceHosts{Service.Address(), Service.Address()}};
+  QList<int> Values;  // every value the progress bar took, in order
+
+  void SetUp() override {
+    Form.WallClock = {[] { return QDateTime(QDate(2009, 1, 28), QTime(14, 3, 5)); },
+                      QStringLiteral("-"), QStringLiteral(":"), QStringLiteral(".")};
+    Form.TickCounter = [] { return 0u; };
+    Form.HttpLimits.IdleTimeout = 300ms;
+    Form.HttpLimits.TotalTimeout = 5s;
+    Service.ServePage(VerifyPath + "123", OwnerPage);
+    Tick({});
+    QObject::connect(Form.ProgressBar_Scan, &QProgressBar::valueChanged, &Form,
+                     [this](int Value) { Values << Value; });
+    Form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Form));
+  }
+
+  void Tick(std::initializer_list<TCheckItem> Items) {
+    for (int I = 0; I < Form.CheckListBox_Options->count(); ++I)
+      Form.CheckListBox_Options->item(I)->setCheckState(Qt::Unchecked);
+    for (TCheckItem Item : Items) Form.CheckListBox_Options->item(Item)->setCheckState(Qt::Checked);
+  }
+
+  // Runs Function at the scan's first processing point, after the start line.
+  void AtFirstProcessingPoint(std::function<void()> Function) {
+    QMetaObject::invokeMethod(&Form, std::move(Function), Qt::QueuedConnection);
+  }
+
+  // Types Target into the target box and presses Enter there; the scan runs inside the key.
+  void StartFromTheKeyboard(const QString& Target) {
+    Form.Edit_Target->setFocus();
+    QTest::keyClicks(Form.Edit_Target, Target);
+    QTest::keyClick(Form.Edit_Target, Qt::Key_Return);
+  }
+
+  QString LastStatusLine() const {
+    return Form.Memo_Progress->Text().split(QStringLiteral("\r\n")).last();
+  }
+  qsizetype StartLines() const { return Form.Memo_Progress->Text().count(u"검사 시작 - "); }
+};
+
+TEST_F(DesktopUseTest, EnterInTheTargetBoxStartsAScanAndFocusReturnsToStart) {
+  StartFromTheKeyboard(QStringLiteral("123"));
+  EXPECT_EQ(StartLines(), 1);
+  EXPECT_TRUE(LastStatusLine().contains(u"검사 완료 - ")) << LastStatusLine().toStdString();
+  EXPECT_EQ(QApplication::focusWidget(), Form.Button_Scan);
+  EXPECT_FALSE(Form.Memo_Progress->hasFocus());
+}
+
+TEST_F(DesktopUseTest, EnterDoesNothingWhileStartIsDisabled) {
+  // An empty box: Start is enabled but there is nothing to scan.
+  QTest::keyClick(Form.Edit_Target, Qt::Key_Return);
+  EXPECT_EQ(Form.Memo_Progress->Text(), "");
+  // During a scan the box is disabled; were its Enter to arrive all the same, no second scan
+  // starts inside the first.
+  AtFirstProcessingPoint([this] { emit Form.Edit_Target->returnPressed(); });
+  StartFromTheKeyboard(QStringLiteral("123"));
+  EXPECT_EQ(StartLines(), 1);
+  EXPECT_EQ(Service.RequestCount(VerifyPath + "123"), 1);
+}
+
+TEST_F(DesktopUseTest, EscDuringAScanIsAClickOnStop) {
+  // At rest Stop is disabled, and Esc does nothing.
+  StopFlag = 0;
+  QTest::keyClick(&Form, Qt::Key_Escape);
+  EXPECT_EQ(StopFlag, 0);
+
+  Tick({ciIntro});
+  AtFirstProcessingPoint([] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); });
+  StartFromTheKeyboard(QStringLiteral("123"));
+  EXPECT_EQ(LastStatusLine(), QStringLiteral("[2009-01-28 14:03:05] 검사 중단"));
+  EXPECT_EQ(Service.RequestCount(IntroPath + "1"), 0);
+  EXPECT_EQ(QApplication::focusWidget(), Form.Button_Scan);
+}
+
+TEST_F(DesktopUseTest, EnterOnAFocusedButtonPressesIt) {
+  Form.Edit_Target->setText(QStringLiteral("123"));
+  Tick({ciIntro});
+  AtFirstProcessingPoint([this] {
+    Form.Button_Stop->setFocus();
+    QTest::keyClick(Form.Button_Stop, Qt::Key_Return);
+  });
+  Form.Button_Scan->setFocus();
+  QTest::keyClick(Form.Button_Scan, Qt::Key_Return);
+  EXPECT_EQ(StartLines(), 1);
+  EXPECT_EQ(LastStatusLine(), QStringLiteral("[2009-01-28 14:03:05] 검사 중단"));
+}
+
+// Refused, not verified, stopped or complete: the keyboard is back on Start.
+TEST_F(DesktopUseTest, FocusReturnsToStartWhicheverWayTheScanEnds) {
+  struct {
+    const char* Name;
+    const char* Target;
+    bool Domain;
+    bool Stop;
+    const char16_t* LastLine;
+  } const Cases[] = {
+      {"Refused", "nobody", true, false, u"검사 취소 - 올바르지 않은 도메인"},
+      {"NotVerified", "999", false, false, u"검사 취소 - 올바르지 않은 TID"},
+      {"Stopped", "123", false, true, u"검사 중단"},
+      {"Complete", "123", false, false, u"검사 완료 - 소요시간: 0.000초"},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    (Case.Domain ? Form.RadioButton_Domain : Form.RadioButton_TID)->setChecked(true);
+    if (Case.Stop) AtFirstProcessingPoint([this] { Form.Button_Stop->click(); });
+    Form.Edit_Target->clear();
+    StartFromTheKeyboard(QString::fromLatin1(Case.Target));
+    EXPECT_EQ(LastStatusLine(),
+              QStringLiteral("[2009-01-28 14:03:05] ") + QString::fromUtf16(Case.LastLine));
+    EXPECT_EQ(QApplication::focusWidget(), Form.Button_Scan);
+  }
+}
+
+// Standard kind: a part of 21 for each of the two sections ticked. The intro's second list page
+// never answers; while it stalls, the bar shows the three items of the first page.
+TEST_F(DesktopUseTest, ProgressDuringAScanWithAStalledPage) {
+  Tick({ciHomeScreen, ciIntro, ciBoard});
+  Service.ServePage(IntroPath + "1", IntroPage(3));
+  Service.Serve(IntroPath + "2", TCannedAnswer::Page("").WithFault(TCannedAnswer::Silent));
+  std::atomic<int> Shown{-1};
+  std::atomic<int> ShownWhileStalled{-1};
+  QObject::connect(Form.ProgressBar_Scan, &QProgressBar::valueChanged, &Form,
+                   [&](int Value) { Shown = Value; });
+  Service.OnRequest([&](const TRecordedRequest& Request) {
+    if (Request.Target == IntroPath + "2") ShownWhileStalled = Shown.load();
+  });
+  Form.Edit_Target->setText(QStringLiteral("123"));
+  Form.Button_Scan->click();
+
+  EXPECT_EQ(ShownWhileStalled, 3);
+  EXPECT_EQ(Form.ProgressBar_Scan->maximum(), 42);
+  // The intro ends early at the stalled page and fills its part; the board's first page is
+  // missing, which ends it and fills the rest.
+  EXPECT_EQ(Values, QList<int>({1, 2, 3, 21, 42}));
+  EXPECT_EQ(Form.ProgressBar_Scan->value(), 42);
+}
+
+TEST_F(DesktopUseTest, ProgressStopsAtEachSectionsLimitAndStartsEmpty) {
+  Tick({ciIntro});
+  Form.RadioGroup_Mode->SetItemIndex(skSimple);
+  Service.ServePage(IntroPath + "1", IntroPage(60));
+  Form.Edit_Target->setText(QStringLiteral("123"));
+  Form.Button_Scan->click();
+  EXPECT_EQ(Form.ProgressBar_Scan->maximum(), 9);
+  EXPECT_EQ(Values, QList<int>({1, 2, 3, 4, 5, 6, 7, 8, 9}));
+
+  // The next scan starts from an empty bar out of its own maximum.
+  Values.clear();
+  Form.RadioGroup_Mode->SetItemIndex(skStandard);
+  Tick({ciIntro, ciDiary});
+  QList<int> AtStart;
+  AtFirstProcessingPoint([&] {
+    AtStart = {Form.ProgressBar_Scan->value(), Form.ProgressBar_Scan->maximum()};
+  });
+  Form.Button_Scan->click();
+  EXPECT_EQ(AtStart, QList<int>({0, 42}));
+  EXPECT_EQ(Values.value(0), 0);
+  EXPECT_EQ(Form.ProgressBar_Scan->value(), 42);
+}
+
+// The bar is full at every end of a scan, also where no section ran or none was ticked, and
+// stays full until the next scan starts.
+TEST_F(DesktopUseTest, ProgressFullAtEveryEnd) {
+  struct {
+    const char* Name;
+    const char* Target;
+    bool Stop;
+    std::initializer_list<TCheckItem> Ticked;
+    int Maximum;
+  } const Cases[] = {
+      {"NothingTicked", "123", false, {}, 1},
+      {"NotVerified", "999", false, {ciIntro, ciDiary}, 42},
+      {"StoppedBeforeAnySection", "123", true, {ciIntro, ciDiary, ciPhotoAlbum, ciBoard}, 84},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Tick(Case.Ticked);
+    if (Case.Stop) AtFirstProcessingPoint([this] { Form.Button_Stop->click(); });
+    Form.Edit_Target->setText(QString::fromLatin1(Case.Target));
+    Form.Button_Scan->click();
+    EXPECT_EQ(Form.ProgressBar_Scan->maximum(), Case.Maximum);
+    EXPECT_EQ(Form.ProgressBar_Scan->value(), Case.Maximum);
+  }
+}
+
+// Only the sections ticked when the scan started have a part: one ticked later runs, but fills
+// nothing, and the others' parts stay theirs.
+TEST_F(DesktopUseTest, SectionTickedDuringTheScanFillsNothing) {
+  Tick({ciBoard});
+  Service.ServePage(IntroPath + "1", IntroPage(3));
+  AtFirstProcessingPoint(
+      [this] { Form.CheckListBox_Options->item(ciIntro)->setCheckState(Qt::Checked); });
+  Form.Edit_Target->setText(QStringLiteral("123"));
+  Form.Button_Scan->click();
+  EXPECT_EQ(Service.RequestCount(IntroPath + "1"), 1);
+  EXPECT_EQ(Values, QList<int>({21}));
+}
+
+TEST_F(DesktopUseTest, ClassifierOutsideAScanLeavesTheBarAlone) {
+  Form.InspectContent(QStringLiteral("X.SRC="), QStringLiteral("d"));
+  EXPECT_EQ(Form.ProgressBar_Scan->value(), 0);
+  EXPECT_TRUE(Values.isEmpty());
+}
+
+}  // namespace
