@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <algorithm>
 
 #include "LoopbackService.h"
 #include "QtPrinters.h"
@@ -42,10 +43,13 @@ QString ReadExpected(const QString& Name) {
   return QString::fromUtf8(File.readAll());
 }
 
-class EndToEndTest : public testing::TestWithParam<TScanCase> {};
+// One scan of the sample site: both panes, and what the service was asked for.
+struct TScanRecord {
+  QString Panes;
+  QList<QByteArray> Requests;
+};
 
-TEST_P(EndToEndTest, PanesReadAsExpected) {
-  const TScanCase& Case = GetParam();
+TScanRecord ScanSampleSite(const TScanCase& Case, int MaxTransfers) {
   const TSampleSite Site;
   TLoopbackService Service;
   Service.SetHandler([&Site](const TRecordedRequest& Request) -> std::optional<TCannedAnswer> {
@@ -53,6 +57,7 @@ TEST_P(EndToEndTest, PanesReadAsExpected) {
   });
 
   TMainForm Form(TServiceHosts{Service.Address(), Service.Address()});
+  Form.MaxTransfers = MaxTransfers;
   Form.WallClock = {[] { return QDateTime(QDate(2009, 1, 28), QTime(14, 3, 5)); },
                     QStringLiteral("-"), QStringLiteral(":"), QStringLiteral(".")};
   // Two readings 754 ms apart, across a wrap of the counter.
@@ -66,15 +71,52 @@ TEST_P(EndToEndTest, PanesReadAsExpected) {
   Form.Edit_Target->setText(QString::fromLatin1(Case.Target));
   Form.Button_Scan->click();
 
-  ASSERT_FALSE(Form.IsScanning());
-  const QString Actual = PaneTexts(Form);
-  const QString Expected = ReadExpected(QString::fromLatin1(Case.Name));
-  if (Actual != Expected) {
-    // Left beside the test program for a diff against the expected file.
-    QFile Out(QString::fromLatin1(Case.Name) + QStringLiteral(".actual.txt"));
-    if (Out.open(QIODevice::WriteOnly)) Out.write(Actual.toUtf8());
+  EXPECT_FALSE(Form.IsScanning());
+  EXPECT_LE(Form.HighestTransfers(), MaxTransfers);
+  return {PaneTexts(Form), Service.RequestTargets()};
+}
+
+// The list pages of one kind, in the order they were asked for.
+QList<QByteArray> ListPagesOf(const QList<QByteArray>& Requests, const QByteArray& Path) {
+  QList<QByteArray> Pages;
+  for (const QByteArray& Target : Requests) {
+    if (Target.contains(Path)) Pages << Target;
   }
-  EXPECT_EQ(Actual, Expected);
+  return Pages;
+}
+
+class EndToEndTest : public testing::TestWithParam<TScanCase> {};
+
+// One page at a time and six at once, the panes read the same, byte for byte, and the same
+// pages are asked for: only their order may differ, and not among one section's list pages.
+TEST_P(EndToEndTest, PanesReadAsExpected) {
+  const TScanCase& Case = GetParam();
+  const QString Expected = ReadExpected(QString::fromLatin1(Case.Name));
+  TScanRecord OneAtATime;
+  for (const int MaxTransfers : {1, 6}) {
+    SCOPED_TRACE(MaxTransfers);
+    TScanRecord Scan = ScanSampleSite(Case, MaxTransfers);
+    if (Scan.Panes != Expected) {
+      // Left beside the test program for a diff against the expected file.
+      QFile Out(QString::fromLatin1(Case.Name) + QStringLiteral(".actual.txt"));
+      if (Out.open(QIODevice::WriteOnly)) Out.write(Scan.Panes.toUtf8());
+    }
+    EXPECT_EQ(Scan.Panes, Expected);
+    if (MaxTransfers == 1) {
+      OneAtATime = Scan;
+      continue;
+    }
+    for (const QByteArray& Path :
+         {QByteArray("/i_profile_list.asp"), QByteArray("/board_list.asp"),
+          QByteArray("list_type=0&board_no=0"), QByteArray("/diary5_mydiary_list.asp")}) {
+      EXPECT_EQ(ListPagesOf(Scan.Requests, Path), ListPagesOf(OneAtATime.Requests, Path));
+    }
+    QList<QByteArray> Sorted = Scan.Requests;
+    QList<QByteArray> SortedOneAtATime = OneAtATime.Requests;
+    std::sort(Sorted.begin(), Sorted.end());
+    std::sort(SortedOneAtATime.begin(), SortedOneAtATime.end());
+    EXPECT_EQ(Sorted, SortedOneAtATime);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(SampleSite, EndToEndTest, testing::ValuesIn(ScanCases),

@@ -40,8 +40,8 @@ QCoro::Task<> TMainForm::CrawlBoard(TSectionCrawl& Section, QString TID) {
         // The query goes out as the list page has it: its character references are the
         // service's own spelling of the link.
         if (MoreLinks)
-          Section.StartView(MiniHomeUrl(QStringLiteral("/pims/board/general/board_view.asp?") +
-                                        Query));
+          Section.StartView(
+              MiniHomeUrl(QStringLiteral("/pims/board/general/board_view.asp?") + Query));
       }
       if (!Section.HasViews() || Section.Aborted()) break;
       const bool Fetched = co_await Section.NextView(View);

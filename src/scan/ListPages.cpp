@@ -73,10 +73,9 @@ QCoro::Task<bool> TSectionCrawl::TurnListPage(TExParser& List,
 bool TSectionCrawl::WantsView() const {
   if (Stopped() || Aborted()) return false;
   // One at a time, the pages go out exactly in the order of the links.
-  const qsizetype Ahead =
-      FForm.MaxTransfers <= 1
-          ? 1
-          : std::min(FItemLimit + 1 - FItemCount, FItemLimit + 1 - FEmptyViews);
+  const qsizetype Ahead = FForm.MaxTransfers <= 1
+                              ? 1
+                              : std::min(FItemLimit + 1 - FItemCount, FItemLimit + 1 - FEmptyViews);
   return static_cast<qsizetype>(FViews.size()) < Ahead;
 }
 

@@ -150,9 +150,9 @@ QCoro::Task<> TMainForm::RunSections(QString TID, int32_t ItemLimit) {
   for (const TSectionKind* Kind : Kinds) Sections.push_back({Kind, nullptr, nullptr, {}});
   auto Start = [&](TRunningSection& Section) {
     Section.Output = std::make_unique<TSectionOutput>();
-    Section.Crawl = std::make_unique<TSectionCrawl>(*this, *Section.Output, QString::fromUtf16(Section.Kind->Label),
-                                                    QString::fromUtf16(Section.Kind->StartLine),
-                                                    ItemLimit);
+    Section.Crawl = std::make_unique<TSectionCrawl>(
+        *this, *Section.Output, QString::fromUtf16(Section.Kind->Label),
+        QString::fromUtf16(Section.Kind->StartLine), ItemLimit);
     Section.Task.emplace(RunSection(*Section.Kind, *Section.Crawl, TID));
   };
 
@@ -183,17 +183,16 @@ QCoro::Task<> TMainForm::RunSections(QString TID, int32_t ItemLimit) {
   FHighestTransfers = FHttp->HighestRunning();
 }
 
-QCoro::Task<> TMainForm::RunSection(const TSectionKind& Kind, TSectionCrawl& Section,
-                                    QString TID) {
+QCoro::Task<> TMainForm::RunSection(const TSectionKind& Kind, TSectionCrawl& Section, QString TID) {
   co_await (this->*Kind.Crawl)(Section, TID);
   co_await Section.Drain();
 }
 
-void TMainForm::ScanSectionAlone(const TSectionKind& Kind, const QString& TID,
-                                 int32_t ItemLimit) {
+void TMainForm::ScanSectionAlone(const TSectionKind& Kind, const QString& TID, int32_t ItemLimit) {
   const TClientForCall Client(*this);
   TSectionOutput Output(true);
-  TSectionCrawl Section(*this, Output, QString::fromUtf16(Kind.Label), QString::fromUtf16(Kind.StartLine), ItemLimit);
+  TSectionCrawl Section(*this, Output, QString::fromUtf16(Kind.Label),
+                        QString::fromUtf16(Kind.StartLine), ItemLimit);
   QCoro::waitFor(RunSection(Kind, Section, TID));
 }
 

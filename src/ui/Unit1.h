@@ -170,7 +170,8 @@ class TMainForm : public QWidget {
   class TClientForCall {
    public:
     explicit TClientForCall(TMainForm& Form) : FForm(Form), FOwned(Form.FHttp == nullptr) {
-      if (FOwned) FForm.FHttp = std::make_unique<THttpSession>(FForm.HttpLimits, FForm.MaxTransfers);
+      if (FOwned)
+        FForm.FHttp = std::make_unique<THttpSession>(FForm.HttpLimits, FForm.MaxTransfers);
     }
     ~TClientForCall() {
       if (FOwned) FForm.FHttp.reset();
