@@ -1,7 +1,5 @@
 // Drives one cursor through a sequence of operations decoded from the input and holds every
-// result against a plain model that follows the cursor's rules literally: copied windows, a
-// naive search, 64-bit arithmetic. The cursor itself works on views and with a 32-bit cut, so
-// the two can only agree if both are right.
+// result against a plain model that follows the cursor's rules literally (ExParserModel.h).
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -13,56 +11,13 @@
 #include <string>
 
 #include "ExParser.h"
+#include "ExParserModel.h"
 #include "ExString.h"
 
 namespace {
 
-constexpr qint64 Int32Max = std::numeric_limits<qint32>::max();
+constexpr qint64 Int32Max = TExParserModel::Int32Max;
 constexpr qint64 Int32Min = std::numeric_limits<qint32>::min();
-
-struct TModel {
-  std::u16string Source;
-  qint64 Position = 1;
-  qint64 Step = 1;
-  qint64 MaxLength = Int32Max;
-
-  std::u16string Window(qint64 WindowLength) const {
-    const qint64 Length = WindowLength > 0 ? WindowLength : MaxLength;
-    const qint64 Start = std::max<qint64>(Position, 1);
-    if (Length <= 0 || Start > static_cast<qint64>(Source.size())) return {};
-    return Source.substr(Start - 1, Length);
-  }
-
-  static qint64 Find(const std::u16string& Text, const std::u16string& Marker) {
-    if (Marker.empty() || Text.empty() || Marker.size() > Text.size()) return 0;
-    for (size_t I = 0; I + Marker.size() <= Text.size(); ++I) {
-      if (std::equal(Marker.begin(), Marker.end(), Text.begin() + I)) return I + 1;
-    }
-    return 0;
-  }
-
-  bool SkipPast(const std::u16string& Marker, qint64 WindowLength) {
-    const qint64 P = Find(Window(WindowLength), Marker);
-    if (P == 0) return false;
-    Position = Position + P + static_cast<qint64>(Marker.size()) - 1 + Step;
-    return true;
-  }
-
-  bool ExtractBetween(std::u16string& Text, const std::u16string& StartMarker,
-                      const std::u16string& EndMarker, qint64 WindowLength) {
-    Text.clear();
-    const std::u16string Work = Window(WindowLength);
-    const qint64 P = Find(Work, StartMarker);
-    if (P == 0) return false;
-    const std::u16string Rest = Work.substr(P - 1 + StartMarker.size());
-    const qint64 E = Find(Rest, EndMarker);
-    if (E == 0) return false;
-    Text = Rest.substr(0, E - 1);
-    Position = Position + P + static_cast<qint64>(StartMarker.size()) + E +
-               static_cast<qint64>(EndMarker.size()) - 1 + Step;
-    return true;
-  }
-};
 
 void Require(bool Condition, const char* What) {
   if (Condition) return;
@@ -114,7 +69,7 @@ qint64 PositionOrLength(FuzzedDataProvider& Data, qint64 TextSize) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Bytes, size_t Size) {
   FuzzedDataProvider Data(Bytes, Size);
   TExParser Cursor;
-  TModel Model;
+  TExParserModel Model;
   Require(Cursor.Position == 1 && Cursor.Step == 1 && Cursor.MaxLength == Int32Max, "start values");
 
   for (int Operation = 0; Operation < 64 && Data.remaining_bytes() > 0; ++Operation) {
