@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <limits>
 #include <string>
 
@@ -64,16 +65,69 @@ qint64 PositionOrLength(FuzzedDataProvider& Data, qint64 TextSize) {
   }
 }
 
+// An item a page's reader finds again and again: ExtractBetween of two markers, or SkipPast
+// of one (End empty).
+struct TItem {
+  QString Page;
+  QString Start;
+  QString End;
+};
+
+double CpuSeconds() {
+  timespec Now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &Now);
+  return static_cast<double>(Now.tv_sec) + static_cast<double>(Now.tv_nsec) / 1e9;
+}
+
+// Reads Page as a crawler reads a list page of items that it passes over: the item, then a
+// search for a marker that no text holds (the texts never hold U+FFFF), item after item.
+// Best of three, so that a busy moment of the machine counts for little.
+double SecondsToRead(const QString& Page, const TItem& Item) {
+  const QString Missing(QChar(0xFFFF));
+  double Best = 1e9;
+  for (int Run = 0; Run < 3; ++Run) {
+    const double Begin = CpuSeconds();
+    TExParser Cursor;
+    Cursor.Source = Page;
+    Cursor.Position = 0;
+    QString Text;
+    for (qsizetype Items = 0; Items <= Page.size(); ++Items) {
+      if (!(Item.End.isEmpty() ? Cursor.SkipPast(Item.Start)
+                               : Cursor.ExtractBetween(Text, Item.Start, Item.End)))
+        break;
+      Cursor.SkipPast(Missing);
+      Cursor.ExtractBetween(Text, Item.Start, Missing);
+    }
+    Best = std::min(Best, CpuSeconds() - Begin);
+  }
+  return Best;
+}
+
+// The same text repeated to 16 Ki characters and to eight times that: quadratic time makes the
+// larger read cost 64 times the smaller, linear time 8 times. The bound is generous, and reads
+// too short to time well pass.
+void CheckCost(const TItem& Item) {
+  const qsizetype Repeats = (16384 + Item.Page.size() - 1) / Item.Page.size();
+  const double Small = SecondsToRead(Item.Page.repeated(Repeats), Item);
+  const double Large = SecondsToRead(Item.Page.repeated(8 * Repeats), Item);
+  if (Large > 32 * Small && Large > 0.05) {
+    std::fprintf(stderr, "reading 8 times the text took %.0f times as long (%.3f s)\n",
+                 Large / Small, Large);
+    std::abort();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Bytes, size_t Size) {
   FuzzedDataProvider Data(Bytes, Size);
   TExParser Cursor;
   TExParserModel Model;
+  TItem Found;  // the last item found to the end of the text, for the cost check
   Require(Cursor.Position == 1 && Cursor.Step == 1 && Cursor.MaxLength == Int32Max, "start values");
 
   for (int Operation = 0; Operation < 64 && Data.remaining_bytes() > 0; ++Operation) {
-    switch (Data.ConsumeIntegralInRange<int>(0, 6)) {
+    switch (Data.ConsumeIntegralInRange<int>(0, 7)) {
       case 0: {
         Model.Source = TextOf(Data.ConsumeRandomLengthString(512));
         Cursor.Source = ToQString(Model.Source);
@@ -94,9 +148,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Bytes, size_t Size) {
       case 4: {
         const std::u16string Marker = TextOf(Data.ConsumeRandomLengthString(8));
         const qint64 WindowLength = PositionOrLength(Data, Model.Source.size());
-        Require(Cursor.SkipPast(ToQString(Marker), WindowLength) ==
-                    Model.SkipPast(Marker, WindowLength),
-                "SkipPast result");
+        const bool Result = Model.SkipPast(Marker, WindowLength);
+        Require(Cursor.SkipPast(ToQString(Marker), WindowLength) == Result, "SkipPast result");
+        if (Result && WindowLength <= 0) Found = {Cursor.Source, ToQString(Marker), {}};
         break;
       }
       case 5: {
@@ -105,11 +159,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Bytes, size_t Size) {
         const qint64 WindowLength = Data.ConsumeBool() ? 0 : Model.Source.size() / 2 + 1;
         QString Text = QStringLiteral("stale");
         std::u16string ModelText;
+        const bool Result = Model.ExtractBetween(ModelText, StartMarker, EndMarker, WindowLength);
         Require(Cursor.ExtractBetween(Text, ToQString(StartMarker), ToQString(EndMarker),
-                                      WindowLength) ==
-                    Model.ExtractBetween(ModelText, StartMarker, EndMarker, WindowLength),
+                                      WindowLength) == Result,
                 "ExtractBetween result");
         Require(Text == ToQString(ModelText), "ExtractBetween text");
+        if (Result && WindowLength == 0) {
+          Found = {Cursor.Source, ToQString(StartMarker), ToQString(EndMarker)};
+        }
+        break;
+      }
+      case 6: {
+        // Written where it stands, as code that edits a page in place would: the cursor must
+        // not go on from what it found in the text before.
+        if (Model.Source.empty()) break;
+        const size_t At = Data.ConsumeIntegralInRange<size_t>(0, Model.Source.size() - 1);
+        const char16_t Character = TextOf(Data.ConsumeBytesAsString(1)).append(u"a")[0];
+        Model.Source[At] = Character;
+        Cursor.Source.data()[At] = QChar(Character);
         break;
       }
       default: {
@@ -131,5 +198,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Bytes, size_t Size) {
       Cursor.Position = 0;
     }
   }
+  // Now and then, not always: it reads texts a thousand times longer than the others.
+  if (Size % 8 == 0 && !Found.Page.isEmpty()) CheckCost(Found);
   return 0;
 }
