@@ -150,24 +150,13 @@ void SeenListLookup(benchmark::State& State) {
 
 }  // namespace
 
-BENCHMARK(HostilePhotoList)
-    ->Arg(1 << 20)
-    ->Arg(16 << 20)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(HostileDiaryDay)
-    ->Arg(1 << 20)
-    ->Arg(16 << 20)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(HostileIntroList)
-    ->Arg(1 << 20)
-    ->Arg(16 << 20)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(HostileBoardList)
-    ->Arg(1 << 20)
-    ->Arg(16 << 20)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
+// A page as large as the crawler meets it at most and one sixteenth of that.
+void PageSizes(benchmark::internal::Benchmark* Benchmark) {
+  Benchmark->Arg(1 << 20)->Arg(16 << 20)->UseRealTime()->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(HostilePhotoList)->Apply(PageSizes);
+BENCHMARK(HostileDiaryDay)->Apply(PageSizes);
+BENCHMARK(HostileIntroList)->Apply(PageSizes);
+BENCHMARK(HostileBoardList)->Apply(PageSizes);
 BENCHMARK(SeenListLookup)->Arg(1)->Arg(50);

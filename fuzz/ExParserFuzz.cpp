@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <limits>
 #include <string>
 
+#include "CpuTime.h"
 #include "ExParser.h"
 #include "ExParserModel.h"
 #include "ExString.h"
@@ -72,12 +72,6 @@ struct TItem {
   QString Start;
   QString End;
 };
-
-double CpuSeconds() {
-  timespec Now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &Now);
-  return static_cast<double>(Now.tv_sec) + static_cast<double>(Now.tv_nsec) / 1e9;
-}
 
 // Reads Page as a crawler reads a list page of items that it passes over: the item, then a
 // search for a marker that no text holds (the texts never hold U+FFFF), item after item.

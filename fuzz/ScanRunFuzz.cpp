@@ -11,7 +11,7 @@
 // kind, the TID or domain choice and whether Stop is clicked during the scan.
 //
 // Some inputs are scanned twice more, their pages repeated to tens of thousands of characters
-// and to eight times that, to check that a scan costs time linear in what it reads. The list
+// and to sixteen times that, to check that a scan costs time linear in what it reads. The list
 // pages whose links lead to further pages are not repeated, so that the number of pages read
 // stays that of the input, nor the main-page pass's pages.
 
@@ -24,10 +24,10 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <vector>
 
 #include "CodePage.h"
+#include "CpuTime.h"
 #include "FetchPage.h"
 #include "ScanState.h"
 #include "Unit1.h"
@@ -103,12 +103,6 @@ bool FetchPage(QString& Body, THttpClient&, const QString& Url, const QString&, 
 }
 
 namespace {
-
-double CpuSeconds() {
-  timespec Now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &Now);
-  return static_cast<double>(Now.tv_sec) + static_cast<double>(Now.tv_nsec) / 1e9;
-}
 
 double ScanSeconds(qsizetype PageRepeats) {
   Repeats = PageRepeats;
