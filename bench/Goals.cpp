@@ -76,6 +76,16 @@ const TRatioGoal Goals[] = {
      1.5, Wall},
     {"decoding: 1 MiB CP949 / bare iconv", "DecodeCp949", 1, "BareIconv", 1, 1.2, Cpu},
     {"scan: wall time / plain libcurl replay", "DetailedScan", 1, nullptr, 1, 1.2, Wall},
+    {"hostile photo list: per byte, 16 MiB / 1 MiB", "HostilePhotoList/16777216", 16 << 20,
+     "HostilePhotoList/1048576", 1 << 20, 2.0, Wall},
+    {"hostile diary day: per byte, 16 MiB / 1 MiB", "HostileDiaryDay/16777216", 16 << 20,
+     "HostileDiaryDay/1048576", 1 << 20, 2.0, Wall},
+    {"hostile intro list: per byte, 16 MiB / 1 MiB", "HostileIntroList/16777216", 16 << 20,
+     "HostileIntroList/1048576", 1 << 20, 2.0, Wall},
+    {"hostile board list: per byte, 16 MiB / 1 MiB", "HostileBoardList/16777216", 16 << 20,
+     "HostileBoardList/1048576", 1 << 20, 2.0, Wall},
+    {"seen list: per lookup, 50 long keys / 1 key", "SeenListLookup/50", 1, "SeenListLookup/1", 1,
+     2.0, Cpu},
 };
 
 std::optional<double> PerUnit(const std::map<std::string, TMeasured>& Medians, const char* Name,

@@ -1,7 +1,5 @@
 // Drives one cursor through a sequence of operations decoded from the input and holds every
-// result against a plain model that follows the cursor's rules literally: copied windows, a
-// naive search, 64-bit arithmetic. The cursor itself works on views and with a 32-bit cut, so
-// the two can only agree if both are right.
+// result against a plain model that follows the cursor's rules literally (ExParserModel.h).
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -12,57 +10,15 @@
 #include <limits>
 #include <string>
 
+#include "CpuTime.h"
 #include "ExParser.h"
+#include "ExParserModel.h"
 #include "ExString.h"
 
 namespace {
 
-constexpr qint64 Int32Max = std::numeric_limits<qint32>::max();
+constexpr qint64 Int32Max = TExParserModel::Int32Max;
 constexpr qint64 Int32Min = std::numeric_limits<qint32>::min();
-
-struct TModel {
-  std::u16string Source;
-  qint64 Position = 1;
-  qint64 Step = 1;
-  qint64 MaxLength = Int32Max;
-
-  std::u16string Window(qint64 WindowLength) const {
-    const qint64 Length = WindowLength > 0 ? WindowLength : MaxLength;
-    const qint64 Start = std::max<qint64>(Position, 1);
-    if (Length <= 0 || Start > static_cast<qint64>(Source.size())) return {};
-    return Source.substr(Start - 1, Length);
-  }
-
-  static qint64 Find(const std::u16string& Text, const std::u16string& Marker) {
-    if (Marker.empty() || Text.empty() || Marker.size() > Text.size()) return 0;
-    for (size_t I = 0; I + Marker.size() <= Text.size(); ++I) {
-      if (std::equal(Marker.begin(), Marker.end(), Text.begin() + I)) return I + 1;
-    }
-    return 0;
-  }
-
-  bool SkipPast(const std::u16string& Marker, qint64 WindowLength) {
-    const qint64 P = Find(Window(WindowLength), Marker);
-    if (P == 0) return false;
-    Position = Position + P + static_cast<qint64>(Marker.size()) - 1 + Step;
-    return true;
-  }
-
-  bool ExtractBetween(std::u16string& Text, const std::u16string& StartMarker,
-                      const std::u16string& EndMarker, qint64 WindowLength) {
-    Text.clear();
-    const std::u16string Work = Window(WindowLength);
-    const qint64 P = Find(Work, StartMarker);
-    if (P == 0) return false;
-    const std::u16string Rest = Work.substr(P - 1 + StartMarker.size());
-    const qint64 E = Find(Rest, EndMarker);
-    if (E == 0) return false;
-    Text = Rest.substr(0, E - 1);
-    Position = Position + P + static_cast<qint64>(StartMarker.size()) + E +
-               static_cast<qint64>(EndMarker.size()) - 1 + Step;
-    return true;
-  }
-};
 
 void Require(bool Condition, const char* What) {
   if (Condition) return;
@@ -109,16 +65,63 @@ qint64 PositionOrLength(FuzzedDataProvider& Data, qint64 TextSize) {
   }
 }
 
+// An item a page's reader finds again and again: ExtractBetween of two markers, or SkipPast
+// of one (End empty).
+struct TItem {
+  QString Page;
+  QString Start;
+  QString End;
+};
+
+// Reads Page as a crawler reads a list page of items that it passes over: the item, then a
+// search for a marker that no text holds (the texts never hold U+FFFF), item after item.
+// Best of three, so that a busy moment of the machine counts for little.
+double SecondsToRead(const QString& Page, const TItem& Item) {
+  const QString Missing(QChar(0xFFFF));
+  double Best = 1e9;
+  for (int Run = 0; Run < 3; ++Run) {
+    const double Begin = CpuSeconds();
+    TExParser Cursor;
+    Cursor.Source = Page;
+    Cursor.Position = 0;
+    QString Text;
+    for (qsizetype Items = 0; Items <= Page.size(); ++Items) {
+      if (!(Item.End.isEmpty() ? Cursor.SkipPast(Item.Start)
+                               : Cursor.ExtractBetween(Text, Item.Start, Item.End)))
+        break;
+      Cursor.SkipPast(Missing);
+      Cursor.ExtractBetween(Text, Item.Start, Missing);
+    }
+    Best = std::min(Best, CpuSeconds() - Begin);
+  }
+  return Best;
+}
+
+// The same text repeated to 16 Ki characters and to eight times that: quadratic time makes the
+// larger read cost 64 times the smaller, linear time 8 times. The bound is generous, and reads
+// too short to time well pass.
+void CheckCost(const TItem& Item) {
+  const qsizetype Repeats = (16384 + Item.Page.size() - 1) / Item.Page.size();
+  const double Small = SecondsToRead(Item.Page.repeated(Repeats), Item);
+  const double Large = SecondsToRead(Item.Page.repeated(8 * Repeats), Item);
+  if (Large > 32 * Small && Large > 0.05) {
+    std::fprintf(stderr, "reading 8 times the text took %.0f times as long (%.3f s)\n",
+                 Large / Small, Large);
+    std::abort();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Bytes, size_t Size) {
   FuzzedDataProvider Data(Bytes, Size);
   TExParser Cursor;
-  TModel Model;
+  TExParserModel Model;
+  TItem Found;  // the last item found to the end of the text, for the cost check
   Require(Cursor.Position == 1 && Cursor.Step == 1 && Cursor.MaxLength == Int32Max, "start values");
 
   for (int Operation = 0; Operation < 64 && Data.remaining_bytes() > 0; ++Operation) {
-    switch (Data.ConsumeIntegralInRange<int>(0, 6)) {
+    switch (Data.ConsumeIntegralInRange<int>(0, 7)) {
       case 0: {
         Model.Source = TextOf(Data.ConsumeRandomLengthString(512));
         Cursor.Source = ToQString(Model.Source);
@@ -139,9 +142,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Bytes, size_t Size) {
       case 4: {
         const std::u16string Marker = TextOf(Data.ConsumeRandomLengthString(8));
         const qint64 WindowLength = PositionOrLength(Data, Model.Source.size());
-        Require(Cursor.SkipPast(ToQString(Marker), WindowLength) ==
-                    Model.SkipPast(Marker, WindowLength),
-                "SkipPast result");
+        const bool Result = Model.SkipPast(Marker, WindowLength);
+        Require(Cursor.SkipPast(ToQString(Marker), WindowLength) == Result, "SkipPast result");
+        if (Result && WindowLength <= 0) Found = {Cursor.Source, ToQString(Marker), {}};
         break;
       }
       case 5: {
@@ -150,11 +153,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Bytes, size_t Size) {
         const qint64 WindowLength = Data.ConsumeBool() ? 0 : Model.Source.size() / 2 + 1;
         QString Text = QStringLiteral("stale");
         std::u16string ModelText;
+        const bool Result = Model.ExtractBetween(ModelText, StartMarker, EndMarker, WindowLength);
         Require(Cursor.ExtractBetween(Text, ToQString(StartMarker), ToQString(EndMarker),
-                                      WindowLength) ==
-                    Model.ExtractBetween(ModelText, StartMarker, EndMarker, WindowLength),
+                                      WindowLength) == Result,
                 "ExtractBetween result");
         Require(Text == ToQString(ModelText), "ExtractBetween text");
+        if (Result && WindowLength == 0) {
+          Found = {Cursor.Source, ToQString(StartMarker), ToQString(EndMarker)};
+        }
+        break;
+      }
+      case 6: {
+        // Written where it stands, as code that edits a page in place would: the cursor must
+        // not go on from what it found in the text before.
+        if (Model.Source.empty()) break;
+        const size_t At = Data.ConsumeIntegralInRange<size_t>(0, Model.Source.size() - 1);
+        const char16_t Character = TextOf(Data.ConsumeBytesAsString(1)).append(u"a")[0];
+        Model.Source[At] = Character;
+        Cursor.Source.data()[At] = QChar(Character);
         break;
       }
       default: {
@@ -176,5 +192,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Bytes, size_t Size) {
       Cursor.Position = 0;
     }
   }
+  // Now and then, not always: it reads texts a thousand times longer than the others.
+  if (Size % 8 == 0 && !Found.Page.isEmpty()) CheckCost(Found);
   return 0;
 }

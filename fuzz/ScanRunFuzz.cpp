@@ -9,18 +9,25 @@
 // without losing the path of a later page that cannot be fetched. The confirmation page gets
 // an owner's name in front, so that most scans get past it. The input's size picks the scan
 // kind, the TID or domain choice and whether Stop is clicked during the scan.
+//
+// Some inputs are scanned twice more, their pages repeated to tens of thousands of characters
+// and to sixteen times that, to check that a scan costs time linear in what it reads. The list
+// pages whose links lead to further pages are not repeated, so that the number of pages read
+// stays that of the input, nor the main-page pass's pages.
 
 #include <QApplication>
 #include <QDateTime>
 #include <QMetaObject>
 #include <QRegularExpression>
 #include <QString>
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 #include "CodePage.h"
+#include "CpuTime.h"
 #include "FetchPage.h"
 #include "ScanState.h"
 #include "Unit1.h"
@@ -54,7 +61,8 @@ struct TPage {
 TMainForm* Form = nullptr;
 std::vector<TPage> Pages;
 int FetchCount = 0;
-int StopAtFetch = 0;  // 0: Stop is never clicked
+int StopAtFetch = 0;    // 0: Stop is never clicked
+qsizetype Repeats = 1;  // how often a page that the cost check makes larger holds its text
 
 void Require(bool Condition, const char* What) {
   if (Condition) return;
@@ -83,9 +91,47 @@ bool FetchPage(QString& Body, THttpClient&, const QString& Url, const QString&, 
   size_t Kind = 0;
   while (Kind + 1 < PageKinds.size() && !Url.contains(PageKinds[Kind])) ++Kind;
   const TPage& Page = Pages[Kind % Pages.size()];
-  Body = Kind == 0 && !Page.Fails ? OwnerPrefix + Page.Text : Page.Text;
+  // The main-page pass's pages keep their size, so that its items do not reach the item limit
+  // and the list pass, where items are passed over, still runs.
+  const bool KeepsItsSize = PageKinds[Kind] == QStringLiteral("/board_list.asp?") ||
+                            PageKinds[Kind] == QStringLiteral("/diary5_mydiary_list.asp?") ||
+                            Url.contains(QStringLiteral("urlstr=phot&tid=")) ||
+                            Url.contains(QStringLiteral("urlstr=diar&list_type=2"));
+  const QString Text = Page.Fails || KeepsItsSize ? Page.Text : Page.Text.repeated(Repeats);
+  Body = Kind == 0 && !Page.Fails ? OwnerPrefix + Text : Text;
   return !Page.Fails;
 }
+
+namespace {
+
+double ScanSeconds(qsizetype PageRepeats) {
+  Repeats = PageRepeats;
+  FetchCount = 0;
+  const double Begin = CpuSeconds();
+  Form->Button_ScanClick();
+  // A Stop click that the scan never let through must not reach the next run.
+  QCoreApplication::removePostedEvents(Form->Button_Stop);
+  Repeats = 1;
+  return CpuSeconds() - Begin;
+}
+
+// Scans with pages of 32 Ki characters and more, then sixteen times that. What each costs
+// over the scan of the input as it is grows 16 times in linear time, 256 times in quadratic
+// time. The bound is generous, and growth too small to time well passes.
+void CheckCost(double BaseSeconds) {
+  qsizetype Longest = 1;
+  for (const TPage& Page : Pages) Longest = std::max(Longest, Page.Text.size());
+  const qsizetype Small = (32768 + Longest - 1) / Longest;
+  const double SmallGrowth = std::max(ScanSeconds(Small) - BaseSeconds, 0.0);
+  const double LargeGrowth = ScanSeconds(16 * Small) - BaseSeconds;
+  if (LargeGrowth > 64 * SmallGrowth && LargeGrowth > 0.1) {
+    std::fprintf(stderr, "scan: pages 16 times as long cost %.3f s more, not %.3f s\n", LargeGrowth,
+                 16 * SmallGrowth);
+    std::abort();
+  }
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* Argc, char*** Argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -114,9 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Bytes, size_t Size) {
   (ByDomain ? Form->RadioButton_Domain : Form->RadioButton_TID)->setChecked(true);
   Form->Edit_Target->setText(ByDomain ? QStringLiteral("fuzz") : QStringLiteral("1"));
 
-  Form->Button_ScanClick();
-  // A Stop click that the scan never let through must not reach the next run.
-  QCoreApplication::removePostedEvents(Form->Button_Stop);
+  const double BaseSeconds = ScanSeconds(1);
 
   Require(!Form->IsScanning(), "the scan is over");
   Require(Form->Button_Scan->isEnabled() && !Form->Button_Stop->isEnabled() &&
@@ -130,5 +174,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Bytes, size_t Size) {
           "the status pane ends with how the scan ended");
   Require(TrackerCount >= 0 && SuspectCount >= 0 && ThreatLevel >= 0 && ThreatLevel <= 3,
           "the counts and the level are in range");
+  if (Size % 16 == 3) CheckCost(BaseSeconds);
   return 0;
 }

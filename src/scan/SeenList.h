@@ -1,16 +1,22 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
+#include <string>
+#include <unordered_set>
 
 // The keys of the items a section's main-page pass has classified, so that its list pass does
 // not classify them a second time. Keys are compared whole and without regard to letter case:
-// a key that holds "=" is found like any other.
+// a key that holds "=" is found like any other. A lookup costs the same however many keys
+// there are, since a page can make both the list and its keys long.
 class TSeenList {
  public:
   void Add(const QString& Key);
   bool Contains(const QString& Key) const;
 
  private:
-  QStringList FKeys;
+  // What a key is compared by: one value per UTF-16 unit, equal for two keys exactly when
+  // QString::compare(..., Qt::CaseInsensitive) finds them equal.
+  static std::u32string Folded(const QString& Key);
+
+  std::unordered_set<std::u32string> FKeys;
 };

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <vector>
 
 // A forward-only cursor over one text: finds literal markers from Position onwards and cuts
 // out what lies between two of them. Every page and post is read with it, and the crawlers and
@@ -28,5 +29,26 @@ class TExParser {
   qint64 MaxLength = 2147483647;
 
  private:
-  QStringView Window(qint64 WindowLength) const;
+  // A stretch of Source by 0-based start and length.
+  struct TStretch {
+    qsizetype Start = 0;
+    qsizetype Length = 0;
+  };
+
+  // One search to the end of Source: Marker's first place at or after From, -1 for none.
+  struct TSearch {
+    QString Marker;
+    qsizetype From = 0;
+    qsizetype Found = -1;
+  };
+
+  TStretch Window(qint64 WindowLength) const;
+  qsizetype Search(const QString& Marker, TStretch In);
+  qsizetype SearchToEnd(const QString& Marker, qsizetype From);
+
+  // The text FSearches were made in, held so that its buffer cannot be freed and handed to a
+  // new text of the same length while they are remembered.
+  QString FSearchedSource;
+  std::vector<TSearch> FSearches;
+  size_t FOldestSearch = 0;
 };
