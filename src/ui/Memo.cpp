@@ -60,7 +60,8 @@ void TMemo::AddLine(const QString& Line, const QString& ToolTip) {
 QString TMemo::ToolTipAt(const QPoint& Position, QRect* Line) const {
   const QTextBlock Block = cursorForPosition(Position).block();
   if (!Block.isValid()) return {};
-  // The nearest line is not enough: below the last line or beside the text there is none.
+  // The nearest line is not enough: below the last line there is none. Across the pane, the
+  // whole width of a line is the line.
   const QRect Area = blockBoundingGeometry(Block).translated(contentOffset()).toAlignedRect();
   if (Position.y() < Area.top() || Position.y() > Area.bottom() ||
       !viewport()->rect().contains(Position))
