@@ -82,7 +82,8 @@ bool TMainForm::VerifyTarget(QString& OwnerName, const QString& TID) {
   if (!Page.ExtractBetween(Preview, QStringLiteral("PreViewWindow"), QStringLiteral("</a>")))
     return true;
   if (UpperCaseAscii(Preview).contains(QStringLiteral("SWF"))) {
-    AppendLog(Memo_Result, QStringLiteral("[보통 가능성] 기본사진"), true);
+    AppendLog(Memo_Result, QStringLiteral("[보통 가능성] 기본사진"), true,
+              FindingReason(u"초기화면 미리보기에 플래시(SWF)가 있음", Preview));
     ThreatLevel = flPossible;
     SuspectCount += 1;
   }
