@@ -253,6 +253,9 @@ TEST(FetchPageTest, EndsAFetchThatStallsRunsTooLongOrGrowsTooLarge) {
        false, "200"},
       {"BodyAtTheLimit", Lowered(60s, 60s, 1000), TCannedAnswer::Page(Kilobyte), true, "1000"},
       {"BodyOverTheLimit", Lowered(60s, 60s, 999), TCannedAnswer::Page(Kilobyte), false, "200"},
+      // Announced as too large: it fails at its head, whatever follows.
+      {"BodyAnnouncedOverTheLimit", Lowered(60s, 60s, 999),
+       TCannedAnswer::Page(Kilobyte).WithFault(TCannedAnswer::ShortBody), false, "200"},
   };
   TLoopbackService Service;
   for (const TLimitCase& Case : Cases) {

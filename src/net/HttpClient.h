@@ -38,6 +38,7 @@ struct THttpResult {
     NoAnswer,  // no status line arrived: refused, reset or timed out before it
     CutOff,    // a status line arrived but the answer did not come to its end, or was too large
     Complete,  // a whole answer arrived, whatever its status
+    Aborted,   // its owner gave the request up before it ended (a Stop, the session's end)
   };
   TOutcome Outcome = NoAnswer;
   // The code to report: the answer's, or when no status line arrived the last one this client
