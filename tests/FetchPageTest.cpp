@@ -238,6 +238,10 @@ TCannedAnswer Trickled(const QByteArray& Body, std::chrono::milliseconds Delay) 
   return TCannedAnswer::Page(Body).WithFault(TCannedAnswer::Trickle, Delay);
 }
 
+// A chunked answer of one chunk "ok" whose trailers follow.
+const QByteArray ChunkedHead =
+    "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nok\r\n0\r\n";
+
 // A server that stalls, or floods, fails the fetch; one that keeps sending slowly does not.
 TEST(FetchPageTest, EndsAFetchThatStallsRunsTooLongOrGrowsTooLarge) {
   const QByteArray Kilobyte(1000, 'k');
@@ -256,6 +260,16 @@ TEST(FetchPageTest, EndsAFetchThatStallsRunsTooLongOrGrowsTooLarge) {
       // Announced as too large: it fails at its head, whatever follows.
       {"BodyAnnouncedOverTheLimit", Lowered(60s, 60s, 999),
        TCannedAnswer::Page(Kilobyte).WithFault(TCannedAnswer::ShortBody), false, "200"},
+      // Trailers count with the head lines against a limit of their own (libcurl bounds the
+      // head alone).
+      {"TrailersWithinTheHeadLimit", Lowered(60s, 60s, 1000),
+       TCannedAnswer::Raw(ChunkedHead + "X-Trailer: a\r\nX-Trailer: b\r\n\r\n"), true, "2"},
+      {"TrailersPastTheHeadLimit", Lowered(60s, 60s, 1000),
+       TCannedAnswer::Raw(
+           ChunkedHead + QByteArray("X-Trailer: " + QByteArray(1000, 't') + "\r\n").repeated(1100) +
+           "\r\n"),
+       false, "200"},
+
   };
   TLoopbackService Service;
   for (const TLimitCase& Case : Cases) {

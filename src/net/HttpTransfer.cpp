@@ -115,6 +115,7 @@ bool THttpTransfer::Prepare(const QString& Url, const QByteArray& Body, const QS
   FHeadEnded = false;
   FHasLocation = false;
   FStatus = -1;
+  FHeadBytes = 0;
   FLastByte = THttpClock::now();
   return true;
 }
@@ -123,6 +124,9 @@ size_t THttpTransfer::OnHeader(char* Data, size_t Size, size_t Count, void* Self
   auto* Transfer = static_cast<THttpTransfer*>(Self);
   const size_t Length = Size * Count;
   Transfer->FLastByte = THttpClock::now();
+  // Trailers come here too, so this bounds everything of an answer but its body.
+  Transfer->FHeadBytes += static_cast<qint64>(Length);
+  if (Transfer->FHeadBytes > Transfer->FLimits.MaxHeadBytes) return 0;
   if (StartsWithNoCase(Data, Length, "http/")) {
     // A new answer begins (an interim 100 Continue is followed by the real one); only the
     // last answer's Location counts.

@@ -70,5 +70,6 @@ class THttpTransfer {
   bool FHeadEnded = false;  // the blank line that closes the answer's head has arrived
   bool FHasLocation = false;
   int FStatus = -1;
+  qint64 FHeadBytes = 0;  // every head and trailer line of the answer so far
   THttpClock::time_point FLastByte;
 };
