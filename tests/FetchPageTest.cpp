@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QSet>
+#include <atomic>
 #include <optional>
 
 #include "CodePage.h"
@@ -284,3 +286,32 @@ TEST(FetchPageTest, EndsAFetchThatStallsRunsTooLongOrGrowsTooLarge) {
 }
 
 }  // namespace
+
+// A server that sets 49 new cookies in every answer besides its session cookie, set again each
+// time (libcurl takes 50 of an answer), and in the first answer one cookie of 5 KB.
+TEST(FetchPageTest, KeepsTheNewestHundredCookiesOfAScan) {
+  TLoopbackService Service;
+  std::atomic<int> Answers{0};
+  Service.SetHandler([&Answers](const TRecordedRequest&) -> std::optional<TCannedAnswer> {
+    const int Answer = Answers++;
+    TCannedAnswer Page = TCannedAnswer::Page("page").WithHeader("Set-Cookie", "sid=s1; Path=/");
+    if (Answer == 0) Page = Page.WithHeader("Set-Cookie", "big=" + QByteArray(5000, 'b'));
+    for (int I = 0; I < 49; ++I)
+      Page = Page.WithHeader("Set-Cookie", "c" + QByteArray::number(Answer * 49 + I) + "=v");
+    return Page;
+  });
+  THttpClient Http;
+  QString Body;
+  for (int I = 0; I < 10; ++I)
+    ASSERT_TRUE(FetchPage(Body, Http, UrlOf(Service, QStringLiteral("/p?i=%1").arg(I))));
+
+  const QByteArray Cookie = Service.Requests().back().Header("Cookie");
+  QSet<QByteArray> Sent;
+  for (const QByteArray& Pair : Cookie.split(';')) Sent.insert(Pair.trimmed());
+  EXPECT_LE(Sent.size(), 100);
+  EXPECT_TRUE(Sent.contains("sid=s1"));
+  EXPECT_FALSE(Cookie.contains("big="));
+  // The answer before the last set c392 to c440; the first answers' cookies have gone.
+  for (int I = 392; I <= 440; ++I) EXPECT_TRUE(Sent.contains("c" + QByteArray::number(I) + "=v"));
+  EXPECT_FALSE(Sent.contains("c0=v"));
+}

@@ -1,5 +1,8 @@
 #include "HttpTransfer.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 // "HTTP/1.1 200 OK" -> 200. libcurl hands a status line to the header callback only once it
@@ -25,18 +28,77 @@ bool StartsWithNoCase(const char* Text, size_t Length, const char* Prefix) {
   return true;
 }
 
+// "Set-Cookie: sid=abc; Path=/" -> "sid".
+QByteArray CookieNameOf(const char* Line, size_t Length) {
+  const QByteArray Value = QByteArray(Line, static_cast<qsizetype>(Length)).mid(11);
+  const qsizetype End = Value.indexOf('=');
+  return (End < 0 ? Value : Value.left(End)).trimmed();
+}
+
 }  // namespace
 
-TCookieJar::TCookieJar() : FShare(curl_share_init()) {
-  if (FShare != nullptr &&
-      curl_share_setopt(FShare, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE) != CURLSHE_OK) {
-    curl_share_cleanup(FShare);
+TCookieJar::TCookieJar() : FShare(curl_share_init()), FKeeper(curl_easy_init()) {
+  const bool Ok = FShare != nullptr && FKeeper != nullptr &&
+                  curl_share_setopt(FShare, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE) == CURLSHE_OK &&
+                  curl_easy_setopt(FKeeper, CURLOPT_SHARE, FShare) == CURLE_OK &&
+                  curl_easy_setopt(FKeeper, CURLOPT_COOKIEFILE, "") == CURLE_OK;
+  if (!Ok) {
+    if (FKeeper != nullptr) curl_easy_cleanup(FKeeper);
+    if (FShare != nullptr) curl_share_cleanup(FShare);
+    FKeeper = nullptr;
     FShare = nullptr;
   }
 }
 
 TCookieJar::~TCookieJar() {
+  if (FKeeper != nullptr) curl_easy_cleanup(FKeeper);
   if (FShare != nullptr) curl_share_cleanup(FShare);
+}
+
+void TCookieJar::Bound(const QSet<QByteArray>& NamesSet) {
+  curl_slist* List = nullptr;
+  if (FKeeper == nullptr || curl_easy_getinfo(FKeeper, CURLINFO_COOKIELIST, &List) != CURLE_OK)
+    return;
+  struct TCookie {
+    QByteArray Line;  // as libcurl writes a cookie file: domain, ..., path, ..., name, value
+    QByteArray Key;
+    quint64 Age;
+  };
+  std::vector<TCookie> Cookies;
+  bool Dropped = false;
+  ++FAnswers;
+  for (const curl_slist* Item = List; Item != nullptr; Item = Item->next) {
+    const QByteArray Line(Item->data);
+    qsizetype Tabs[6];
+    qsizetype At = -1;
+    int Found = 0;
+    for (; Found < 6 && (At = Line.indexOf('\t', At + 1)) >= 0; ++Found) Tabs[Found] = At;
+    if (Found < 6) continue;
+    const QByteArray Name = Line.mid(Tabs[4] + 1, Tabs[5] - Tabs[4] - 1);
+    if (Line.size() - Tabs[4] - 2 > MaxCookieBytes) {
+      Dropped = true;
+      continue;
+    }
+    QByteArray Key =
+        Line.left(Tabs[0]) + '\t' + Line.mid(Tabs[1] + 1, Tabs[2] - Tabs[1] - 1) + '\t' + Name;
+    const auto Known = FAges.constFind(Key);
+    const quint64 Age = NamesSet.contains(Name) || Known == FAges.cend() ? FAnswers : *Known;
+    Cookies.push_back({Line, std::move(Key), Age});
+  }
+  curl_slist_free_all(List);
+  if (Cookies.size() > static_cast<size_t>(MaxCookies)) {
+    std::stable_sort(Cookies.begin(), Cookies.end(),
+                     [](const TCookie& A, const TCookie& B) { return A.Age < B.Age; });
+    Cookies.erase(Cookies.begin(), Cookies.end() - MaxCookies);
+    Dropped = true;
+  }
+  FAges.clear();
+  for (const TCookie& Cookie : Cookies) FAges.insert(Cookie.Key, Cookie.Age);
+  if (!Dropped) return;
+  // libcurl takes no single cookie away, so the store is filled anew with those kept.
+  if (curl_easy_setopt(FKeeper, CURLOPT_COOKIELIST, "ALL") != CURLE_OK) return;
+  for (const TCookie& Cookie : Cookies)
+    if (curl_easy_setopt(FKeeper, CURLOPT_COOKIELIST, Cookie.Line.constData()) != CURLE_OK) return;
 }
 
 THttpTransfer::THttpTransfer(const THttpLimits& Limits, TCookieJar& Jar, int& LastStatus)
@@ -111,6 +173,7 @@ bool THttpTransfer::Prepare(const QString& Url, const QByteArray& Body, const QS
       curl_easy_setopt(FHandle, CURLOPT_COPYPOSTFIELDS, Body.constData()) != CURLE_OK)
     return false;
   FAnswer.clear();
+  FCookiesSet.clear();
   FStatusSeen = false;
   FHeadEnded = false;
   FHasLocation = false;
@@ -124,6 +187,9 @@ size_t THttpTransfer::OnHeader(char* Data, size_t Size, size_t Count, void* Self
   auto* Transfer = static_cast<THttpTransfer*>(Self);
   const size_t Length = Size * Count;
   Transfer->FLastByte = THttpClock::now();
+  // Before the bound: libcurl may have taken the cookie already.
+  if (StartsWithNoCase(Data, Length, "set-cookie:"))
+    Transfer->FCookiesSet.insert(CookieNameOf(Data, Length));
   // Trailers come here too, so this bounds everything of an answer but its body.
   Transfer->FHeadBytes += static_cast<qint64>(Length);
   if (Transfer->FHeadBytes > Transfer->FLimits.MaxHeadBytes) return 0;
@@ -196,6 +262,10 @@ THttpResult THttpTransfer::Finish(CURLcode Code) {
 }
 
 THttpResult THttpTransfer::Unfinished(THttpResult::TOutcome Outcome) {
+  if (!FCookiesSet.isEmpty()) {
+    FJar.Bound(FCookiesSet);
+    FCookiesSet.clear();
+  }
   THttpResult Result;
   Result.Outcome = Outcome;
   // Without a completed answer the code is the last status line this client received: the

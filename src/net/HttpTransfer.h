@@ -14,9 +14,15 @@
 
 using THttpClock = std::chrono::steady_clock;
 
-// The cookies of one scan: a libcurl share handle that every request of the scan attaches to.
+// The cookies of one scan: a libcurl share handle that every request of the scan attaches to,
+// kept to at most MaxCookies of at most MaxCookieBytes (name and value) each. A server that sets
+// new cookies in every answer would otherwise make every later request dearer: libcurl looks
+// through the whole store for each cookie it takes and each request it sends.
 class TCookieJar {
  public:
+  static constexpr int MaxCookies = 100;
+  static constexpr qsizetype MaxCookieBytes = 4096;
+
   TCookieJar();
   ~TCookieJar();  // after every handle attached to it is gone
   TCookieJar(const TCookieJar&) = delete;
@@ -24,8 +30,17 @@ class TCookieJar {
 
   CURLSH* Get() const { return FShare; }
 
+  // Called once an answer has come in, with the names of the cookies it set: a cookie set
+  // again counts as new, and the oldest go first.
+  void Bound(const QSet<QByteArray>& NamesSet);
+
  private:
   CURLSH* FShare;
+  // Reads and refills the store. A handle of its own: libcurl takes only so many cookies
+  // during one request, and a handle that received answers has used them up.
+  CURL* FKeeper;
+  QHash<QByteArray, quint64> FAges;  // domain, path and name -> when last set
+  quint64 FAnswers = 0;
 };
 
 // One request's easy handle, configured once with what every request of a scan has in common.
@@ -66,6 +81,7 @@ class THttpTransfer {
 
   // One request.
   QByteArray FAnswer;
+  QSet<QByteArray> FCookiesSet;
   bool FStatusSeen = false;
   bool FHeadEnded = false;  // the blank line that closes the answer's head has arrived
   bool FHasLocation = false;
