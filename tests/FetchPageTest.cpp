@@ -315,3 +315,31 @@ TEST(FetchPageTest, KeepsTheNewestHundredCookiesOfAScan) {
   for (int I = 392; I <= 440; ++I) EXPECT_TRUE(Sent.contains("c" + QByteArray::number(I) + "=v"));
   EXPECT_FALSE(Sent.contains("c0=v"));
 }
+
+// A URL that cannot go out as the caller wrote it is not sent at all; one that can goes out
+// character for character.
+TEST(FetchPageTest, SendsAUrlWholeOrNotAtAll) {
+  TLoopbackService Service;
+  const QString Base = UrlOf(Service, QString());
+  const QString Unsent[] = {
+      Base + QStringLiteral("/a") + QChar(0) + QStringLiteral("b"),
+      Base + QStringLiteral("/a#b"),
+      Base + QStringLiteral("/a b"),
+      QStringLiteral("ftp://") + Service.Address() + QStringLiteral("/a"),
+  };
+  THttpClient Http;
+  for (const QString& Url : Unsent) {
+    SCOPED_TRACE(Url.toStdString());
+    const TPageResult Page = FetchPageResult(Http, Url);
+    EXPECT_EQ(Page.Outcome, THttpResult::NotSent);
+    EXPECT_FALSE(Page.Fetched);
+    EXPECT_EQ(Page.Text, "-1");
+  }
+  EXPECT_TRUE(Service.Requests().empty());
+
+  const QByteArray AsTyped[] = {"/a/../b", "/./c?d=../e", "/f/%2e%2e/g"};
+  for (const QByteArray& Target : AsTyped) {
+    FetchPageResult(Http, Base + QString::fromLatin1(Target));
+    EXPECT_EQ(Service.RequestTargets().back(), Target);
+  }
+}

@@ -238,8 +238,8 @@ THttpResult THttpTransfer::Finish(CURLcode Code) {
       FLastStatus = -1;
       Garbled = true;
     }
-    // A URL that libcurl will not send.
-    Refused = Sent == 0 && Code == CURLE_URL_MALFORMAT;
+    // A URL that libcurl will not send (malformed, or not plain HTTP).
+    Refused = Sent == 0 && (Code == CURLE_URL_MALFORMAT || Code == CURLE_UNSUPPORTED_PROTOCOL);
   }
   THttpResult Result = Unfinished(THttpResult::NoAnswer);
   if (Refused) {
