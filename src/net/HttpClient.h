@@ -12,6 +12,7 @@ struct THttpLimits {
   std::chrono::milliseconds IdleTimeout{30000};    // no byte received for this long
   std::chrono::milliseconds TotalTimeout{120000};  // the whole fetch
   qint64 MaxBodyBytes = 32 * 1024 * 1024;
+  qint64 MaxHeadBytes = 1024 * 1024;  // every head line and trailer of one answer together
 };
 
 // The text sent as User-Agent: "Mozilla/5.0 (Sentavi; 0.12; +<contact>)".
@@ -38,6 +39,7 @@ struct THttpResult {
     NoAnswer,  // no status line arrived: refused, reset or timed out before it
     CutOff,    // a status line arrived but the answer did not come to its end, or was too large
     Complete,  // a whole answer arrived, whatever its status
+    Aborted,   // its owner gave the request up before it ended (a Stop, the session's end)
   };
   TOutcome Outcome = NoAnswer;
   // The code to report: the answer's, or when no status line arrived the last one this client
