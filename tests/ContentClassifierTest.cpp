@@ -130,10 +130,99 @@ TEST_P(ClassifyTest, LogsAndCountsTheFinding) {
   EXPECT_EQ(SuspectCount, Case.Level == 2 ? 1 : 0);
   EXPECT_EQ(ThreatLevel, Case.Level);
   EXPECT_EQ(StopFlag, 0);
+  // Every finding says why, in a text a tool tip can hold.
+  const QString Reason = ClassifyContent(QString::fromUtf8(Case.Content), Description).Reason;
+  EXPECT_EQ(Reason.isEmpty(), Case.Level == 0) << Reason.toStdString();
+  EXPECT_LE(Reason.size(), 300);
 }
 
 INSTANTIATE_TEST_SUITE_P(ContentClassifier, ClassifyTest, testing::ValuesIn(Cases),
                          [](const auto& Info) { return std::string(Info.param.Name); });
+
+struct TReasonCase {
+  const char* Name;
+  const char* Content;
+  const char* Reason;  // the rule, a line break, the quote; "" for no finding
+};
+
+void PrintTo(const TReasonCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
+#define FORTY "0123456789012345678901234567890123456789"
+
+const TReasonCase ReasonCases[] = {
+    {"KeyNearTheStart", "<SCRIPT SRC=\"HTTP://WWW.STATCOUNTER.COM/COUNTER.JS\"></SCRIPT>",
+     "알려진 추적기 주소: STATCOUNTER.COM\n"
+     "<SCRIPT SRC=\"HTTP://WWW.STATCOUNTER.COM/COUNTER.JS\"></SCRIPT>"},
+    {"KeyQuotedFromFortyBefore", "ABCDE" FORTY "HISTATS.COM/X",
+     "알려진 추적기 주소: HISTATS.COM\n…" FORTY "HISTATS.COM/X"},
+    {"PrefixKeyIsNamedAsItStands", "<IMG SRC=HTTP://WWW.SHINYSTAT.IT/A.GIF>",
+     "알려진 추적기 주소: SHINYSTAT.\n<IMG SRC=HTTP://WWW.SHINYSTAT.IT/A.GIF>"},
+    {"ScriptSource", "IMG.SRC='HTTP://X/'",
+     "스크립트가 불러올 주소를 지정함: .SRC=\nIMG.SRC='HTTP://X/'"},
+    {"SingleQuotedScript", "<P>HI</P><IMG SRC=X.GIF LANG='SCRIPT'>" SCRIPT_LATER,
+     "따옴표로 싼 SCRIPT가 든 태그: 'SCRIPT'\n<IMG SRC=X.GIF LANG='SCRIPT'>"},
+    {"DoubleQuotedScript", "<IFRAME NAME=\"SCRIPT\">" SCRIPT_LATER,
+     "따옴표로 싼 SCRIPT가 든 태그: \"SCRIPT\"\n<IFRAME NAME=\"SCRIPT\">"},
+    {"FirstMarkerInOrderIsNamed", "<IFRAME STYLE=\"DISPLAY:NONE\" NAME='SCRIPT'>" SCRIPT_LATER,
+     "따옴표로 싼 SCRIPT가 든 태그: 'SCRIPT'\n<IFRAME STYLE=\"DISPLAY:NONE\" NAME='SCRIPT'>"},
+    {"DisplayNoneWithBlank", "<IFRAME STYLE=\"DISPLAY: NONE\">" SCRIPT_LATER,
+     "숨김 처리된 태그: DISPLAY: NONE\n<IFRAME STYLE=\"DISPLAY: NONE\">"},
+    {"DisplayNone", "<IFRAME STYLE=\"DISPLAY:NONE\">" SCRIPT_LATER,
+     "숨김 처리된 태그: DISPLAY:NONE\n<IFRAME STYLE=\"DISPLAY:NONE\">"},
+    {"FlashSizeAsRead", "<EMBED SRC=A.SWF WIDTH=4 HEIGHT=300>" SCRIPT_LATER,
+     "아주 작은 플래시 개체: 4×300 픽셀\n<EMBED SRC=A.SWF WIDTH=4 HEIGHT=300>"},
+    {"UnstatedHeightReadsAs99", "<EMBED SRC=A.SWF WIDTH='1'>" SCRIPT_LATER,
+     "아주 작은 플래시 개체: 1×99 픽셀\n<EMBED SRC=A.SWF WIDTH='1'>"},
+    {"OnlyTheTagThatMatchedIsQuoted",
+     "<EMBED SRC=A.SWF WIDTH=300 HEIGHT=300> <P>" TINY_FLASH SCRIPT_LATER,
+     "아주 작은 플래시 개체: 1×1 픽셀\n" TINY_FLASH},
+    {"ControlsBecomeBlanks", "<IFRAME\r\nSTYLE=\"DISPLAY:NONE\"\tSRC=X>" SCRIPT_LATER,
+     "숨김 처리된 태그: DISPLAY:NONE\n<IFRAME  STYLE=\"DISPLAY:NONE\" SRC=X>"},
+    {"NothingFound", "<P>NOTHING HERE</P>" SCRIPT_LATER, ""},
+};
+
+class ReasonTest : public testing::TestWithParam<TReasonCase> {};
+
+TEST_P(ReasonTest, NamesTheRuleAndQuotesTheMatch) {
+  const TReasonCase& Case = GetParam();
+  EXPECT_EQ(ClassifyContent(QString::fromUtf8(Case.Content), Description).Reason,
+            QString::fromUtf8(Case.Reason));
+}
+
+INSTANTIATE_TEST_SUITE_P(ContentClassifier, ReasonTest, testing::ValuesIn(ReasonCases),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+TEST(FindingReason, QuotesAtMost200CharactersInLinesOf80) {
+  const QString Tag = QStringLiteral("<EMBED SRC=A.SWF WIDTH=1 HEIGHT=1 DATA=") +
+                      QString(250, u'X') + QStringLiteral(">");
+  const QString Reason = ClassifyContent(Tag + QStringLiteral(SCRIPT_LATER), Description).Reason;
+  EXPECT_EQ(Reason, QStringLiteral("아주 작은 플래시 개체: 1×1 픽셀\n") + Tag.mid(0, 80) + u'\n' +
+                        Tag.mid(80, 80) + u'\n' + Tag.mid(160, 40) + QChar(0x2026));
+
+  // A key deep in a long post: cut on both sides.
+  const QString Post = QString(1000, u'A') + QStringLiteral("GRABIFY.LINK") + QString(1000, u'B');
+  const QStringList Lines = ClassifyContent(Post, Description).Reason.split(u'\n');
+  ASSERT_EQ(Lines.size(), 4);
+  EXPECT_EQ(Lines[0], QStringLiteral("알려진 추적기 주소: GRABIFY.LINK"));
+  EXPECT_EQ(Lines[1],
+            QChar(0x2026) + QString(40, u'A') + QStringLiteral("GRABIFY.LINK") + QString(28, u'B'));
+  EXPECT_EQ(Lines[3], QString(40, u'B') + QChar(0x2026));
+}
+
+TEST(FindingReason, NeverCutsACharacterInHalf) {
+  const QString Face = QString::fromUtf16(u"\U0001F600");
+  // The 200th character is the first half of a pair: the quote stops before it.
+  EXPECT_EQ(FindingReason(u"R", QString(199, u'A') + Face + QStringLiteral("B")),
+            QStringLiteral("R\n") + QString(80, u'A') + u'\n' + QString(80, u'A') + u'\n' +
+                QString(39, u'A') + QChar(0x2026));
+  // Starting on the second half of a pair starts with the whole pair.
+  EXPECT_EQ(FindingReason(u"R", QStringLiteral("A") + Face + QStringLiteral("B"), 2),
+            QStringLiteral("R\n") + QChar(0x2026) + Face + QStringLiteral("B"));
+  // A line break never falls inside a pair.
+  EXPECT_EQ(FindingReason(u"R", QString(79, u'A') + Face + QStringLiteral("B")),
+            QStringLiteral("R\n") + QString(79, u'A') + Face + QStringLiteral("\nB"));
+  EXPECT_EQ(FindingReason(u"R", QString()), QStringLiteral("R"));
+}
 
 TEST_F(ClassifierFixture, ThreatLevelIsRaisedNeverLowered) {
   ThreatLevel = 3;

@@ -5,10 +5,12 @@
 
 #include <QFile>
 #include <algorithm>
+#include <vector>
 
 #include "LoopbackService.h"
 #include "QtPrinters.h"
 #include "SampleSite.h"
+#include "ToolTips.h"
 #include "Unit1.h"
 
 namespace {
@@ -43,6 +45,36 @@ QString ReadExpected(const QString& Name) {
   return QString::fromUtf8(File.readAll());
 }
 
+// The sample site on a loopback service, and a window pointed at it with a fixed clock.
+struct TSampleScan {
+  const TSampleSite Site;
+  TLoopbackService Service;
+  TMainForm Form{TServiceHosts{Service.Address(), Service.Address()}};
+
+  explicit TSampleScan(int MaxTransfers = 6) {
+    Service.SetHandler([this](const TRecordedRequest& Request) -> std::optional<TCannedAnswer> {
+      return Site.Answer(Request.Target);
+    });
+    Form.MaxTransfers = MaxTransfers;
+    Form.WallClock = {[] { return QDateTime(QDate(2009, 1, 28), QTime(14, 3, 5)); },
+                      QStringLiteral("-"), QStringLiteral(":"), QStringLiteral(".")};
+    // Two readings 754 ms apart, across a wrap of the counter.
+    Form.TickCounter = [Tick = uint32_t{4294967000u}]() mutable {
+      const uint32_t Now = Tick;
+      Tick += 754;
+      return Now;
+    };
+  }
+
+  // Starts the scan as a user does and returns when it is over.
+  void Run(const TScanCase& Case) {
+    Form.RadioGroup_Mode->SetItemIndex(Case.Kind);
+    (Case.ByDomain ? Form.RadioButton_Domain : Form.RadioButton_TID)->setChecked(true);
+    Form.Edit_Target->setText(QString::fromLatin1(Case.Target));
+    Form.Button_Scan->click();
+  }
+};
+
 // One scan of the sample site: both panes, and what the service was asked for.
 struct TScanRecord {
   QString Panes;
@@ -50,30 +82,11 @@ struct TScanRecord {
 };
 
 TScanRecord ScanSampleSite(const TScanCase& Case, int MaxTransfers) {
-  const TSampleSite Site;
-  TLoopbackService Service;
-  Service.SetHandler([&Site](const TRecordedRequest& Request) -> std::optional<TCannedAnswer> {
-    return Site.Answer(Request.Target);
-  });
-
-  TMainForm Form(TServiceHosts{Service.Address(), Service.Address()});
-  Form.MaxTransfers = MaxTransfers;
-  Form.WallClock = {[] { return QDateTime(QDate(2009, 1, 28), QTime(14, 3, 5)); },
-                    QStringLiteral("-"), QStringLiteral(":"), QStringLiteral(".")};
-  // Two readings 754 ms apart, across a wrap of the counter.
-  Form.TickCounter = [Tick = uint32_t{4294967000u}]() mutable {
-    const uint32_t Now = Tick;
-    Tick += 754;
-    return Now;
-  };
-  Form.RadioGroup_Mode->SetItemIndex(Case.Kind);
-  (Case.ByDomain ? Form.RadioButton_Domain : Form.RadioButton_TID)->setChecked(true);
-  Form.Edit_Target->setText(QString::fromLatin1(Case.Target));
-  Form.Button_Scan->click();
-
-  EXPECT_FALSE(Form.IsScanning());
-  EXPECT_LE(Form.HighestTransfers(), MaxTransfers);
-  return {PaneTexts(Form), Service.RequestTargets()};
+  TSampleScan Scan(MaxTransfers);
+  Scan.Run(Case);
+  EXPECT_FALSE(Scan.Form.IsScanning());
+  EXPECT_LE(Scan.Form.HighestTransfers(), MaxTransfers);
+  return {PaneTexts(Scan.Form), Scan.Service.RequestTargets()};
 }
 
 // The list pages of one kind, in the order they were asked for.
@@ -123,5 +136,43 @@ INSTANTIATE_TEST_SUITE_P(SampleSite, EndToEndTest, testing::ValuesIn(ScanCases),
                          [](const testing::TestParamInfo<TScanCase>& Info) {
                            return std::string(Info.param.Name);
                          });
+
+// The pointer resting on a line of the result pane after a scan: a finding line says which
+// rule matched and quotes what it matched; the counts and the verdict have no tip.
+TEST(EndToEndToolTips, FindingLinesSayWhyTheyWereWritten) {
+  const struct {
+    TScanCase Scan;
+    std::vector<QString> Rules;  // per line of the result pane; empty for no tip
+  } Cases[] = {
+      {{"HiddenOnBoard", "16180339", false, 1},
+       {QStringLiteral("초기화면 미리보기에 플래시(SWF)가 있음"),
+        QStringLiteral("숨김 처리된 태그: DISPLAY:NONE"),
+        QStringLiteral("아주 작은 플래시 개체: 1×1 픽셀"),
+        {},
+        {},
+        {},
+        {},
+        {}}},
+      {{"TrackerInDiary", "27182818", false, 1},
+       {QStringLiteral("알려진 추적기 주소: STATCOUNTER.COM"), {}, {}, {}, {}, {}}},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Scan.Name);
+    TSampleScan Scan;
+    Scan.Form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Scan.Form));
+    Scan.Run(Case.Scan);
+    TMemo& Memo = *Scan.Form.Memo_Result;
+    ASSERT_EQ(Memo.blockCount(), int(Case.Rules.size())) << Memo.Text().toStdString();
+    for (int Line = 0; Line < Memo.blockCount(); ++Line) {
+      const QStringList Tip = ToolTipOfLine(Memo, Line).split(u'\n');
+      EXPECT_EQ(Tip[0], Case.Rules[Line]) << "line " << Line;
+      // The quote follows the rule.
+      if (!Case.Rules[Line].isEmpty()) {
+        EXPECT_GE(Tip.size(), 2) << "line " << Line;
+      }
+    }
+  }
+}
 
 }  // namespace

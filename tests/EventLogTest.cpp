@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "QtPrinters.h"
+#include "ToolTips.h"
 #include "Unit1.h"
 
 namespace {
@@ -127,6 +128,51 @@ TEST(EventLogTest, AppendBringsTheLastLineIntoViewAndPaintsAtOnce) {
   EXPECT_TRUE(Last.text().endsWith("last"));
   EXPECT_TRUE(Memo->viewport()->rect().contains(Memo->cursorRect(QTextCursor(Last))));
   Memo->viewport()->removeEventFilter(&Watch);
+}
+
+TEST(EventLogTest, ALineKeepsItsToolTipAndItsText) {
+  TMainForm Form;
+  Form.WallClock = FixedClock();
+  Form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+  TMemo& Memo = *Form.Memo_Result;
+  Form.AppendLog(&Memo, QStringLiteral("a"), false);
+  Form.AppendLog(&Memo, QStringLiteral("b"), false, QStringLiteral("why b\nquote"));
+  Form.AppendLog(&Memo, QStringLiteral("c\r\nd"), true, QStringLiteral("why c"));
+  Form.AppendLog(&Memo, QStringLiteral("e"), false);
+  Form.AppendLog(&Memo, QStringLiteral("f"), false, QStringLiteral("why f"));
+  EXPECT_EQ(Memo.Text(), QStringLiteral("a\r\nb\r\n") + Stamp + QStringLiteral("c\r\nd\r\ne\r\nf"));
+
+  const QString Expected[] = {
+      {}, QStringLiteral("why b\nquote"), QStringLiteral("why c"), QStringLiteral("why c"),
+      {}, QStringLiteral("why f")};
+  for (int Line = 0; Line < 6; ++Line)
+    EXPECT_EQ(ToolTipOfLine(Memo, Line), Expected[Line]) << "line " << Line;
+  // Below the last line there is no line, though the last one is the nearest.
+  const QPoint Below = Memo.cursorRect(QTextCursor(Memo.document()->lastBlock())).center() +
+                       QPoint(20, 3 * Memo.fontMetrics().height());
+  ASSERT_TRUE(Memo.viewport()->rect().contains(Below));
+  EXPECT_EQ(Memo.ToolTipAt(Below), QString());
+  EXPECT_EQ(Memo.ToolTipAt(Below - QPoint(0, 3 * Memo.fontMetrics().height())),
+            QStringLiteral("why f"));
+
+  // Tips go with the lines they belong to.
+  Memo.Clear();
+  Form.AppendLog(&Memo, QStringLiteral("x"), false);
+  EXPECT_EQ(ToolTipOfLine(Memo, 0), QString());
+}
+
+TEST(EventLogTest, AToolTipThatLooksLikeMarkupShowsAsWritten) {
+  TMainForm Form;
+  Form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+  const QString Tip = QStringLiteral("<b>X</b> &amp; <img src=y>\nline two");
+  Form.AppendLog(Form.Memo_Result, QStringLiteral("a"), false, Tip);
+  const QString Shown = ToolTipOfLine(*Form.Memo_Result, 0);
+  ASSERT_FALSE(Shown.isEmpty());
+  QTextDocument Rendered;
+  Rendered.setHtml(Shown);
+  EXPECT_EQ(Rendered.toPlainText(), Tip);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QSet>
+#include <atomic>
 #include <optional>
 
 #include "CodePage.h"
@@ -238,6 +240,10 @@ TCannedAnswer Trickled(const QByteArray& Body, std::chrono::milliseconds Delay) 
   return TCannedAnswer::Page(Body).WithFault(TCannedAnswer::Trickle, Delay);
 }
 
+// A chunked answer of one chunk "ok" whose trailers follow.
+const QByteArray ChunkedHead =
+    "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nok\r\n0\r\n";
+
 // A server that stalls, or floods, fails the fetch; one that keeps sending slowly does not.
 TEST(FetchPageTest, EndsAFetchThatStallsRunsTooLongOrGrowsTooLarge) {
   const QByteArray Kilobyte(1000, 'k');
@@ -253,6 +259,19 @@ TEST(FetchPageTest, EndsAFetchThatStallsRunsTooLongOrGrowsTooLarge) {
        false, "200"},
       {"BodyAtTheLimit", Lowered(60s, 60s, 1000), TCannedAnswer::Page(Kilobyte), true, "1000"},
       {"BodyOverTheLimit", Lowered(60s, 60s, 999), TCannedAnswer::Page(Kilobyte), false, "200"},
+      // Announced as too large: it fails at its head, whatever follows.
+      {"BodyAnnouncedOverTheLimit", Lowered(60s, 60s, 999),
+       TCannedAnswer::Page(Kilobyte).WithFault(TCannedAnswer::ShortBody), false, "200"},
+      // Trailers count with the head lines against a limit of their own (libcurl bounds the
+      // head alone).
+      {"TrailersWithinTheHeadLimit", Lowered(60s, 60s, 1000),
+       TCannedAnswer::Raw(ChunkedHead + "X-Trailer: a\r\nX-Trailer: b\r\n\r\n"), true, "2"},
+      {"TrailersPastTheHeadLimit", Lowered(60s, 60s, 1000),
+       TCannedAnswer::Raw(
+           ChunkedHead + QByteArray("X-Trailer: " + QByteArray(1000, 't') + "\r\n").repeated(1100) +
+           "\r\n"),
+       false, "200"},
+
   };
   TLoopbackService Service;
   for (const TLimitCase& Case : Cases) {
@@ -267,3 +286,60 @@ TEST(FetchPageTest, EndsAFetchThatStallsRunsTooLongOrGrowsTooLarge) {
 }
 
 }  // namespace
+
+// A server that sets 49 new cookies in every answer besides its session cookie, set again each
+// time (libcurl takes 50 of an answer), and in the first answer one cookie of 5 KB.
+TEST(FetchPageTest, KeepsTheNewestHundredCookiesOfAScan) {
+  TLoopbackService Service;
+  std::atomic<int> Answers{0};
+  Service.SetHandler([&Answers](const TRecordedRequest&) -> std::optional<TCannedAnswer> {
+    const int Answer = Answers++;
+    TCannedAnswer Page = TCannedAnswer::Page("page").WithHeader("Set-Cookie", "sid=s1; Path=/");
+    if (Answer == 0) Page = Page.WithHeader("Set-Cookie", "big=" + QByteArray(5000, 'b'));
+    for (int I = 0; I < 49; ++I)
+      Page = Page.WithHeader("Set-Cookie", "c" + QByteArray::number(Answer * 49 + I) + "=v");
+    return Page;
+  });
+  THttpClient Http;
+  QString Body;
+  for (int I = 0; I < 10; ++I)
+    ASSERT_TRUE(FetchPage(Body, Http, UrlOf(Service, QStringLiteral("/p?i=%1").arg(I))));
+
+  const QByteArray Cookie = Service.Requests().back().Header("Cookie");
+  QSet<QByteArray> Sent;
+  for (const QByteArray& Pair : Cookie.split(';')) Sent.insert(Pair.trimmed());
+  EXPECT_LE(Sent.size(), 100);
+  EXPECT_TRUE(Sent.contains("sid=s1"));
+  EXPECT_FALSE(Cookie.contains("big="));
+  // The answer before the last set c392 to c440; the first answers' cookies have gone.
+  for (int I = 392; I <= 440; ++I) EXPECT_TRUE(Sent.contains("c" + QByteArray::number(I) + "=v"));
+  EXPECT_FALSE(Sent.contains("c0=v"));
+}
+
+// A URL that cannot go out as the caller wrote it is not sent at all; one that can goes out
+// character for character.
+TEST(FetchPageTest, SendsAUrlWholeOrNotAtAll) {
+  TLoopbackService Service;
+  const QString Base = UrlOf(Service, QString());
+  const QString Unsent[] = {
+      Base + QStringLiteral("/a") + QChar(0) + QStringLiteral("b"),
+      Base + QStringLiteral("/a#b"),
+      Base + QStringLiteral("/a b"),
+      QStringLiteral("ftp://") + Service.Address() + QStringLiteral("/a"),
+  };
+  THttpClient Http;
+  for (const QString& Url : Unsent) {
+    SCOPED_TRACE(Url.toStdString());
+    const TPageResult Page = FetchPageResult(Http, Url);
+    EXPECT_EQ(Page.Outcome, THttpResult::NotSent);
+    EXPECT_FALSE(Page.Fetched);
+    EXPECT_EQ(Page.Text, "-1");
+  }
+  EXPECT_TRUE(Service.Requests().empty());
+
+  const QByteArray AsTyped[] = {"/a/../b", "/./c?d=../e", "/f/%2e%2e/g"};
+  for (const QByteArray& Target : AsTyped) {
+    FetchPageResult(Http, Base + QString::fromLatin1(Target));
+    EXPECT_EQ(Service.RequestTargets().back(), Target);
+  }
+}

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "HttpClient.h"
+#include "HttpSession.h"
 
 // One page as a caller of the fetcher sees it.
 struct TPageResult {
@@ -27,3 +28,8 @@ bool FetchPage(QString& Body, THttpClient& Http, const QString& Url, const QStri
 // The same fetch, telling also how it ended.
 TPageResult FetchPageResult(THttpClient& Http, const QString& Url, const QString& PostData = {},
                             const QString& Referer = {});
+
+// The same fetch through a scan's session, without blocking. Session is used only until the
+// task first suspends; a page whose Outcome is Aborted was given up (a Stop, the session's end).
+QCoro::Task<TPageResult> FetchPageAsync(THttpSession& Session, QString Url, QString PostData = {},
+                                        QString Referer = {});

@@ -12,6 +12,7 @@ struct THttpLimits {
   std::chrono::milliseconds IdleTimeout{30000};    // no byte received for this long
   std::chrono::milliseconds TotalTimeout{120000};  // the whole fetch
   qint64 MaxBodyBytes = 32 * 1024 * 1024;
+  qint64 MaxHeadBytes = 1024 * 1024;  // every head line and trailer of one answer together
 };
 
 // The text sent as User-Agent: "Mozilla/5.0 (Sentavi; 0.12; +<contact>)".

@@ -11,13 +11,18 @@ namespace {
 
 const QString LikelyLabel = QStringLiteral("[높은 가능성] ");
 
-// A tag whose text holds one of these hides what it loads or is written by a script.
-constexpr std::array<QStringView, 4> HiddenMarkers = {
-    u"'SCRIPT'",
-    u"\"SCRIPT\"",
-    u"DISPLAY: NONE",
-    u"DISPLAY:NONE",
+// A tag whose text holds one of these hides what it loads or is written by a script; the rule
+// names the marker found.
+struct THiddenMarker {
+  QStringView Marker;
+  QStringView Rule;
 };
+constexpr std::array<THiddenMarker, 4> HiddenMarkers = {{
+    {u"'SCRIPT'", u"따옴표로 싼 SCRIPT가 든 태그: 'SCRIPT'"},
+    {u"\"SCRIPT\"", u"따옴표로 싼 SCRIPT가 든 태그: \"SCRIPT\""},
+    {u"DISPLAY: NONE", u"숨김 처리된 태그: DISPLAY: NONE"},
+    {u"DISPLAY:NONE", u"숨김 처리된 태그: DISPLAY:NONE"},
+}};
 
 // Only an embedded Flash object goes on to the allow list and the size test.
 constexpr std::array<QStringView, 2> FlashMarkers = {u"EMBED", u".SWF"};
@@ -27,12 +32,12 @@ constexpr qint32 TinySize = 5;
 // What a tag that gives no size counts as: large enough never to be tiny.
 constexpr qint32 UnstatedSize = 99;
 
-bool ContainsAny(QStringView Text, const auto& Literals) {
-  for (const auto& Literal : Literals) {
-    if (Text.contains(Literal)) return true;
-  }
-  return false;
-}
+// A key or marker found anywhere in a post is quoted from a little before it, so that the
+// reason shows what the match belongs to (the script or address around it).
+constexpr qsizetype QuoteLeadIn = 40;
+// A quote is broken into lines of this many characters: a tool tip stays narrower than a small
+// screen.
+constexpr qsizetype QuoteLineLength = 80;
 
 // The size given by the first Attribute (such as "WIDTH=") of Tag: the leading digits of its
 // own value, after blanks and one opening quote, so that the next attribute's name never joins
@@ -77,28 +82,37 @@ bool HasAllowedHost(QStringView Tag) {
   return false;
 }
 
-// Whether one tag's text (what lies between its "<" and ">") is a sign of a hidden tracker.
-bool IsSuspectTag(QStringView Tag) {
+// Why one tag's text (what lies between its "<" and ">") is a sign of a hidden tracker: the
+// rule it meets; empty when it is none.
+QString SuspectTagRule(QStringView Tag) {
   // Only IMG, IFRAME, EMBED and their like can load anything; end tags and the rest pass.
-  if (Tag.isEmpty() || (Tag.front() != u'I' && Tag.front() != u'E')) return false;
-  if (ContainsAny(Tag, HiddenMarkers)) return true;
-  for (const QStringView Marker : FlashMarkers) {
-    if (!Tag.contains(Marker)) return false;
+  if (Tag.isEmpty() || (Tag.front() != u'I' && Tag.front() != u'E')) return {};
+  for (const THiddenMarker& Hidden : HiddenMarkers) {
+    if (Tag.contains(Hidden.Marker)) return Hidden.Rule.toString();
   }
-  if (HasAllowedHost(Tag)) return false;
-  return ReadSize(Tag, u"WIDTH=") < TinySize || ReadSize(Tag, u"HEIGHT=") < TinySize;
+  for (const QStringView Marker : FlashMarkers) {
+    if (!Tag.contains(Marker)) return {};
+  }
+  if (HasAllowedHost(Tag)) return {};
+  const qint32 Width = ReadSize(Tag, u"WIDTH=");
+  const qint32 Height = ReadSize(Tag, u"HEIGHT=");
+  if (Width >= TinySize && Height >= TinySize) return {};
+  return QStringLiteral("아주 작은 플래시 개체: %1×%2 픽셀").arg(Width).arg(Height);
 }
 
-// Every tag of Content in turn, also one written directly behind the previous tag's ">". The
-// tags are views into Content, so a long post costs time in proportion to its length.
-bool HasSuspectTag(QStringView Content) {
+// The reason of the first suspect tag of Content, quoting the tag; empty when there is none.
+// Every tag is examined, also one written directly behind the previous tag's ">". The tags are
+// views into Content, so a long post costs time in proportion to its length.
+QString SuspectTagReason(QStringView Content) {
   qsizetype From = 0;
   for (;;) {
     const qsizetype Open = Content.indexOf(u'<', From);
-    if (Open < 0) return false;
+    if (Open < 0) return {};
     const qsizetype Close = Content.indexOf(u'>', Open + 1);
-    if (Close < 0) return false;
-    if (IsSuspectTag(Content.sliced(Open + 1, Close - Open - 1))) return true;
+    if (Close < 0) return {};
+    if (const QString Rule = SuspectTagRule(Content.sliced(Open + 1, Close - Open - 1));
+        !Rule.isEmpty())
+      return FindingReason(Rule, Content.sliced(Open, Close + 1 - Open));
     From = Close + 1;
   }
 }
@@ -109,17 +123,55 @@ TFinding ClassifyContent(const QString& ContentUpper, const QString& Description
   // Whatever goes wrong with one post must not cost the scan the posts that follow it.
   try {
     for (const TrackerSignature& Signature : TrackerSignatures) {
-      if (ContentUpper.contains(Signature.MatchKey))
-        return {flKnown, Signature.DisplayLabel + Description};
+      if (const qsizetype At = ContentUpper.indexOf(Signature.MatchKey); At >= 0)
+        return {flKnown, Signature.DisplayLabel + Description,
+                FindingReason(QStringLiteral("알려진 추적기 주소: ") + Signature.MatchKey,
+                              ContentUpper, At - QuoteLeadIn)};
     }
-    // A script that sets an element's source loads something the post does not show. The tag
-    // tests are kept to content that mentions scripts at all, where hidden tags mean intent.
-    if (ContentUpper.contains(u".SRC=") ||
-        (ContentUpper.contains(u"SCRIPT") && HasSuspectTag(ContentUpper)))
-      return {flLikely, LikelyLabel + Description};
+    // A script that sets an element's source loads something the post does not show.
+    if (const qsizetype At = ContentUpper.indexOf(u".SRC="); At >= 0)
+      return {
+          flLikely, LikelyLabel + Description,
+          FindingReason(u"스크립트가 불러올 주소를 지정함: .SRC=", ContentUpper, At - QuoteLeadIn)};
+    // The tag tests are kept to content that mentions scripts at all, where hidden tags mean
+    // intent.
+    if (ContentUpper.contains(u"SCRIPT")) {
+      if (QString Reason = SuspectTagReason(ContentUpper); !Reason.isEmpty())
+        return {flLikely, LikelyLabel + Description, std::move(Reason)};
+    }
   } catch (...) {
   }
   return {};
+}
+
+QString FindingReason(QStringView Rule, QStringView Text, qsizetype From) {
+  From = qBound(qsizetype(0), From, Text.size());
+  // Half of a surrogate pair is no character, neither at the cuts nor around a line break.
+  if (From > 0 && From < Text.size() && Text[From].isLowSurrogate()) --From;
+  qsizetype To = qMin(Text.size(), From + ShownMatchLength);
+  if (To < Text.size() && To > From && Text[To - 1].isHighSurrogate()) --To;
+  QString Reason;
+  Reason.reserve(Rule.size() + (To - From) + (To - From) / QuoteLineLength + 4);
+  Reason += Rule;
+  if (To == From) return Reason;
+  Reason += u'\n';
+  if (From > 0) Reason += QChar(0x2026);
+  qsizetype Column = 0;
+  for (qsizetype I = From; I < To; ++I) {
+    const QChar C = Text[I];
+    if (Column >= QuoteLineLength && !C.isLowSurrogate()) {
+      Reason += u'\n';
+      Column = 0;
+    }
+    // A line break, a tab or another control character of the post would change the quote's
+    // shape, not its sense.
+    const bool Control =
+        C.unicode() < 0x20 || C.unicode() == 0x7F || C.unicode() == 0x2028 || C.unicode() == 0x2029;
+    Reason += Control ? QChar(u' ') : C;
+    ++Column;
+  }
+  if (To < Text.size()) Reason += QChar(0x2026);
+  return Reason;
 }
 
 void TMainForm::RecordFinding(const TFinding& Finding) {
@@ -129,7 +181,7 @@ void TMainForm::RecordFinding(const TFinding& Finding) {
   } else {
     ++SuspectCount;
   }
-  AppendLog(Memo_Result, Finding.Line, false);
+  AppendLog(Memo_Result, Finding.Line, false, Finding.Reason);
   if (Finding.Level > ThreatLevel) ThreatLevel = Finding.Level;
 }
 

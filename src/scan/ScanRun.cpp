@@ -180,7 +180,7 @@ QCoro::Task<> TMainForm::RunSections(QString TID, int32_t ItemLimit) {
     if (Section.Task) co_await *Section.Task;
   }
   FSectionsRunning = false;
-  FHighestTransfers = FHttp->HighestRunning();
+  FHighestTransfers = FHttp->MostRunningAtOnce();
 }
 
 QCoro::Task<> TMainForm::RunSection(const TSectionKind& Kind, TSectionCrawl& Section, QString TID) {

@@ -16,9 +16,14 @@ QString TMainForm::TimeStamp() const {
 }
 
 void TMainForm::AppendLog(TMemo* Memo, const QString& Line, bool WithTimestamp) {
+  AppendLog(Memo, Line, WithTimestamp, QString());
+}
+
+void TMainForm::AppendLog(TMemo* Memo, const QString& Line, bool WithTimestamp,
+                          const QString& ToolTip) {
   const QString Stamp = WithTimestamp ? TimeStamp() : QString();
   // Adding the line and scrolling only mark what changed; nothing is painted in between.
-  Memo->AddLine(Stamp + Line);
+  Memo->AddLine(Stamp + Line, ToolTip);
   Memo->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
   // Painted now: the scan may go on with a blocking fetch without processing any message.
   // Only the window's pending paint requests are delivered, no input, so no other handler

@@ -72,6 +72,8 @@ class TMainForm : public QWidget {
 
   // The event log (EventLog.cpp).
   void AppendLog(TMemo* Memo, const QString& Line, bool WithTimestamp);
+  // The same, with a tool tip for the line: why a finding was written.
+  void AppendLog(TMemo* Memo, const QString& Line, bool WithTimestamp, const QString& ToolTip);
 
   // Target resolution (TargetResolution.cpp).
   bool ResolveDomain(QString& TID, const QString& Domain);

@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTimer>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <optional>
+
+#include "FetchPage.h"
+#include "HttpSession.h"
+#include "LoopbackService.h"
+#include "QtPrinters.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+QString UrlOf(const TLoopbackService& Service, const QString& PathAndQuery) {
+  return QStringLiteral("http://") + Service.Address() + PathAndQuery;
+}
+
+// Runs the event loop until Done holds or 10 s have passed; true when it holds.
+bool WaitUntil(const std::function<bool()>& Done) {
+  QDeadlineTimer Deadline(10s);
+  while (!Done() && !Deadline.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+  return Done();
+}
+
+// Awaits one fetch and keeps its page where the test can see it.
+QCoro::Task<> Record(THttpSession& Session, QString Url, std::optional<TPageResult>& Page) {
+  Page = co_await FetchPageAsync(Session, std::move(Url));
+}
+
+THttpLimits ShortIdle() {
+  THttpLimits Limits;
+  Limits.IdleTimeout = 300ms;
+  return Limits;
+}
+
+struct TAsyncCase {
+  const char* Name;
+  TCannedAnswer Answer;
+  THttpResult::TOutcome Outcome;
+  bool Fetched;
+  QString Text;
+};
+
+// The answers are sorted as the blocking fetch sorts them (FetchPageTest has the full table);
+// each session first gets a 203 answer, so a fetch without an answer shows as "203".
+TEST(HttpSessionTest, SortsAnswersAsTheBlockingFetchDoes) {
+  const TAsyncCase Cases[] = {
+      {"Page", TCannedAnswer::Page("<b>page</b>"), THttpResult::Complete, true, "<b>page</b>"},
+      {"Redirect", TCannedAnswer::Redirect("/elsewhere"), THttpResult::Complete, false, "302"},
+      {"NotFound", TCannedAnswer::Status(404), THttpResult::Complete, false, "404"},
+      {"ServerError", TCannedAnswer::Status(500), THttpResult::Complete, false, "500"},
+      {"ContinueThenOk",
+       TCannedAnswer::Raw(
+           "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\nok"),
+       THttpResult::Complete, true, "ok"},
+      {"EarlyHints", TCannedAnswer::Raw("HTTP/1.1 103 Early Hints\r\n\r\n"), THttpResult::CutOff,
+       false, "103"},
+      {"CutOffInTheHead", TCannedAnswer::Raw("HTTP/1.0 200 OK\r\nContent-Length: 2\r\n"),
+       THttpResult::CutOff, false, "200"},
+      {"NoStatusLine", TCannedAnswer::Raw("<html>no head</html>"), THttpResult::CutOff, false,
+       "-1"},
+      {"ResetMidBody", TCannedAnswer::Page("0123456789").WithFault(TCannedAnswer::ResetMidBody),
+       THttpResult::CutOff, false, "200"},
+      {"Silent", TCannedAnswer::Page("x").WithFault(TCannedAnswer::Silent), THttpResult::NoAnswer,
+       false, "203"},
+      {"CloseBeforeStatusLine",
+       TCannedAnswer::Page("x").WithFault(TCannedAnswer::CloseBeforeStatusLine),
+       THttpResult::NoAnswer, false, "203"},
+  };
+  TLoopbackService Service;
+  Service.Serve("/warm", TCannedAnswer::Status(203));
+  for (const TAsyncCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    const QString Path = QStringLiteral("/case/") + QLatin1String(Case.Name);
+    Service.Serve(Path.toLatin1(), Case.Answer);
+    THttpSession Session(ShortIdle());
+    QCoro::waitFor(FetchPageAsync(Session, UrlOf(Service, QStringLiteral("/warm"))));
+    const TPageResult Page = QCoro::waitFor(FetchPageAsync(Session, UrlOf(Service, Path)));
+    EXPECT_EQ(Page.Outcome, Case.Outcome);
+    EXPECT_EQ(Page.Fetched, Case.Fetched);
+    EXPECT_EQ(Page.Text, Case.Text);
+  }
+  EXPECT_EQ(Service.RequestCount("/elsewhere"), 0);
+
+  THttpSession Session;
+  const TPageResult Unsent = QCoro::waitFor(FetchPageAsync(Session, UrlOf(Service, "/a#b")));
+  EXPECT_EQ(Unsent.Outcome, THttpResult::NotSent);
+  EXPECT_EQ(Service.RequestCount("/a"), 0);
+}
+
+TEST(HttpSessionTest, SendsEachRequestInTheBlockingClientsForm) {
+  TLoopbackService Service;
+  Service.Serve("/first", TCannedAnswer::Page("one").WithHeader("Set-Cookie", "sid=abc; Path=/"));
+  THttpSession Session;
+  THttpSession Other;
+  QCoro::waitFor(FetchPageAsync(Session, UrlOf(Service, QStringLiteral("/first"))));
+  QCoro::waitFor(FetchPageAsync(Session, UrlOf(Service, QStringLiteral("/second"))));
+  QCoro::waitFor(FetchPageAsync(Other, UrlOf(Service, QStringLiteral("/third"))));
+  const auto Requests = Service.Requests();
+  ASSERT_EQ(Requests.size(), 3u);
+  EXPECT_EQ(Requests[0].Method, "POST");
+  EXPECT_EQ(Requests[0].Version, "HTTP/1.0");
+  EXPECT_EQ(Requests[0].Header("Content-Type"), "application/x-www-form-urlencoded");
+  EXPECT_EQ(Requests[0].Header("Content-Length"), "0");
+  EXPECT_EQ(Requests[0].Header("User-Agent"), SentaviUserAgent().toUtf8());
+  EXPECT_EQ(Requests[0].Header("Referer"), UrlOf(Service, QStringLiteral("/first")).toUtf8());
+  EXPECT_EQ(Requests[0].Header("Cookie"), "");
+  EXPECT_EQ(Requests[1].Header("Cookie"), "sid=abc");
+  EXPECT_EQ(Requests[2].Header("Cookie"), "");  // another session, another scan
+  EXPECT_NE(Requests[0].Connection, Requests[1].Connection);
+}
+
+// Holds every answer until Count requests are waiting for one (or a bound has passed).
+struct TGate {
+  std::mutex Mutex;
+  std::condition_variable Arrived;
+  int Waiting = 0;
+  int Count;
+  explicit TGate(int GivenCount) : Count(GivenCount) {}
+  std::optional<TCannedAnswer> Pass(const TRecordedRequest&) {
+    std::unique_lock Lock(Mutex);
+    ++Waiting;
+    Arrived.notify_all();
+    Arrived.wait_for(Lock, 2s, [this] { return Waiting >= Count; });
+    return std::nullopt;
+  }
+};
+
+TEST(HttpSessionTest, RunsAtMostTheLimitAtOnceAndTheRestInOrder) {
+  for (const int Limit : {1, 6}) {
+    SCOPED_TRACE(Limit);
+    TLoopbackService Service;
+    Service.SetFallback(TCannedAnswer::Page("p"));
+    TGate Gate(Limit);
+    Service.SetHandler([&Gate](const TRecordedRequest& Request) { return Gate.Pass(Request); });
+    THttpSession Session({}, Limit);
+    std::vector<std::optional<TPageResult>> Pages(14);
+    std::vector<QCoro::Task<>> Tasks;
+    for (size_t I = 0; I < Pages.size(); ++I)
+      Tasks.push_back(Record(Session, UrlOf(Service, QStringLiteral("/p?i=%1").arg(I)), Pages[I]));
+    EXPECT_LE(Session.Running(), Limit);
+    ASSERT_TRUE(WaitUntil([&] {
+      return std::all_of(Pages.begin(), Pages.end(), [](auto& P) { return P.has_value(); });
+    }));
+    for (const auto& Page : Pages) EXPECT_TRUE(Page->Fetched);
+    EXPECT_EQ(Session.MostRunningAtOnce(), Limit);
+    if (Limit == 1) {
+      QList<QByteArray> Expected;
+      for (size_t I = 0; I < Pages.size(); ++I) Expected << "/p?i=" + QByteArray::number(I);
+      EXPECT_EQ(Service.RequestTargets(), Expected);
+    }
+  }
+}
+
+TEST(HttpSessionTest, AbortAllEndsRunningAndWaitingRequestsAtOnce) {
+  TLoopbackService Service;
+  Service.SetFallback(TCannedAnswer::Page("x").WithFault(TCannedAnswer::Silent));
+  THttpSession Session({}, 2);
+  std::vector<std::optional<TPageResult>> Pages(3);
+  std::vector<QCoro::Task<>> Tasks;
+  for (size_t I = 0; I < Pages.size(); ++I)
+    Tasks.push_back(Record(Session, UrlOf(Service, QStringLiteral("/s?i=%1").arg(I)), Pages[I]));
+  ASSERT_TRUE(WaitUntil([&] { return Service.Requests().size() == 2; }));
+
+  // The event loop keeps running while the fetches stall.
+  bool Ticked = false;
+  QTimer::singleShot(10ms, [&Ticked] { Ticked = true; });
+  ASSERT_TRUE(WaitUntil([&] { return Ticked; }));
+
+  Session.AbortAll();
+  for (const auto& Page : Pages) {
+    ASSERT_TRUE(Page.has_value());
+    EXPECT_EQ(Page->Outcome, THttpResult::Aborted);
+    EXPECT_FALSE(Page->Fetched);
+  }
+  EXPECT_EQ(Session.Running(), 0);
+  EXPECT_EQ(Session.Waiting(), 0);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Service.Requests().size(), 2u);
+}
+
+// A coroutine awaiting a fetch when its session goes resumes with Aborted; one that posts again
+// from there ends at once too.
+QCoro::Task<> FetchTwice(THttpSession& Session, QString Url, std::vector<THttpResult>& Results) {
+  Results.push_back(co_await Session.Post(Url, {}, Url));
+  Results.push_back(co_await Session.Post(Url, {}, Url));
+}
+
+TEST(HttpSessionTest, DestroyingTheSessionResumesEveryAwaiter) {
+  TLoopbackService Service;
+  Service.SetFallback(TCannedAnswer::Page("x").WithFault(TCannedAnswer::Silent));
+  std::vector<THttpResult> Results;
+  auto Session = std::make_unique<THttpSession>(THttpLimits{}, 1);
+  QCoro::Task<> Running = FetchTwice(*Session, UrlOf(Service, QStringLiteral("/a")), Results);
+  QCoro::Task<> Queued = FetchTwice(*Session, UrlOf(Service, QStringLiteral("/b")), Results);
+  ASSERT_TRUE(WaitUntil([&] { return Service.Requests().size() == 1; }));
+  Session.reset();
+  EXPECT_TRUE(Running.isReady());
+  EXPECT_TRUE(Queued.isReady());
+  ASSERT_EQ(Results.size(), 4u);
+  for (const THttpResult& Result : Results) EXPECT_EQ(Result.Outcome, THttpResult::Aborted);
+}
+
+}  // namespace
