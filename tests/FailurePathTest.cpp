@@ -39,7 +39,7 @@ struct TVerifiedWindow : TScanWindow {
 
 TEST(FailurePath, SectionWhoseFirstPageFailsWritesTheErrorAndTheNextSectionRuns) {
   TVerifiedWindow Scan({ciIntro, ciDiary, ciPhotoAlbum, ciBoard});
-  Scan.Run(QStringLiteral("1"));
+  Scan.Start(QStringLiteral("1"));
 
   EXPECT_EQ(Scan.Progress(),
             PaneText(Stamped({StartLine(), Verified, IntroStart, Failed, DiaryStart, Failed,
@@ -73,7 +73,7 @@ TEST(FailurePath, PostsWhosePagesCannotBeFetchedAreSkippedWithoutALine) {
   Scan.Service.ServePage(BoardView("seq=2"),
                          "<b class=\"board-title\">Hello</b><i class=\"date-num\">12.03</i>\r\n"
                          "<div id='main_content'>STATCOUNTER.COM</div>");
-  Scan.Run(QStringLiteral("1"));
+  Scan.Start(QStringLiteral("1"));
 
   EXPECT_EQ(Scan.Progress(),
             PaneText(Stamped({StartLine(), Verified, DiaryStart, BoardStart, Completed})));
@@ -202,7 +202,7 @@ TEST_P(UnreadPageTest, IsNamedWhereItHappenedAndCountedBelowTheCounts) {
   Scan.Service.ServePage(BoardList1, BoardListOf(Link("seq=1")));
   Scan.Service.ServePage(BoardView("seq=1"), TrackerPost);
   Case.Serve(Scan.Service);
-  Scan.Run(QStringLiteral("1"));
+  Scan.Start(QStringLiteral("1"));
 
   QStringList Progress = {StartLine(), Verified, IntroStart};
   Progress << Case.IntroLines << BoardStart << Case.BoardLines << Completed;
@@ -272,7 +272,7 @@ TEST_P(ScanEndTest, LeavesTheWindowIdleAndTheNextScanRunsAlike) {
     SCOPED_TRACE(Run);
     if (Case.ClickStop)
       QMetaObject::invokeMethod(Scan.Form.Button_Stop, "click", Qt::QueuedConnection);
-    Scan.Run(Case.Target, Case.Domain);
+    Scan.Start(Case.Target, Case.Domain);
     EXPECT_EQ(Scan.Progress(), PaneText(Stamped(Case.Progress)));
     Scan.ExpectIdle();
   }

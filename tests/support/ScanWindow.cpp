@@ -27,7 +27,7 @@ void TScanWindow::Tick(const QList<TCheckItem>& Items) {
     Form.CheckListBox_Options->item(Item)->setCheckState(Qt::Checked);
 }
 
-void TScanWindow::Run(const QString& Target, bool Domain) {
+void TScanWindow::Start(const QString& Target, bool Domain) {
   (Domain ? Form.RadioButton_Domain : Form.RadioButton_TID)->setChecked(true);
   Form.Edit_Target->setText(Target);
   Form.Button_Scan->click();

@@ -36,8 +36,9 @@ class TScanWindow {
 
   // Ticks exactly these check items.
   void Tick(const QList<TCheckItem>& Items);
-  // Types Target into the target box, as a TID or a personal domain, and clicks Start.
-  void Run(const QString& Target, bool Domain = false);
+  // Types Target into the target box, as a TID or a personal domain, and clicks Start (Run
+  // would be testing::Test's).
+  void Start(const QString& Target, bool Domain = false);
   // Runs Function at the scan's first processing point, after the start line.
   void AtFirstProcessingPoint(std::function<void()> Function);
 
