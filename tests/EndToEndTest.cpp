@@ -5,10 +5,8 @@
 
 #include <QFile>
 
-#include "LoopbackService.h"
-#include "QtPrinters.h"
 #include "SampleSite.h"
-#include "Unit1.h"
+#include "ScanWindow.h"
 
 namespace {
 
@@ -47,14 +45,13 @@ class EndToEndTest : public testing::TestWithParam<TScanCase> {};
 TEST_P(EndToEndTest, PanesReadAsExpected) {
   const TScanCase& Case = GetParam();
   const TSampleSite Site;
-  TLoopbackService Service;
-  Service.SetHandler([&Site](const TRecordedRequest& Request) -> std::optional<TCannedAnswer> {
-    return Site.Answer(Request.Target);
-  });
+  TScanWindow Window;
+  Window.Service.SetHandler(
+      [&Site](const TRecordedRequest& Request) -> std::optional<TCannedAnswer> {
+        return Site.Answer(Request.Target);
+      });
 
-  TMainForm Form(TServiceHosts{Service.Address(), Service.Address()});
-  Form.WallClock = {[] { return QDateTime(QDate(2009, 1, 28), QTime(14, 3, 5)); },
-                    QStringLiteral("-"), QStringLiteral(":"), QStringLiteral(".")};
+  TMainForm& Form = Window.Form;
   // Two readings 754 ms apart, across a wrap of the counter.
   Form.TickCounter = [Tick = uint32_t{4294967000u}]() mutable {
     const uint32_t Now = Tick;
