@@ -119,31 +119,35 @@ QByteArray Link(const QByteArray& Query) {
 }
 const QString Board = QStringLiteral("게시판");
 
+// The board's list page links a post seq=9 before the post with the tracker; seq=9 is answered
+// with Answer.
+void ServePostBeforeTracker(TLoopbackService& Service, TCannedAnswer Answer) {
+  Service.ServePage(BoardList1, BoardListOf(Link("seq=9") + Link("seq=1")));
+  Service.Serve(BoardView("seq=9"), std::move(Answer));
+}
+
 const TUnreadCase UnreadCases[] = {
     {.Name = "NothingFails", .Serve = [](TLoopbackService&) {}},
     {.Name = "PostServerError",
      .Serve =
          [](TLoopbackService& Service) {
-           Service.ServePage(BoardList1, BoardListOf(Link("seq=9") + Link("seq=1")));
-           Service.Serve(BoardView("seq=9"), TCannedAnswer::Status(500));
+           ServePostBeforeTracker(Service, TCannedAnswer::Status(500));
          },
      .BoardLines = {PageUnread(Board, 500)},
      .Unread = 1},
     {.Name = "PostWithoutAnswer",
      .Serve =
          [](TLoopbackService& Service) {
-           Service.ServePage(BoardList1, BoardListOf(Link("seq=9") + Link("seq=1")));
-           Service.Serve(BoardView("seq=9"),
-                         TCannedAnswer::Page("x").WithFault(TCannedAnswer::CloseBeforeStatusLine));
+           ServePostBeforeTracker(
+               Service, TCannedAnswer::Page("x").WithFault(TCannedAnswer::CloseBeforeStatusLine));
          },
      .BoardLines = {PageUnread(Board, NoAnswer)},
      .Unread = 1},
     {.Name = "PostCutOff",
      .Serve =
          [](TLoopbackService& Service) {
-           Service.ServePage(BoardList1, BoardListOf(Link("seq=9") + Link("seq=1")));
-           Service.Serve(BoardView("seq=9"),
-                         TCannedAnswer::Page(TrackerPost).WithFault(TCannedAnswer::ShortBody));
+           ServePostBeforeTracker(
+               Service, TCannedAnswer::Page(TrackerPost).WithFault(TCannedAnswer::ShortBody));
          },
      .BoardLines = {PageUnread(Board, NoAnswer)},
      .Unread = 1},
@@ -185,8 +189,7 @@ const TUnreadCase UnreadCases[] = {
      .Serve =
          [](TLoopbackService& Service) {
            Service.Serve(IntroList1, TCannedAnswer::Status(500));
-           Service.ServePage(BoardList1, BoardListOf(Link("seq=9") + Link("seq=1")));
-           Service.Serve(BoardView("seq=9"), TCannedAnswer::Status(500));
+           ServePostBeforeTracker(Service, TCannedAnswer::Status(500));
          },
      .IntroLines = {Failed},
      .BoardLines = {PageUnread(Board, 500)},
