@@ -4,26 +4,16 @@
 
 #include <gtest/gtest.h>
 
-#include <QDateTime>
 #include <QFile>
 #include <QMetaObject>
 
-#include "LoopbackService.h"
-#include "QtPrinters.h"
-#include "ScanState.h"
-#include "Unit1.h"
-
-// Request targets as text in failure messages.
-inline void PrintTo(const QByteArray& Bytes, std::ostream* Out) {
-  *Out << '"' << Bytes.toStdString() << '"';
-}
+#include "ScanWindow.h"
 
 namespace {
 
 const QString TID = QStringLiteral("12345");
-const QByteArray VerifyTarget = "/pims/main/pims_main4.asp?urlstr=&tid=12345";
-const QString TimeStamp = QStringLiteral("[2009/01/28 12:34:56] ");
-const QString Likely = QStringLiteral("[높은 가능성] ");
+const QByteArray VerifyTarget = VerifyPath + "12345";
+const QString Likely = LikelyLabel;
 
 QByteArray Fixture(const QString& Name) {
   QFile File(QStringLiteral(SENTAVI_TEST_DATA "/crawlers/") + Name);
@@ -33,41 +23,22 @@ QByteArray Fixture(const QString& Name) {
 
 QByteArray Number(int N) { return QByteArray::number(N); }
 
-class TCrawlerTest : public testing::Test {
+// The window on one service that plays both hosts, where TID 12345 is Owner's.
+class TCrawlerTest : public testing::Test, public TScanWindow {
  protected:
-  TCrawlerTest() : Form(TServiceHosts{Service.Address(), Service.Address()}) {
-    Form.WallClock = {[] { return QDateTime(QDate(2009, 1, 28), QTime(12, 34, 56)); },
-                      QStringLiteral("/"), QStringLiteral(":"), QStringLiteral(".")};
-    Form.TickCounter = [] { return 0u; };
-    Service.ServePage(VerifyTarget, "<script>parent.document.title = \"Owner: home\";</script>");
+  TCrawlerTest() : TScanWindow({.DateSeparator = QStringLiteral("/")}) {
+    Service.ServePage(VerifyTarget, OwnerPageOf("Owner"));
   }
 
   // One scan of one section, the home screen left out.
-  void Scan(int CheckItem, TScanKindIndex Kind) {
-    for (int I = 0; I < Form.CheckListBox_Options->count(); ++I) {
-      Form.CheckListBox_Options->item(I)->setCheckState(I == CheckItem ? Qt::Checked
-                                                                       : Qt::Unchecked);
-    }
+  void Scan(TCheckItem CheckItem, TScanKindIndex Kind) {
+    Tick({CheckItem});
     Form.RadioGroup_Mode->SetItemIndex(Kind);
-    Form.Edit_Target->setText(TID);
-    Form.Button_ScanClick();
+    Start(TID);
   }
 
   void ServeFixtures(const std::vector<std::pair<QByteArray, QString>>& Pages) {
     for (const auto& [Target, Name] : Pages) Service.ServePage(Target, Fixture(Name));
-  }
-
-  // The result pane's findings: the lines that begin with a bracketed label.
-  QStringList Findings() const {
-    QStringList Lines;
-    for (const QString& Line : Form.Memo_Result->Text().split(QStringLiteral("\r\n"))) {
-      if (Line.startsWith(u'[')) Lines << Line;
-    }
-    return Lines;
-  }
-
-  QStringList StatusLines() const {
-    return Form.Memo_Progress->Text().split(QStringLiteral("\r\n"));
   }
 
   // What the section asked for: every request after the verification page.
@@ -78,12 +49,12 @@ class TCrawlerTest : public testing::Test {
   }
 
   // The status pane of a scan of one section that ran to its end.
-  static QStringList CompletedStatus(const QString& SectionLine, TScanKindIndex Kind) {
+  QStringList CompletedStatus(const QString& SectionLine, TScanKindIndex Kind) const {
     const QString KindName[] = {QStringLiteral("간단"), QStringLiteral("표준"),
                                 QStringLiteral("상세")};
-    return {TimeStamp + QStringLiteral("검사 시작 - ") + KindName[Kind],
-            TimeStamp + QStringLiteral("TID 확인 - 12345: Owner"), TimeStamp + SectionLine,
-            TimeStamp + QStringLiteral("검사 완료 - 소요시간: 0.000초")};
+    return Stamped({StartLine(KindName[Kind]), TidConfirmed(TID, QStringLiteral("Owner")),
+                    SectionLine, Completed},
+                   TimeStamp);
   }
 
   static QStringList Likelies(const QStringList& Descriptions) {
@@ -91,9 +62,6 @@ class TCrawlerTest : public testing::Test {
     for (const QString& Description : Descriptions) Lines << Likely + Description;
     return Lines;
   }
-
-  TLoopbackService Service;
-  TMainForm Form;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -101,8 +69,8 @@ class TCrawlerTest : public testing::Test {
 
 struct TSection {
   const char* Name;
-  int CheckItem;
-  const char16_t* StartLine;
+  TCheckItem CheckItem;
+  QString StartLine;
   QByteArray (*ListTarget)(int Page);
   QByteArray ListHead;                 // markup before the items of a list page
   QByteArray (*ListEntry)(int Item);   // what a list page holds for one item
@@ -114,7 +82,7 @@ struct TSection {
 
 // The section's own fields, one item per number I: heading "Item<I>", stamp "S<I>".
 const TSection Sections[] = {
-    {"Intro", ciIntro, u"소개 검사중...",
+    {"Intro", ciIntro, IntroStart,
      [](int N) { return "/pims/profile/i_profile_list.asp?tid=12345&cpage=" + Number(N); },
      "<table>\r\n",
      [](int I) {
@@ -124,7 +92,7 @@ const TSection Sections[] = {
      },
      "  <td id=main_content></td>\r\n", nullptr, nullptr,
      [](int I) { return QStringLiteral("소개 - Item%1 (S%1)").arg(I); }},
-    {"Board", ciBoard, u"게시판 검사중...",
+    {"Board", ciBoard, BoardStart,
      [](int N) {
        return "/pims/board/general/board_list.asp?board_no=0&urlstr=visi&tid=12345&cpage=" +
               Number(N);
@@ -138,7 +106,7 @@ const TSection Sections[] = {
               Number(I) + "</p>\r\n<div id='main_content'>x.src=" + Number(I) + "</div>\r\n";
      },
      [](int I) { return QStringLiteral("게시판 - Item%1 (S%1)").arg(I); }},
-    {"PhotoAlbum", ciPhotoAlbum, u"사진첩 검사중...",
+    {"PhotoAlbum", ciPhotoAlbum, PhotoAlbumStart,
      [](int N) {
        return "/pims/board/image/imgbrd_list.asp?urlstr=phot&list_type=0&board_no=0&tid=12345"
               "&cpage=" +
@@ -152,7 +120,7 @@ const TSection Sections[] = {
      },
      "  <input name=\"brd_content_count\">\r\n", nullptr, nullptr,
      [](int I) { return QStringLiteral("사진첩 - Item%1 (S%1)").arg(I); }},
-    {"Diary", ciDiary, u"다이어리 검사중...",
+    {"Diary", ciDiary, DiaryStart,
      [](int N) {
        return "/pims/diary5/mydiary/diary5_mydiary_list.asp?list_type=1&folder_no=0&tid=12345"
               "&cpage=" +
@@ -213,15 +181,15 @@ TEST_P(TSectionTest, EndsAfterOneItemMoreThanTheLimit) {
   EXPECT_EQ(Findings(), Descriptions(1, 9));
   EXPECT_EQ(SectionTargets().last(), LastRequestFor(9, 1));
   EXPECT_EQ(Service.RequestCount(GetParam().ListTarget(2)), 0);
-  EXPECT_EQ(StatusLines(), CompletedStatus(QString::fromUtf16(GetParam().StartLine), skSimple));
+  EXPECT_EQ(ProgressLines(), CompletedStatus(GetParam().StartLine, skSimple));
 }
 
 TEST_P(TSectionTest, FirstListPageThatFailsEndsTheSectionWithOneErrorLine) {
   Scan(GetParam().CheckItem, skStandard);
 
-  QStringList Expected = CompletedStatus(QString::fromUtf16(GetParam().StartLine), skStandard);
-  Expected.insert(3, TimeStamp + MsgError);
-  EXPECT_EQ(StatusLines(), Expected);
+  QStringList Expected = CompletedStatus(GetParam().StartLine, skStandard);
+  Expected.insert(3, TimeStamp + Failed);
+  EXPECT_EQ(ProgressLines(), Expected);
   EXPECT_EQ(SectionTargets().last(), GetParam().ListTarget(1));
   EXPECT_EQ(Service.RequestCount(GetParam().ListTarget(1)), 1);
   EXPECT_EQ(Service.RequestCount(GetParam().ListTarget(2)), 0);
@@ -243,7 +211,7 @@ TEST_P(TSectionTest, ReadsNinetyNineListPagesAndOnlyFetchesTheHundredth) {
     EXPECT_EQ(Service.RequestCount(GetParam().ItemTarget(1)), 0);
   }
   EXPECT_EQ(SectionTargets().last(), GetParam().ListTarget(100));
-  EXPECT_EQ(StatusLines(), CompletedStatus(QString::fromUtf16(GetParam().StartLine), skSimple));
+  EXPECT_EQ(ProgressLines(), CompletedStatus(GetParam().StartLine, skSimple));
 }
 
 // A Stop clicked while the first page is being read is handled once that page is done; the
@@ -266,7 +234,7 @@ TEST_P(TSectionTest, StopTakesEffectAfterTheNextListPage) {
   EXPECT_EQ(Findings(), Descriptions(1, ViewPages ? 2 : 3));
   EXPECT_EQ(SectionTargets().last(), GetParam().ListTarget(2));
   EXPECT_EQ(Service.RequestCount(GetParam().ListTarget(3)), 0);
-  EXPECT_EQ(StatusLines().last(), TimeStamp + QStringLiteral("검사 중단"));
+  EXPECT_EQ(ProgressLines().last(), TimeStamp + Stopped);
 }
 
 // Every list page says there is more and holds no item: a Stop still ends the section once the
@@ -281,7 +249,7 @@ TEST_P(TSectionTest, StopEndsASectionWhosePagesHoldNoItem) {
   Scan(GetParam().CheckItem, skSimple);
 
   EXPECT_EQ(SectionTargets().last(), GetParam().ListTarget(4));
-  EXPECT_EQ(StatusLines().last(), TimeStamp + QStringLiteral("검사 중단"));
+  EXPECT_EQ(ProgressLines().last(), TimeStamp + Stopped);
 }
 
 // View pages that give no item are bounded like items: a list page of dead links costs the
@@ -321,12 +289,10 @@ TEST_F(TCrawlerTest, IntroReadsItsListPagesUntilOneLacksTheContentMarker) {
             QStringList({Likely + QStringLiteral("소개 -  Hello  ( 2008.12.01 )"),
                          Likely + QStringLiteral("소개 - Second (2008.12.02)"),
                          Likely + QStringLiteral("소개 - Third (2008.12.03)"), QString(),
-                         QStringLiteral("3개의 의심스러운 항목이 발견되었습니다."),
-                         QStringLiteral("0개의 방문자 추적기가 발견되었습니다."), QString(),
-                         QStringLiteral("경고: Owner은(는) 방문자 추적기를 사용하고 있을 "
-                                        "가능성이 높습니다!")})
+                         SuspectsFound(3), TrackersFound(0), QString(),
+                         LikelyUsesTracker(QStringLiteral("Owner"))})
                 .join(QStringLiteral("\r\n")));
-  EXPECT_EQ(StatusLines(), CompletedStatus(QStringLiteral("소개 검사중..."), skStandard));
+  EXPECT_EQ(ProgressLines(), CompletedStatus(IntroStart, skStandard));
   EXPECT_EQ(SectionTargets(), QList<QByteArray>({IntroList1, IntroList2, IntroList3}));
 }
 
@@ -347,7 +313,7 @@ TEST_F(TCrawlerTest, IntroWithoutItemsCostsTwoRequests) {
   Scan(ciIntro, skStandard);
 
   EXPECT_EQ(SectionTargets(), QList<QByteArray>({IntroList1, IntroList2}));
-  EXPECT_EQ(StatusLines(), CompletedStatus(QStringLiteral("소개 검사중..."), skStandard));
+  EXPECT_EQ(ProgressLines(), CompletedStatus(IntroStart, skStandard));
   EXPECT_EQ(Findings(), QStringList());
 }
 
@@ -409,7 +375,7 @@ TEST_F(TCrawlerTest, BoardReadsEachPostFromItsViewPage) {
                                   QStringLiteral("게시판 - Third (2008.12.03)")}));
   EXPECT_EQ(SectionTargets(), QList<QByteArray>({BoardList1, BoardView(1), BoardView(2), BoardList2,
                                                  BoardView(3), BoardList3}));
-  EXPECT_EQ(StatusLines(), CompletedStatus(QStringLiteral("게시판 검사중..."), skStandard));
+  EXPECT_EQ(ProgressLines(), CompletedStatus(BoardStart, skStandard));
 }
 
 // The first view page is read from the cursor's creation value 1, every later one from 0, and
@@ -484,7 +450,7 @@ TEST_F(TCrawlerTest, PhotoAlbumListPassSkipsWhatTheFirstBoardShowed) {
                                   QStringLiteral("사진첩 - Lake (2008.12.05)")}));
   EXPECT_EQ(SectionTargets(),
             QList<QByteArray>({PhotoMain, PhotoBoard, PhotoList(1), PhotoList(2), PhotoList(3)}));
-  EXPECT_EQ(StatusLines(), CompletedStatus(QStringLiteral("사진첩 검사중..."), skStandard));
+  EXPECT_EQ(ProgressLines(), CompletedStatus(PhotoAlbumStart, skStandard));
 }
 
 TEST_F(TCrawlerTest, PhotoAlbumMainPageWithoutBoardNumberLeavesEveryItemToTheListPass) {
@@ -528,7 +494,7 @@ TEST_F(TCrawlerTest, PhotoAlbumStopIsNoticedAfterAPassedOverItem) {
                                   QStringLiteral("사진첩 - Party (no=3)"),
                                   QStringLiteral("사진첩 - Forest (2008.12.04)")}));
   EXPECT_EQ(SectionTargets().last(), PhotoList(2));
-  EXPECT_EQ(StatusLines().last(), TimeStamp + QStringLiteral("검사 중단"));
+  EXPECT_EQ(ProgressLines().last(), TimeStamp + Stopped);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -570,7 +536,7 @@ TEST_F(TCrawlerTest, DiaryFollowsDayLinksAndPassesOverWhatTheFirstFolderShowed) 
       SectionTargets(),
       QList<QByteArray>({DiaryMain, DiaryFolder, DiaryList(1), DiaryDay("20081201"),
                          DiaryDay("20081202"), DiaryList(2), DiaryDay("20081203"), DiaryList(3)}));
-  EXPECT_EQ(StatusLines(), CompletedStatus(QStringLiteral("다이어리 검사중..."), skStandard));
+  EXPECT_EQ(ProgressLines(), CompletedStatus(DiaryStart, skStandard));
 }
 
 // Entries of different days written at the same time share a write time: they are two
@@ -594,9 +560,9 @@ TEST_F(TCrawlerTest, DiaryTellsEntriesApartByDayAndWriteTime) {
                                               Entry("2008.12.02", "twice on one page"));
   Scan(ciDiary, skStandard);
 
-  EXPECT_EQ(Findings(), QStringList({Likely + QStringLiteral("다이어리 - 2008.12.01 (09:00)"),
-                                     QStringLiteral("[http://statcounter.com] 다이어리 - "
-                                                    "2008.12.02 (09:00)")}));
+  EXPECT_EQ(Findings(),
+            QStringList({Likely + QStringLiteral("다이어리 - 2008.12.01 (09:00)"),
+                         TrackerLabel + QStringLiteral("다이어리 - 2008.12.02 (09:00)")}));
   EXPECT_EQ(Service.RequestCount(DiaryDay("20081201")), 1);
   EXPECT_EQ(Service.RequestCount(DiaryDay("20081202")), 1);
 }
@@ -629,12 +595,10 @@ TEST_F(TCrawlerTest, PageTextInThePanesIsCutToAReadableLength) {
 
   const QString ShownName = QStringLiteral("Kim Lee ") + QString(55, u'n') + QChar(0x2026);
   EXPECT_EQ(ShownName.size(), 64);
-  EXPECT_EQ(StatusLines()[1], TimeStamp + QStringLiteral("TID 확인 - 12345: ") + ShownName);
+  EXPECT_EQ(ProgressLines()[1], TimeStamp + TidConfirmed(TID, ShownName));
   EXPECT_EQ(Findings(), Likelies({QStringLiteral("소개 - ") + QString(255, u'h') + QChar(0x2026) +
                                   QStringLiteral(" (a b)")}));
-  EXPECT_TRUE(Form.Memo_Result->Text().endsWith(QStringLiteral("경고: ") + ShownName +
-                                                QStringLiteral("은(는) 방문자 추적기를 사용하고 "
-                                                               "있을 가능성이 높습니다!")));
+  EXPECT_TRUE(Form.Memo_Result->Text().endsWith(LikelyUsesTracker(ShownName)));
 }
 
 }  // namespace

@@ -8,17 +8,13 @@
 #include <chrono>
 #include <functional>
 
-#include "LoopbackService.h"
-#include "QtPrinters.h"
 #include "ScanState.h"
-#include "Unit1.h"
+#include "ScanWindow.h"
 
 using namespace std::chrono_literals;
 
 namespace {
 
-const QByteArray VerifyPath = "/pims/main/pims_main4.asp?urlstr=&tid=";
-const QByteArray OwnerPage = "<script>parent.document.title = \"Kim: mini\";</script>";
 const QByteArray IntroPath = "/pims/profile/i_profile_list.asp?tid=123&cpage=";
 
 QByteArray IntroPage(int Items) {
@@ -33,16 +29,11 @@ QByteArray IntroPage(int Items) {
 
 // The window on one loopback service that plays both hosts; TID 123 verifies, every page not
 // served is a 404, and only the sections a test ticks run.
-class DesktopUseTest : public testing::Test {
+class DesktopUseTest : public testing::Test, public TScanWindow {
  protected:
-  TLoopbackService Service;
-  TMainForm Form{TServiceHosts{Service.Address(), Service.Address()}};
   QList<int> Values;  // every value the progress bar took, in order
 
   void SetUp() override {
-    Form.WallClock = {[] { return QDateTime(QDate(2009, 1, 28), QTime(14, 3, 5)); },
-                      QStringLiteral("-"), QStringLiteral(":"), QStringLiteral(".")};
-    Form.TickCounter = [] { return 0u; };
     Form.HttpLimits.IdleTimeout = 300ms;
     Form.HttpLimits.TotalTimeout = 5s;
     Service.ServePage(VerifyPath + "123", OwnerPage);
@@ -53,17 +44,6 @@ class DesktopUseTest : public testing::Test {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&Form));
   }
 
-  void Tick(std::initializer_list<TCheckItem> Items) {
-    for (int I = 0; I < Form.CheckListBox_Options->count(); ++I)
-      Form.CheckListBox_Options->item(I)->setCheckState(Qt::Unchecked);
-    for (TCheckItem Item : Items) Form.CheckListBox_Options->item(Item)->setCheckState(Qt::Checked);
-  }
-
-  // Runs Function at the scan's first processing point, after the start line.
-  void AtFirstProcessingPoint(std::function<void()> Function) {
-    QMetaObject::invokeMethod(&Form, std::move(Function), Qt::QueuedConnection);
-  }
-
   // Types Target into the target box and presses Enter there; the scan runs inside the key.
   void StartFromTheKeyboard(const QString& Target) {
     Form.Edit_Target->setFocus();
@@ -71,9 +51,7 @@ class DesktopUseTest : public testing::Test {
     QTest::keyClick(Form.Edit_Target, Qt::Key_Return);
   }
 
-  QString LastStatusLine() const {
-    return Form.Memo_Progress->Text().split(QStringLiteral("\r\n")).last();
-  }
+  QString LastStatusLine() const { return ProgressLines().last(); }
   qsizetype StartLines() const { return Form.Memo_Progress->Text().count(u"검사 시작 - "); }
 };
 
@@ -106,7 +84,7 @@ TEST_F(DesktopUseTest, EscDuringAScanIsAClickOnStop) {
   Tick({ciIntro});
   AtFirstProcessingPoint([] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); });
   StartFromTheKeyboard(QStringLiteral("123"));
-  EXPECT_EQ(LastStatusLine(), QStringLiteral("[2009-01-28 14:03:05] 검사 중단"));
+  EXPECT_EQ(LastStatusLine(), Stamp + Stopped);
   EXPECT_EQ(Service.RequestCount(IntroPath + "1"), 0);
   EXPECT_EQ(QApplication::focusWidget(), Form.Button_Scan);
 }
@@ -121,7 +99,7 @@ TEST_F(DesktopUseTest, EnterOnAFocusedButtonPressesIt) {
   Form.Button_Scan->setFocus();
   QTest::keyClick(Form.Button_Scan, Qt::Key_Return);
   EXPECT_EQ(StartLines(), 1);
-  EXPECT_EQ(LastStatusLine(), QStringLiteral("[2009-01-28 14:03:05] 검사 중단"));
+  EXPECT_EQ(LastStatusLine(), Stamp + Stopped);
 }
 
 // Refused, not verified, stopped or complete: the keyboard is back on Start.
@@ -131,12 +109,12 @@ TEST_F(DesktopUseTest, FocusReturnsToStartWhicheverWayTheScanEnds) {
     const char* Target;
     bool Domain;
     bool Stop;
-    const char16_t* LastLine;
+    QString LastLine;
   } const Cases[] = {
-      {"Refused", "nobody", true, false, u"검사 취소 - 올바르지 않은 도메인"},
-      {"NotVerified", "999", false, false, u"검사 취소 - 올바르지 않은 TID"},
-      {"Stopped", "123", false, true, u"검사 중단"},
-      {"Complete", "123", false, false, u"검사 완료 - 소요시간: 0.000초"},
+      {"Refused", "nobody", true, false, InvalidDomain},
+      {"NotVerified", "999", false, false, InvalidTid},
+      {"Stopped", "123", false, true, Stopped},
+      {"Complete", "123", false, false, Completed},
   };
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.Name);
@@ -144,8 +122,7 @@ TEST_F(DesktopUseTest, FocusReturnsToStartWhicheverWayTheScanEnds) {
     if (Case.Stop) AtFirstProcessingPoint([this] { Form.Button_Stop->click(); });
     Form.Edit_Target->clear();
     StartFromTheKeyboard(QString::fromLatin1(Case.Target));
-    EXPECT_EQ(LastStatusLine(),
-              QStringLiteral("[2009-01-28 14:03:05] ") + QString::fromUtf16(Case.LastLine));
+    EXPECT_EQ(LastStatusLine(), Stamp + Case.LastLine);
     EXPECT_EQ(QApplication::focusWidget(), Form.Button_Scan);
   }
 }

@@ -7,9 +7,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "LoopbackService.h"
-#include "QtPrinters.h"
 #include "SampleSite.h"
+#include "ScanWindow.h"
 #include "ToolTips.h"
 #include "Unit1.h"
 
@@ -45,19 +44,15 @@ QString ReadExpected(const QString& Name) {
   return QString::fromUtf8(File.readAll());
 }
 
-// The sample site on a loopback service, and a window pointed at it with a fixed clock.
-struct TSampleScan {
+// The sample site on the window's loopback service.
+struct TSampleScan : TScanWindow {
   const TSampleSite Site;
-  TLoopbackService Service;
-  TMainForm Form{TServiceHosts{Service.Address(), Service.Address()}};
 
   explicit TSampleScan(int MaxTransfers = 6) {
+    Form.MaxTransfers = MaxTransfers;
     Service.SetHandler([this](const TRecordedRequest& Request) -> std::optional<TCannedAnswer> {
       return Site.Answer(Request.Target);
     });
-    Form.MaxTransfers = MaxTransfers;
-    Form.WallClock = {[] { return QDateTime(QDate(2009, 1, 28), QTime(14, 3, 5)); },
-                      QStringLiteral("-"), QStringLiteral(":"), QStringLiteral(".")};
     // Two readings 754 ms apart, across a wrap of the counter.
     Form.TickCounter = [Tick = uint32_t{4294967000u}]() mutable {
       const uint32_t Now = Tick;

@@ -6,22 +6,11 @@
 #include <vector>
 
 #include "QtPrinters.h"
+#include "ScanWindow.h"
 #include "ToolTips.h"
 #include "Unit1.h"
 
 namespace {
-
-// 28 January 2009 at 14:03:05, with a hyphen between the date's parts.
-TWallClock FixedClock(const QString& DateSeparator = QStringLiteral("-"),
-                      const QString& TimeSeparator = QStringLiteral(":"),
-                      QDateTime Now = QDateTime(QDate(2009, 1, 28), QTime(14, 3, 5))) {
-  TWallClock Clock;
-  Clock.Now = [Now] { return Now; };
-  Clock.DateSeparator = DateSeparator;
-  Clock.TimeSeparator = TimeSeparator;
-  Clock.DecimalSeparator = QStringLiteral(".");
-  return Clock;
-}
 
 struct TAppend {
   QString Line;
@@ -35,8 +24,6 @@ struct TLogCase {
 };
 
 void PrintTo(const TLogCase& Case, std::ostream* Out) { *Out << Case.Name; }
-
-const QString Stamp = QStringLiteral("[2009-01-28 14:03:05] ");
 
 const TLogCase LogCases[] = {
     {"FirstLineHasNoBreakBefore", {{"A", false}}, "A"},

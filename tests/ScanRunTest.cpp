@@ -4,16 +4,11 @@
 #include <deque>
 #include <stdexcept>
 
-#include "LoopbackService.h"
-#include "QtPrinters.h"
 #include "ScanState.h"
-#include "Unit1.h"
+#include "ScanWindow.h"
 
 namespace {
 
-const QString Stamp = QStringLiteral("[2009-01-28 14:03:05] ");
-const QByteArray VerifyPath = "/pims/main/pims_main4.asp?urlstr=&tid=";
-const QByteArray OwnerPage = "<script>parent.document.title = \"Kim: mini\";</script>";
 // The home screen's preview shows Flash: a finding of the lowest level.
 const QByteArray FlashPreviewPage =
     OwnerPage + "<a id=\"PreViewWindow\" href=\"#\"><embed src=\"a.swf\"></a>";
@@ -32,44 +27,25 @@ QByteArray IntroPage(int Items, const QByteArray& Content) {
   return Page;
 }
 
-const QString Started = QStringLiteral("검사 시작 - 표준");
-const QString ConfirmedKim = QStringLiteral("TID 확인 - 123: Kim");
-const QString Stopped = QStringLiteral("검사 중단");
-const QString HomeFinding = QStringLiteral("[보통 가능성] 기본사진");
-const QString NoSuspect = QStringLiteral("0개의 의심스러운 항목이 발견되었습니다.");
-const QString NoTracker = QStringLiteral("0개의 방문자 추적기가 발견되었습니다.");
-const QString NothingFound =
-    QStringLiteral("알려진 방문자 추적기나 의심스러운 항목이 발견되지 않았습니다.");
-const QStringList SectionStarts = {
-    QStringLiteral("소개 검사중..."), QStringLiteral("다이어리 검사중..."),
-    QStringLiteral("사진첩 검사중..."), QStringLiteral("게시판 검사중...")};
+const QString ConfirmedKim = TidConfirmed(QStringLiteral("123"), QStringLiteral("Kim"));
 
-QString Completed(const QString& Seconds) {
-  return QStringLiteral("검사 완료 - 소요시간: ") + Seconds + QStringLiteral("초");
-}
-
-// The window pointed at services of its own, with a fixed clock and a scripted tick counter.
-// Every section is left out unless a test ticks it; the services answer nothing but what a
-// test serves (a 404 otherwise), so a ticked section ends at its first list page.
-class ScanRunTest : public testing::Test {
+// The window pointed at services of its own, with a scripted tick counter. Only the home
+// screen is ticked unless a test ticks others; the services answer nothing but what a test
+// serves (a 404 otherwise), so a ticked section ends at its first list page.
+class ScanRunTest : public testing::Test, public TScanWindow {
  protected:
-  TLoopbackService MainSite;
-  TLoopbackService MiniHome;
-  TMainForm Form{TServiceHosts{MainSite.Address(), MiniHome.Address()}};
   std::deque<uint32_t> Ticks;
 
+  ScanRunTest() : TScanWindow({.SeparateMainSite = true}) {}
+
   void SetUp() override {
-    Form.WallClock.Now = [] { return QDateTime(QDate(2009, 1, 28), QTime(14, 3, 5)); };
-    Form.WallClock.DateSeparator = QStringLiteral("-");
-    Form.WallClock.TimeSeparator = QStringLiteral(":");
-    Form.WallClock.DecimalSeparator = QStringLiteral(".");
     Form.TickCounter = [this] {
       if (Ticks.empty()) return 1000u;  // no time passes
-      const uint32_t Tick = Ticks.front();
+      const uint32_t Next = Ticks.front();
       Ticks.pop_front();
-      return Tick;
+      return Next;
     };
-    SetItems({true, false, false, false, false});
+    Tick({ciHomeScreen});
     // What a previous scan left behind; every run starts from its own.
     StopFlag = 1;
     TrackerCount = 7;
@@ -77,47 +53,6 @@ class ScanRunTest : public testing::Test {
     ThreatLevel = 3;
     Form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
-  }
-
-  void SetItems(std::initializer_list<bool> Ticked) {
-    int I = 0;
-    for (bool On : Ticked) {
-      Form.CheckListBox_Options->item(I++)->setCheckState(On ? Qt::Checked : Qt::Unchecked);
-    }
-  }
-
-  // Runs Function at the scan's first processing point, after the start line.
-  template <typename TFunction>
-  void AtFirstProcessingPoint(TFunction Function) {
-    QMetaObject::invokeMethod(&Form, Function, Qt::QueuedConnection);
-  }
-
-  void Start(const QString& Target) {
-    Form.Edit_Target->setText(Target);
-    Form.Button_Scan->click();
-  }
-
-  // The status pane's lines without their stamps; a line without the stamp fails the test.
-  QStringList ProgressLines() const {
-    QStringList Lines;
-    for (const QString& Line : Form.Memo_Progress->Text().split(QStringLiteral("\r\n"))) {
-      EXPECT_TRUE(Line.startsWith(Stamp)) << Line.toStdString();
-      Lines << Line.mid(Stamp.size());
-    }
-    return Lines;
-  }
-
-  QStringList ResultLines() const {
-    const QString Text = Form.Memo_Result->Text();
-    return Text.isEmpty() ? QStringList() : Text.split(QStringLiteral("\r\n"));
-  }
-
-  void ExpectIdle() {
-    EXPECT_TRUE(Form.Button_Scan->isEnabled());
-    EXPECT_FALSE(Form.Button_Stop->isEnabled());
-    EXPECT_TRUE(Form.Edit_Target->isEnabled());
-    EXPECT_FALSE(Form.HasHttpClient());
-    EXPECT_FALSE(Form.IsScanning());
   }
 };
 
@@ -143,11 +78,11 @@ TEST_F(ScanRunTest, CompleteRunWithoutFindings) {
   Form.AppendLog(Form.Memo_Result, QStringLiteral("from the last scan"), false);
   Ticks = {5000, 5754};
   Start(QStringLiteral("123"));
-  EXPECT_EQ(ProgressLines(),
-            QStringList({Started, ConfirmedKim, QStringLiteral("초기화면 검사중..."),
-                         Completed(QStringLiteral("0.754"))}));
+  EXPECT_EQ(ProgressUnstamped(), QStringList({StartLine(), ConfirmedKim, HomeScreenStart,
+                                              CompletedIn(QStringLiteral("0.754"))}));
   // The pane was cleared, so the counts come first, with no empty line before them.
-  EXPECT_EQ(ResultLines(), QStringList({NoSuspect, NoTracker, QString(), NothingFound}));
+  EXPECT_EQ(ResultLines(),
+            QStringList({SuspectsFound(0), TrackersFound(0), QString(), NothingFound}));
   EXPECT_EQ(StopFlag, 0);
   EXPECT_EQ(TrackerCount, 0);
   EXPECT_EQ(SuspectCount, 0);
@@ -158,11 +93,11 @@ TEST_F(ScanRunTest, CompleteRunWithoutFindings) {
 
 TEST_F(ScanRunTest, TargetOfBlanksIsHandedOnEmpty) {
   MiniHome.ServePage(VerifyPath, OwnerPage);
-  SetItems({false, false, false, false, false});
+  Tick({});
   Start(QStringLiteral(" \t  "));
   EXPECT_EQ(MiniHome.RequestTargets(), QList<QByteArray>{VerifyPath});
-  EXPECT_EQ(ProgressLines(), QStringList({Started, QStringLiteral("TID 확인 - : Kim"),
-                                          Completed(QStringLiteral("0.000"))}));
+  EXPECT_EQ(ProgressUnstamped(), QStringList({StartLine(), QStringLiteral("TID 확인 - : Kim"),
+                                              CompletedIn(QStringLiteral("0.000"))}));
 }
 
 TEST_F(ScanRunTest, ScanKindNamedInTheStartLine) {
@@ -173,13 +108,13 @@ TEST_F(ScanRunTest, ScanKindNamedInTheStartLine) {
   for (const auto& [Index, Name] : Kinds) {
     Form.RadioGroup_Mode->SetItemIndex(Index);
     Start(QStringLiteral("123"));
-    EXPECT_EQ(ProgressLines().value(0), QStringLiteral("검사 시작 - ") + Name) << Index;
+    EXPECT_EQ(ProgressUnstamped().value(0), StartLine(Name)) << Index;
   }
 }
 
 TEST_F(ScanRunTest, ElapsedTimeFromTheTickCounter) {
   MiniHome.ServePage(VerifyPath + "123", OwnerPage);
-  SetItems({false, false, false, false, false});
+  Tick({});
   struct {
     uint32_t StartTick;
     uint32_t EndTick;
@@ -196,19 +131,16 @@ TEST_F(ScanRunTest, ElapsedTimeFromTheTickCounter) {
     Ticks = {Case.StartTick, Case.EndTick};
     Form.WallClock.DecimalSeparator = QString::fromLatin1(Case.DecimalSeparator);
     Start(QStringLiteral("123"));
-    EXPECT_EQ(ProgressLines().value(2), Completed(QString::fromLatin1(Case.Seconds)));
+    EXPECT_EQ(ProgressUnstamped().value(2), CompletedIn(QString::fromLatin1(Case.Seconds)));
   }
 }
 
 TEST_F(ScanRunTest, HomeScreenFindingGivesThePossibleTrackerVerdict) {
   MiniHome.ServePage(VerifyPath + "123", FlashPreviewPage);
   Start(QStringLiteral("123"));
-  EXPECT_EQ(
-      ResultLines(),
-      QStringList({Stamp + HomeFinding, QString(),
-                   QStringLiteral("1개의 의심스러운 항목이 발견되었습니다."), NoTracker, QString(),
-                   QStringLiteral("경고: Kim은(는) 방문자 추적기를 사용하고 있을 가능성이 "
-                                  "있습니다.")}));
+  EXPECT_EQ(ResultLines(),
+            QStringList({Stamp + HomeFinding, QString(), SuspectsFound(1), TrackersFound(0),
+                         QString(), PossiblyUsesTracker(QStringLiteral("Kim"))}));
   EXPECT_EQ(ThreatLevel, 1);
 }
 
@@ -217,7 +149,7 @@ TEST_F(ScanRunTest, HomeScreenFindingGivesThePossibleTrackerVerdict) {
 // verdict of no finding.
 TEST_F(ScanRunTest, VerdictByThreatLevel) {
   MiniHome.ServePage(VerifyPath + "123", OwnerPage);
-  SetItems({false, false, false, false, false});
+  Tick({});
   struct {
     const char* Content;  // classified at the first processing point; nullptr: Level is set
     int32_t Level;
@@ -225,14 +157,12 @@ TEST_F(ScanRunTest, VerdictByThreatLevel) {
     QString Trackers;
     QString Verdict;
   } const Cases[] = {
-      {"IMG.SRC='HTTP://X/'", 2, QStringLiteral("1개의 의심스러운 항목이 발견되었습니다."),
-       NoTracker,
-       QStringLiteral("경고: Kim은(는) 방문자 추적기를 사용하고 있을 가능성이 높습니다!")},
-      {"<SCRIPT SRC=\"HTTP://STATCOUNTER.COM/C.JS\"></SCRIPT>", 3, NoSuspect,
-       QStringLiteral("1개의 방문자 추적기가 발견되었습니다."),
-       QStringLiteral("경고: Kim은(는) 방문자 추적기를 사용하고 있습니다!")},
-      {nullptr, 4, NoSuspect, NoTracker, NothingFound},
-      {nullptr, -1, NoSuspect, NoTracker, NothingFound},
+      {"IMG.SRC='HTTP://X/'", 2, SuspectsFound(1), TrackersFound(0),
+       LikelyUsesTracker(QStringLiteral("Kim"))},
+      {"<SCRIPT SRC=\"HTTP://STATCOUNTER.COM/C.JS\"></SCRIPT>", 3, SuspectsFound(0),
+       TrackersFound(1), UsesTracker(QStringLiteral("Kim"))},
+      {nullptr, 4, SuspectsFound(0), TrackersFound(0), NothingFound},
+      {nullptr, -1, SuspectsFound(0), TrackersFound(0), NothingFound},
   };
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.Level);
@@ -259,13 +189,13 @@ TEST_F(ScanRunTest, VerdictByThreatLevel) {
 
 TEST_F(ScanRunTest, StopAtTheFirstProcessingPoint) {
   MiniHome.ServePage(VerifyPath + "123", FlashPreviewPage);
-  SetItems({true, true, true, true, true});
+  Tick({ciHomeScreen, ciIntro, ciDiary, ciPhotoAlbum, ciBoard});
   // Stop is enabled by the time the click is handled.
   QMetaObject::invokeMethod(Form.Button_Stop, "click", Qt::QueuedConnection);
   Start(QStringLiteral("123"));
   // The target is still verified, home screen included; no section starts.
-  EXPECT_EQ(ProgressLines(),
-            QStringList({Started, ConfirmedKim, QStringLiteral("초기화면 검사중..."), Stopped}));
+  EXPECT_EQ(ProgressUnstamped(),
+            QStringList({StartLine(), ConfirmedKim, HomeScreenStart, Stopped}));
   // The finding stays; no count or verdict follows.
   EXPECT_EQ(ResultLines(), QStringList{Stamp + HomeFinding});
   EXPECT_EQ(StopFlag, 1);
@@ -283,33 +213,34 @@ TEST_F(ScanRunTest, StopHandlerOnlyRaisesTheFlag) {
 
 TEST_F(ScanRunTest, CheckItemsReadJustBeforeEachSection) {
   MiniHome.ServePage(VerifyPath + "123", OwnerPage);
-  SetItems({false, true, true, true, false});
+  Tick({ciIntro, ciDiary, ciPhotoAlbum});
   AtFirstProcessingPoint([this] {
     Form.CheckListBox_Options->item(3)->setCheckState(Qt::Unchecked);
     Form.CheckListBox_Options->item(4)->setCheckState(Qt::Checked);
   });
   Start(QStringLiteral("123"));
   // Nothing is served for the sections: each ends at its first list page.
-  EXPECT_EQ(ProgressLines(), QStringList({Started, ConfirmedKim, SectionStarts[0], MsgError,
-                                          SectionStarts[1], MsgError, SectionStarts[3], MsgError,
-                                          Completed(QStringLiteral("0.000"))}));
+  EXPECT_EQ(ProgressUnstamped(),
+            QStringList({StartLine(), ConfirmedKim, SectionStarts[0], Failed, SectionStarts[1],
+                         Failed, SectionStarts[3], Failed, CompletedIn(QStringLiteral("0.000"))}));
 }
 
 TEST_F(ScanRunTest, SectionsRunInTheirFixedOrder) {
   MiniHome.ServePage(VerifyPath + "123", OwnerPage);
-  SetItems({false, true, true, true, true});
+  Tick({ciIntro, ciDiary, ciPhotoAlbum, ciBoard});
   Start(QStringLiteral("123"));
-  QStringList Expected = {Started, ConfirmedKim};
-  for (const QString& Section : SectionStarts) Expected << Section << MsgError;
-  EXPECT_EQ(ProgressLines(), Expected + QStringList{Completed(QStringLiteral("0.000"))});
-  EXPECT_EQ(ResultLines(), QStringList({NoSuspect, NoTracker, QString(), NothingFound}));
+  QStringList Expected = {StartLine(), ConfirmedKim};
+  for (const QString& Section : SectionStarts) Expected << Section << Failed;
+  EXPECT_EQ(ProgressUnstamped(), Expected + QStringList{CompletedIn(QStringLiteral("0.000"))});
+  EXPECT_EQ(ResultLines(),
+            QStringList({SuspectsFound(0), TrackersFound(0), QString(), NothingFound}));
 }
 
 // Each section classifies at most one item more than the scan kind's limit.
 TEST_F(ScanRunTest, ItemLimitByScanKind) {
   MiniHome.ServePage(VerifyPath + "123", OwnerPage);
   MiniHome.ServePage(IntroPath + "1", IntroPage(60, "x.src=1"));
-  SetItems({false, true, false, false, false});
+  Tick({ciIntro});
   const std::pair<int, int32_t> Kinds[] = {{0, 9}, {1, 21}, {2, 51}, {-1, 51}};
   for (const auto& [Index, Classified] : Kinds) {
     Form.RadioGroup_Mode->SetItemIndex(Index);
@@ -321,7 +252,7 @@ TEST_F(ScanRunTest, ItemLimitByScanKind) {
 TEST_F(ScanRunTest, StopDuringTheLastTickedSection) {
   MiniHome.ServePage(VerifyPath + "123", OwnerPage);
   MiniHome.ServePage(IntroPath + "1", IntroPage(2, "plain"));
-  SetItems({false, true, false, false, false});
+  Tick({ciIntro});
   // Clicked while the first list page is on its way; handled between list pages.
   MiniHome.OnRequest([this](const TRecordedRequest& Request) {
     if (Request.Target == IntroPath + "1") {
@@ -329,7 +260,8 @@ TEST_F(ScanRunTest, StopDuringTheLastTickedSection) {
     }
   });
   Start(QStringLiteral("123"));
-  EXPECT_EQ(ProgressLines(), QStringList({Started, ConfirmedKim, SectionStarts[0], Stopped}));
+  EXPECT_EQ(ProgressUnstamped(),
+            QStringList({StartLine(), ConfirmedKim, SectionStarts[0], Stopped}));
   EXPECT_EQ(ResultLines(), QStringList());
   ExpectIdle();
 }
@@ -364,7 +296,7 @@ TEST_F(ScanRunTest, ControlsWhileRunning) {
   EXPECT_TRUE(Seen.Options);
   EXPECT_TRUE(Seen.Client);
   EXPECT_TRUE(Seen.Scanning);
-  EXPECT_EQ(Seen.Progress, Stamp + Started);
+  EXPECT_EQ(Seen.Progress, Stamp + StartLine());
   EXPECT_EQ(Seen.Result, "");
   ExpectIdle();
 }
@@ -379,16 +311,15 @@ TEST_F(ScanRunTest, EveryEndRestoresTheControls) {
     QString LastProgress;
     bool Counts;
   } const Cases[] = {
-      {"Completed", false, "123", Completed(QStringLiteral("0.000")), true},
-      {"DomainRefused", true, "nobody", QStringLiteral("검사 취소 - 올바르지 않은 도메인"), false},
-      {"NotVerified", false, "999", QStringLiteral("검사 취소 - 올바르지 않은 TID"), false},
+      {"Completed", false, "123", CompletedIn(QStringLiteral("0.000")), true},
+      {"DomainRefused", true, "nobody", InvalidDomain, false},
+      {"NotVerified", false, "999", InvalidTid, false},
   };
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.Name);
-    (Case.Domain ? Form.RadioButton_Domain : Form.RadioButton_TID)->setChecked(true);
-    Start(Case.Target);
-    EXPECT_EQ(ProgressLines().last(), Case.LastProgress);
-    EXPECT_EQ(ResultLines().contains(NoTracker), Case.Counts);
+    Start(Case.Target, Case.Domain);
+    EXPECT_EQ(ProgressUnstamped().last(), Case.LastProgress);
+    EXPECT_EQ(ResultLines().contains(TrackersFound(0)), Case.Counts);
     ExpectIdle();
   }
 }
@@ -402,7 +333,7 @@ TEST_F(ScanRunTest, StepThatThrowsStillEndsTheRun) {
 
 TEST_F(ScanRunTest, CloseDuringTheScanWaitsForItsEnd) {
   MiniHome.ServePage(VerifyPath + "123", OwnerPage);
-  SetItems({false, false, false, false, false});
+  Tick({});
   for (const bool StopToo : {false, true}) {
     SCOPED_TRACE(StopToo ? "close, then stop" : "close");
     Form.show();
@@ -414,8 +345,8 @@ TEST_F(ScanRunTest, CloseDuringTheScanWaitsForItsEnd) {
     if (StopToo) QMetaObject::invokeMethod(Form.Button_Stop, "click", Qt::QueuedConnection);
     Start(QStringLiteral("123"));
     EXPECT_TRUE(VisibleAfterClose);
-    EXPECT_EQ(ProgressLines(),
-              QStringList({Started, ConfirmedKim, StopToo ? Stopped : Completed("0.000")}));
+    EXPECT_EQ(ProgressUnstamped(),
+              QStringList({StartLine(), ConfirmedKim, StopToo ? Stopped : CompletedIn("0.000")}));
     EXPECT_FALSE(Form.isVisible());
     ExpectIdle();
   }

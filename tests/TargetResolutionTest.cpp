@@ -3,17 +3,12 @@
 #include <utility>
 #include <vector>
 
-#include "LoopbackService.h"
-#include "QtPrinters.h"
 #include "ScanState.h"
-#include "Unit1.h"
+#include "ScanWindow.h"
 
 namespace {
 
-const QString Stamp = QStringLiteral("[2009/01/28 14:03:05] ");
-const QByteArray VerifyPath = "/pims/main/pims_main4.asp?urlstr=&tid=";
-const QByteArray OwnerPage =
-    "<script>parent.document.title = \"\xC8\xAB\xB1\xE6\xB5\xBF: mini\";</script>";
+const QByteArray HongPage = OwnerPageOf("\xC8\xAB\xB1\xE6\xB5\xBF");
 
 using TPages = std::vector<std::pair<QByteArray, TCannedAnswer>>;
 
@@ -31,43 +26,15 @@ struct TResolutionCase {
   QList<QByteArray> MainSiteRequests = {};
 };
 
-const QStringList Completed = {QStringLiteral("검사 완료 - 소요시간: 0.000초")};
-const QStringList NoFinding = {
-    QStringLiteral("0개의 의심스러운 항목이 발견되었습니다."),
-    QStringLiteral("0개의 방문자 추적기가 발견되었습니다."), QString(),
-    QStringLiteral("알려진 방문자 추적기나 의심스러운 항목이 발견되지 않았습니다.")};
-
-QStringList Stamped(const QStringList& Lines) {
-  QStringList Result;
-  for (const QString& Line : Lines) Result.append(Stamp + Line);
-  return Result;
-}
-
-// The window, pointed at two services of its own, with a fixed clock and only the home screen
-// left among the check items (the sections are other tests' business).
-struct TScan {
-  TLoopbackService MainSite;
-  TLoopbackService MiniHome;
-  TMainForm Form;
-
+// The window, pointed at two services of its own, with only the home screen left among the
+// check items (the sections are other tests' business).
+struct TScan : TScanWindow {
   // MiniHomeHost: where the window looks for mini-homepages, when not at MiniHome.
   explicit TScan(bool HomeScreenTicked, const QString& MiniHomeHost = {})
-      : Form(TServiceHosts{MainSite.Address(),
-                           MiniHomeHost.isEmpty() ? MiniHome.Address() : MiniHomeHost}) {
-    Form.WallClock.Now = [] { return QDateTime(QDate(2009, 1, 28), QTime(14, 3, 5)); };
-    Form.WallClock.DateSeparator = QStringLiteral("/");
-    Form.WallClock.TimeSeparator = QStringLiteral(":");
-    Form.WallClock.DecimalSeparator = QStringLiteral(".");
-    Form.TickCounter = [] { return 7u; };
-    for (int I = 0; I < Form.CheckListBox_Options->count(); ++I)
-      Form.CheckListBox_Options->item(I)->setCheckState(I == 0 && HomeScreenTicked ? Qt::Checked
-                                                                                   : Qt::Unchecked);
-  }
-
-  void Run(bool Domain, const QString& Target) {
-    Form.Edit_Target->setText(Target);
-    (Domain ? Form.RadioButton_Domain : Form.RadioButton_TID)->setChecked(true);
-    Form.Button_Scan->click();
+      : TScanWindow({.SeparateMainSite = true,
+                     .MiniHomeHost = MiniHomeHost,
+                     .DateSeparator = QStringLiteral("/")}) {
+    Tick(HomeScreenTicked ? QList<TCheckItem>{ciHomeScreen} : QList<TCheckItem>{});
   }
 };
 
@@ -78,10 +45,10 @@ TEST_P(ResolutionCaseTest, LogsTheOutcomeAndRecordsTheHomeScreenFinding) {
   TScan Scan(Case.HomeScreenTicked);
   for (const auto& [Target, Answer] : Case.MainSitePages) Scan.MainSite.Serve(Target, Answer);
   for (const auto& [Target, Answer] : Case.MiniHomePages) Scan.MiniHome.Serve(Target, Answer);
-  Scan.Run(Case.Domain, Case.Target);
+  Scan.Start(Case.Target, Case.Domain);
 
   EXPECT_EQ(Scan.Form.Memo_Progress->Text(),
-            Stamped(QStringList{QStringLiteral("검사 시작 - 표준")} + Case.Progress)
+            Stamped(QStringList{StartLine()} + Case.Progress, Scan.TimeStamp)
                 .join(QStringLiteral("\r\n")));
   EXPECT_EQ(Scan.Form.Memo_Result->Text(), Case.Result.join(QStringLiteral("\r\n")));
   EXPECT_EQ(ThreatLevel, Case.Level);
@@ -92,9 +59,8 @@ TEST_P(ResolutionCaseTest, LogsTheOutcomeAndRecordsTheHomeScreenFinding) {
 
 void PrintTo(const TResolutionCase& Case, std::ostream* Out) { *Out << Case.Name; }
 
-const QString Confirmed123 = QStringLiteral("TID 확인 - 123: 홍길동");
-const QString Checking = QStringLiteral("초기화면 검사중...");
-const QString InvalidTid = QStringLiteral("검사 취소 - 올바르지 않은 TID");
+const QString Hong = QStringLiteral("홍길동");
+const QString Confirmed123 = TidConfirmed(QStringLiteral("123"), Hong);
 
 TPages VerifyPage(const QByteArray& TID, const QByteArray& Body) {
   return {{VerifyPath + TID, TCannedAnswer::Page(Body)}};
@@ -104,154 +70,103 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ResolutionCaseTest,
     testing::Values(
         TResolutionCase{
-            "Blocked",
-            false,
-            "123",
-            {},
-            {{VerifyPath + "123", TCannedAnswer::Redirect("/blocked.asp")}},
-            true,
-            {QStringLiteral("검사 취소 - 접근 차단됨")},
-            {QStringLiteral("비회원으로 해당 미니홈피에 접속하여 접근 차단을 해제하십시오.")},
-            0,
-            0,
-            {}},
-        TResolutionCase{"AnswerOtherThanRedirect",
-                        false,
-                        "123",
-                        {},
-                        {{VerifyPath + "123", TCannedAnswer::Status(404)}},
-                        true,
-                        {InvalidTid},
-                        {},
-                        0,
-                        0,
-                        {}},
-        TResolutionCase{"NoTitleMarker",
-                        false,
-                        "123",
-                        {},
-                        VerifyPage("123", "<title>x: y</title>"),
-                        true,
-                        {InvalidTid},
-                        {},
-                        0,
-                        0,
-                        {}},
-        TResolutionCase{"NoColonAfterTheTitle",
-                        false,
-                        "123",
-                        {},
-                        VerifyPage("123", "a:b parent.document.title = \"name\";"),
-                        true,
-                        {InvalidTid},
-                        {},
-                        0,
-                        0,
-                        {}},
+            .Name = "Blocked",
+            .Target = "123",
+            .MiniHomePages = {{VerifyPath + "123", TCannedAnswer::Redirect("/blocked.asp")}},
+            .HomeScreenTicked = true,
+            .Progress = {Blocked},
+            .Result = {BlockedAdvice}},
+        TResolutionCase{.Name = "AnswerOtherThanRedirect",
+                        .Target = "123",
+                        .MiniHomePages = {{VerifyPath + "123", TCannedAnswer::Status(404)}},
+                        .HomeScreenTicked = true,
+                        .Progress = {InvalidTid}},
+        TResolutionCase{.Name = "NoTitleMarker",
+                        .Target = "123",
+                        .MiniHomePages = VerifyPage("123", "<title>x: y</title>"),
+                        .HomeScreenTicked = true,
+                        .Progress = {InvalidTid}},
+        TResolutionCase{.Name = "NoColonAfterTheTitle",
+                        .Target = "123",
+                        .MiniHomePages = VerifyPage("123", "a:b parent.document.title = \"name\";"),
+                        .HomeScreenTicked = true,
+                        .Progress = {InvalidTid}},
         TResolutionCase{
-            "TitleWithoutColon",
-            false,
-            "123",
-            {},
-            VerifyPage("123", "parent.document.title = \"name\";</script><a b=\"c:d\">"),
-            false,
-            QStringList{QStringLiteral("TID 확인 - 123: name\";</script><a b=\"c")} + Completed,
-            NoFinding,
-            0,
-            0,
-            {}},
-        TResolutionCase{"PreviewWithoutFlash",
-                        false,
-                        "123",
-                        {},
-                        VerifyPage("123", OwnerPage + "<a id=PreViewWindow><img src=a.jpg></a>"),
-                        true,
-                        QStringList{Confirmed123, Checking} + Completed,
-                        NoFinding,
-                        0,
-                        0,
-                        {}},
-        TResolutionCase{"PreviewBeforeTheTitleIsNotTheHomeScreens",
-                        false,
-                        "123",
-                        {},
-                        VerifyPage("123", "<a id=PreViewWindow>a.swf</a>" + OwnerPage),
-                        true,
-                        QStringList{Confirmed123, Checking} + Completed,
-                        NoFinding,
-                        0,
-                        0,
-                        {}},
+            .Name = "TitleWithoutColon",
+            .Target = "123",
+            .MiniHomePages = VerifyPage("123",
+                                        "parent.document.title = \"name\";</script><a b=\"c:d\">"),
+            .Progress = {TidConfirmed(QStringLiteral("123"),
+                                      QStringLiteral("name\";</script><a b=\"c")),
+                         Completed},
+            .Result = NoFinding},
+        TResolutionCase{.Name = "PreviewWithoutFlash",
+                        .Target = "123",
+                        .MiniHomePages =
+                            VerifyPage("123", HongPage + "<a id=PreViewWindow><img src=a.jpg></a>"),
+                        .HomeScreenTicked = true,
+                        .Progress = {Confirmed123, HomeScreenStart, Completed},
+                        .Result = NoFinding},
         TResolutionCase{
-            "LowerCaseFlashInThePreview",
-            false,
-            "123",
-            {},
-            VerifyPage("123", OwnerPage + "<div id=\"PreViewWindow\"><embed src=\"m.swf\"></a>"),
-            true,
-            QStringList{Confirmed123, Checking} + Completed,
-            {Stamp + QStringLiteral("[보통 가능성] 기본사진"), QString(),
-             QStringLiteral("1개의 의심스러운 항목이 발견되었습니다."),
-             QStringLiteral("0개의 방문자 추적기가 발견되었습니다."), QString(),
-             QStringLiteral("경고: 홍길동은(는) 방문자 추적기를 사용하고 있을 가능성이 있습니다.")},
-            1,
-            1,
-            {}},
-        TResolutionCase{"HomeScreenUnticked",
-                        false,
-                        "123",
-                        {},
-                        VerifyPage("123", OwnerPage + "<a id=PreViewWindow>m.swf</a>"),
-                        false,
-                        QStringList{Confirmed123} + Completed,
-                        NoFinding,
-                        0,
-                        0,
-                        {}},
-        TResolutionCase{"DomainResolved",
-                        true,
-                        " my.home ",
-                        {{"/my.home", TCannedAnswer::Page("<a href=\"/x?tid=4x5&urlstr=a\">")}},
-                        VerifyPage("4x5", OwnerPage),
-                        true,
-                        QStringList{QStringLiteral("TID 확인 - 4x5: 홍길동"), Checking} + Completed,
-                        NoFinding,
-                        0,
-                        0,
-                        {"/my.home"}},
-        TResolutionCase{"BlankDomainIsTheMainSitesRoot",
-                        true,
-                        "  ",
-                        {{"/", TCannedAnswer::Page("?tid=55&")}},
-                        VerifyPage("55", OwnerPage),
-                        false,
-                        QStringList{QStringLiteral("TID 확인 - 55: 홍길동")} + Completed,
-                        NoFinding,
-                        0,
-                        0,
-                        {"/"}},
-        TResolutionCase{"DomainPageWithoutAmpersand",
-                        true,
-                        "my.home",
-                        {{"/my.home", TCannedAnswer::Page("<a href=\"/x?tid=45\">")}},
-                        VerifyPage("45", OwnerPage),
-                        true,
-                        {QStringLiteral("검사 취소 - 올바르지 않은 도메인")},
-                        {},
-                        0,
-                        0,
-                        {"/my.home"}},
-        TResolutionCase{"DomainRedirected",
-                        true,
-                        "my.home",
-                        {{"/my.home", TCannedAnswer::Redirect("/x?tid=45&")}},
-                        VerifyPage("45", OwnerPage),
-                        true,
-                        {QStringLiteral("검사 취소 - 올바르지 않은 도메인")},
-                        {},
-                        0,
-                        0,
-                        {"/my.home"}}),
+            .Name = "PreviewBeforeTheTitleIsNotTheHomeScreens",
+            .Target = "123",
+            .MiniHomePages = VerifyPage("123", "<a id=PreViewWindow>a.swf</a>" + HongPage),
+            .HomeScreenTicked = true,
+            .Progress = {Confirmed123, HomeScreenStart, Completed},
+            .Result = NoFinding},
+        TResolutionCase{
+            .Name = "LowerCaseFlashInThePreview",
+            .Target = "123",
+            .MiniHomePages =
+                VerifyPage("123", HongPage + "<div id=\"PreViewWindow\"><embed src=\"m.swf\"></a>"),
+            .HomeScreenTicked = true,
+            .Progress = {Confirmed123, HomeScreenStart, Completed},
+            .Result = QStringList{SlashStamp + HomeFinding, QString()} + Counts(1, 0) +
+                      QStringList{PossiblyUsesTracker(Hong)},
+            .Level = 1,
+            .Suspects = 1},
+        TResolutionCase{
+            .Name = "HomeScreenUnticked",
+            .Target = "123",
+            .MiniHomePages = VerifyPage("123", HongPage + "<a id=PreViewWindow>m.swf</a>"),
+            .Progress = {Confirmed123, Completed},
+            .Result = NoFinding},
+        TResolutionCase{
+            .Name = "DomainResolved",
+            .Domain = true,
+            .Target = " my.home ",
+            .MainSitePages = {{"/my.home",
+                               TCannedAnswer::Page("<a href=\"/x?tid=4x5&urlstr=a\">")}},
+            .MiniHomePages = VerifyPage("4x5", HongPage),
+            .HomeScreenTicked = true,
+            .Progress = {TidConfirmed(QStringLiteral("4x5"), Hong), HomeScreenStart, Completed},
+            .Result = NoFinding,
+            .MainSiteRequests = {"/my.home"}},
+        TResolutionCase{.Name = "BlankDomainIsTheMainSitesRoot",
+                        .Domain = true,
+                        .Target = "  ",
+                        .MainSitePages = {{"/", TCannedAnswer::Page("?tid=55&")}},
+                        .MiniHomePages = VerifyPage("55", HongPage),
+                        .Progress = {TidConfirmed(QStringLiteral("55"), Hong), Completed},
+                        .Result = NoFinding,
+                        .MainSiteRequests = {"/"}},
+        TResolutionCase{
+            .Name = "DomainPageWithoutAmpersand",
+            .Domain = true,
+            .Target = "my.home",
+            .MainSitePages = {{"/my.home", TCannedAnswer::Page("<a href=\"/x?tid=45\">")}},
+            .MiniHomePages = VerifyPage("45", HongPage),
+            .HomeScreenTicked = true,
+            .Progress = {InvalidDomain},
+            .MainSiteRequests = {"/my.home"}},
+        TResolutionCase{.Name = "DomainRedirected",
+                        .Domain = true,
+                        .Target = "my.home",
+                        .MainSitePages = {{"/my.home", TCannedAnswer::Redirect("/x?tid=45&")}},
+                        .MiniHomePages = VerifyPage("45", HongPage),
+                        .HomeScreenTicked = true,
+                        .Progress = {InvalidDomain},
+                        .MainSiteRequests = {"/my.home"}}),
     [](const testing::TestParamInfo<TResolutionCase>& Info) { return Info.param.Name; });
 
 // A server that fails at its own end, or sends nothing at all, says nothing of the target: the
@@ -262,25 +177,25 @@ INSTANTIATE_TEST_SUITE_P(
         TResolutionCase{.Name = "VerifyServerError",
                         .Target = "123",
                         .MiniHomePages = {{VerifyPath + "123", TCannedAnswer::Status(503)}},
-                        .Progress = {QStringLiteral("검사 취소 - 서버 오류 (503)")}},
+                        .Progress = {ServerError(503)}},
         TResolutionCase{
             .Name = "VerifyWithoutAnswer",
             .Target = "123",
-            .MiniHomePages = {{VerifyPath + "123", TCannedAnswer::Page(OwnerPage).WithFault(
+            .MiniHomePages = {{VerifyPath + "123", TCannedAnswer::Page(HongPage).WithFault(
                                                        TCannedAnswer::CloseBeforeStatusLine)}},
-            .Progress = {QStringLiteral("검사 취소 - 서버에 연결할 수 없음")}},
+            .Progress = {Unreachable}},
         TResolutionCase{
             // A status line arrived; the answer was cut short: no word on the server.
             .Name = "VerifyCutOff",
             .Target = "123",
             .MiniHomePages = {{VerifyPath + "123",
-                               TCannedAnswer::Page(OwnerPage).WithFault(TCannedAnswer::ShortBody)}},
+                               TCannedAnswer::Page(HongPage).WithFault(TCannedAnswer::ShortBody)}},
             .Progress = {InvalidTid}},
         TResolutionCase{.Name = "DomainServerError",
                         .Domain = true,
                         .Target = "my.home",
                         .MainSitePages = {{"/my.home", TCannedAnswer::Status(500)}},
-                        .Progress = {QStringLiteral("검사 취소 - 서버 오류 (500)")},
+                        .Progress = {ServerError(500)},
                         .MainSiteRequests = {"/my.home"}},
         TResolutionCase{
             .Name = "DomainWithoutAnswer",
@@ -288,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
             .Target = "my.home",
             .MainSitePages = {{"/my.home", TCannedAnswer::Page("?tid=45&")
                                                .WithFault(TCannedAnswer::CloseBeforeStatusLine)}},
-            .Progress = {QStringLiteral("검사 취소 - 서버에 연결할 수 없음")},
+            .Progress = {Unreachable},
             .MainSiteRequests = {"/my.home"}},
         TResolutionCase{
             // What stands between the markers is the TID; one that cannot be sent whole is
@@ -305,53 +220,40 @@ INSTANTIATE_TEST_SUITE_P(
 
 // No answer at all says nothing of the TID: the user is told the server cannot be reached.
 TEST(TargetResolutionTest, AnUnreachableMiniHomeHostIsNoInvalidTid) {
-  TScan Scan(true);
-  const QString Closed = TLoopbackService().Address();
-  TMainForm Form(TServiceHosts{Scan.MainSite.Address(), Closed});
-  Form.WallClock = Scan.Form.WallClock;
-  Form.Edit_Target->setText(QStringLiteral("123"));
-  Form.Button_Scan->click();
-  EXPECT_EQ(Form.Memo_Progress->Text(),
-            Stamped({QStringLiteral("검사 시작 - 표준"),
-                     QStringLiteral("검사 취소 - 서버에 연결할 수 없음")})
-                .join(QStringLiteral("\r\n")));
-  EXPECT_EQ(Form.Memo_Result->Text(), QString());
+  TScan Scan(true, TLoopbackService().Address());
+  Scan.Start(QStringLiteral("123"));
+  EXPECT_EQ(Scan.Progress(), PaneText(Stamped({StartLine(), Unreachable}, Scan.TimeStamp)));
+  EXPECT_EQ(Scan.Result(), QString());
 }
 
 // The target goes out as typed: dot segments are not resolved, and one that cannot be sent
 // whole (a "#" would cut it) is refused without any request.
 TEST(TargetResolutionTest, SendsTheTargetAsTypedOrNotAtAll) {
   const struct {
-    bool Domain;
-    QString Target;
-    QList<QByteArray> MainSite;
-    QList<QByteArray> MiniHome;
-    QString Line;
+    bool Domain = false;
+    QString Target = {};
+    QList<QByteArray> MainSite = {};
+    QList<QByteArray> MiniHome = {};
+    QString Line = {};
   } Cases[] = {
-      {true,
-       QStringLiteral("x/../y"),
-       {"/x/../y"},
-       {},
-       QStringLiteral("검사 취소 - 올바르지 않은 도메인")},
-      {false, QStringLiteral("1#2"), {}, {}, InvalidTid},
-      {true, QStringLiteral("my#home"), {}, {}, QStringLiteral("검사 취소 - 올바르지 않은 도메인")},
-      {false, QStringLiteral("1/../2"), {}, {VerifyPath + "1/../2"}, InvalidTid},
+      {.Domain = true, .Target = "x/../y", .MainSite = {"/x/../y"}, .Line = InvalidDomain},
+      {.Target = "1#2", .Line = InvalidTid},
+      {.Domain = true, .Target = "my#home", .Line = InvalidDomain},
+      {.Target = "1/../2", .MiniHome = {VerifyPath + "1/../2"}, .Line = InvalidTid},
   };
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.Target.toStdString());
     TScan Scan(false);
-    Scan.Run(Case.Domain, Case.Target);
+    Scan.Start(Case.Target, Case.Domain);
     EXPECT_EQ(Scan.MainSite.RequestTargets(), Case.MainSite);
     EXPECT_EQ(Scan.MiniHome.RequestTargets(), Case.MiniHome);
-    EXPECT_EQ(
-        Scan.Form.Memo_Progress->Text(),
-        Stamped({QStringLiteral("검사 시작 - 표준"), Case.Line}).join(QStringLiteral("\r\n")));
+    EXPECT_EQ(Scan.Progress(), PaneText(Stamped({StartLine(), Case.Line}, Scan.TimeStamp)));
   }
 }
 
 TEST(TargetResolutionTest, AsksTheMiniHomeHostForTheTidAsItStands) {
   TScan Scan(false);
-  Scan.Run(false, QStringLiteral(" 12a "));
+  Scan.Start(QStringLiteral(" 12a "));
   EXPECT_EQ(Scan.MiniHome.RequestTargets(), QList<QByteArray>{VerifyPath + "12a"});
   EXPECT_EQ(Scan.MainSite.RequestTargets(), QList<QByteArray>{});
 }

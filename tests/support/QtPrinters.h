@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <ostream>
@@ -13,4 +14,8 @@ inline void PrintTo(const QStringList& List, std::ostream* Out) {
   for (qsizetype I = 0; I < List.size(); ++I)
     *Out << (I ? ", \"" : "\"") << List[I].toStdString() << '"';
   *Out << '}';
+}
+// Request targets and page bytes as text.
+inline void PrintTo(const QByteArray& Bytes, std::ostream* Out) {
+  *Out << '"' << Bytes.toStdString() << '"';
 }

@@ -1,0 +1,68 @@
+#include "ScanWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QMetaObject>
+
+QDateTime FixedNow() { return QDateTime(QDate(2009, 1, 28), QTime(14, 3, 5)); }
+
+TWallClock FixedClock(const QString& DateSeparator, const QString& TimeSeparator,
+                      const QDateTime& Now) {
+  return {[Now] { return Now; }, DateSeparator, TimeSeparator, QStringLiteral(".")};
+}
+
+TScanWindow::TScanWindow(const TScanWindowSetup& Setup)
+    : Form(TServiceHosts{Setup.SeparateMainSite ? MainSite.Address() : MiniHome.Address(),
+                         Setup.MiniHomeHost.isEmpty() ? MiniHome.Address() : Setup.MiniHomeHost}),
+      TimeStamp(StampWith(Setup.DateSeparator)) {
+  // The window settings every test runs with; a file that needs others sets them after this.
+  Form.WallClock = FixedClock(Setup.DateSeparator);
+  Form.TickCounter = [] { return 0u; };
+}
+
+void TScanWindow::Tick(const QList<TCheckItem>& Items) {
+  for (int I = 0; I < Form.CheckListBox_Options->count(); ++I)
+    Form.CheckListBox_Options->item(I)->setCheckState(Qt::Unchecked);
+  for (const TCheckItem Item : Items)
+    Form.CheckListBox_Options->item(Item)->setCheckState(Qt::Checked);
+}
+
+void TScanWindow::Start(const QString& Target, bool Domain) {
+  (Domain ? Form.RadioButton_Domain : Form.RadioButton_TID)->setChecked(true);
+  Form.Edit_Target->setText(Target);
+  Form.Button_Scan->click();
+}
+
+void TScanWindow::AtFirstProcessingPoint(std::function<void()> Function) {
+  QMetaObject::invokeMethod(&Form, std::move(Function), Qt::QueuedConnection);
+}
+
+QStringList TScanWindow::ProgressLines() const { return Progress().split(QStringLiteral("\r\n")); }
+
+QStringList TScanWindow::ProgressUnstamped() const {
+  QStringList Lines;
+  for (const QString& Line : ProgressLines()) {
+    EXPECT_TRUE(Line.startsWith(TimeStamp)) << Line.toStdString();
+    Lines << Line.mid(TimeStamp.size());
+  }
+  return Lines;
+}
+
+QStringList TScanWindow::ResultLines() const {
+  return Result().isEmpty() ? QStringList() : Result().split(QStringLiteral("\r\n"));
+}
+
+QStringList TScanWindow::Findings() const {
+  QStringList Lines;
+  for (const QString& Line : ResultLines())
+    if (Line.startsWith(u'[')) Lines << Line;
+  return Lines;
+}
+
+void TScanWindow::ExpectIdle() const {
+  EXPECT_FALSE(Form.IsScanning());
+  EXPECT_TRUE(Form.Button_Scan->isEnabled());
+  EXPECT_FALSE(Form.Button_Stop->isEnabled());
+  EXPECT_TRUE(Form.Edit_Target->isEnabled());
+  EXPECT_FALSE(Form.HasHttpClient());
+}

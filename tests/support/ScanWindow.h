@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <functional>
+
+#include "ExpectedTexts.h"
+#include "LoopbackService.h"
+#include "QtPrinters.h"
+#include "ScanChoices.h"
+#include "Unit1.h"
+
+// 28 January 2009 at 14:03:05: what the fixed clock always gives.
+QDateTime FixedNow();
+
+// A clock that always gives Now, with these separators and a decimal point.
+TWallClock FixedClock(const QString& DateSeparator = QStringLiteral("-"),
+                      const QString& TimeSeparator = QStringLiteral(":"),
+                      const QDateTime& Now = FixedNow());
+
+// How a TScanWindow is built.
+struct TScanWindowSetup {
+  // The main site on a service of its own (MainSite); otherwise MiniHome plays both hosts.
+  bool SeparateMainSite = false;
+  // Where the window looks for mini-homepages when not at MiniHome (a closed port, say).
+  QString MiniHomeHost = {};
+  QString DateSeparator = QStringLiteral("-");
+};
+
+// The real window pointed at loopback services of its own, with a fixed clock and a tick
+// counter that lets no time pass. The services answer only what a test serves (a 404
+// otherwise). The check items stay as the window sets them until a test ticks its own.
+class TScanWindow {
+ public:
+  explicit TScanWindow(const TScanWindowSetup& Setup = {});
+
+  // Ticks exactly these check items.
+  void Tick(const QList<TCheckItem>& Items);
+  // Types Target into the target box, as a TID or a personal domain, and clicks Start (Run
+  // would be testing::Test's).
+  void Start(const QString& Target, bool Domain = false);
+  // Runs Function at the scan's first processing point, after the start line.
+  void AtFirstProcessingPoint(std::function<void()> Function);
+
+  QString Progress() const { return Form.Memo_Progress->Text(); }
+  QString Result() const { return Form.Memo_Result->Text(); }
+  // The status pane's lines as it gives them, stamps and all.
+  QStringList ProgressLines() const;
+  // The status pane's lines without their stamps; a line without the stamp fails the test.
+  QStringList ProgressUnstamped() const;
+  // The result pane's lines; none for an empty pane.
+  QStringList ResultLines() const;
+  // The result pane's findings: the lines that begin with a bracketed label.
+  QStringList Findings() const;
+
+  // The window is at rest: ready for the next scan, and holding no client.
+  void ExpectIdle() const;
+
+  TLoopbackService MiniHome;
+  TLoopbackService MainSite;             // asked nothing unless SeparateMainSite
+  TLoopbackService& Service = MiniHome;  // the one service, where it plays both hosts
+  TMainForm Form;
+  const QString TimeStamp;  // what the fixed clock stamps a line with
+};
