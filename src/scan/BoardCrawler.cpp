@@ -28,8 +28,9 @@ QCoro::Task<> TMainForm::CrawlBoard(TSectionCrawl& Section, QString TID) {
         QStringLiteral("&cpage=") + QString::number(Page));
   };
 
-  if (!co_await Section.FetchFirstListPage(List, ListUrl(1))) co_return;
-  do {
+  const bool FirstPage = co_await Section.FetchFirstListPage(List, ListUrl(1));
+  if (!FirstPage) co_return;
+  for (;;) {
     // Where the table marker is missing, the links are sought from where the cursor stands.
     List.SkipPast(ListTableMarker);
     QString Query;
@@ -65,7 +66,9 @@ QCoro::Task<> TMainForm::CrawlBoard(TSectionCrawl& Section, QString TID) {
       View.Position = 0;
     }
     if (Section.Stopped()) co_return;
-  } while (co_await Section.TurnListPage(List, ListUrl, LinkMarker));
+    const bool NextPage = co_await Section.TurnListPage(List, ListUrl, LinkMarker);
+    if (!NextPage) co_return;
+  }
 }
 
 void TMainForm::ScanBoard(const QString& TID, int32_t ItemLimit) {

@@ -99,11 +99,13 @@ QCoro::Task<> TMainForm::CrawlDiary(TSectionCrawl& Section, QString TID) {
   // Main-page pass. A page that is not there ends it silently (one that could not be read is
   // named): the list pass then finds the entries this pass would have seen.
   QString FolderNumber;
-  if (co_await Section.Fetch(
-          List, MiniHomeUrl(QStringLiteral("/pims/main/pims_diary.asp?urlstr=diar&tid=") + TID)) &&
-      List.ExtractBetween(FolderNumber, TID + QStringLiteral("&urlstr=diar&list_type=2&folder_no="),
-                          QStringLiteral("&")) &&
-      co_await Section.Fetch(List, FolderUrl(FolderNumber))) {
+  bool Folder = co_await Section.Fetch(
+      List, MiniHomeUrl(QStringLiteral("/pims/main/pims_diary.asp?urlstr=diar&tid=") + TID));
+  Folder = Folder && List.ExtractBetween(
+                         FolderNumber, TID + QStringLiteral("&urlstr=diar&list_type=2&folder_no="),
+                         QStringLiteral("&"));
+  if (Folder) Folder = co_await Section.Fetch(List, FolderUrl(FolderNumber));
+  if (Folder) {
     // The cursor still stands where the main page was read; the folder's page starts afresh.
     List.Position = 0;
     bool Classified = false;
@@ -111,10 +113,11 @@ QCoro::Task<> TMainForm::CrawlDiary(TSectionCrawl& Section, QString TID) {
   }
 
   // List pass.
-  if (!co_await Section.FetchFirstListPage(List, ListUrl(1))) co_return;
+  const bool FirstPage = co_await Section.FetchFirstListPage(List, ListUrl(1));
+  if (!FirstPage) co_return;
   // The cursor still stands where the main-page pass left it; the list page starts afresh.
   List.Position = 0;
-  do {
+  for (;;) {
     // Where the list marker is missing, the day links are sought from where the cursor stands.
     List.SkipPast(ListMarker);
     QString Day;
@@ -129,7 +132,8 @@ QCoro::Task<> TMainForm::CrawlDiary(TSectionCrawl& Section, QString TID) {
       }
       if (!Section.HasViews() || Section.Aborted()) break;
       bool Classified = false;
-      if (co_await Section.NextView(View)) {
+      const bool Fetched = co_await Section.NextView(View);
+      if (Fetched) {
         // The cursor still stands where the previous day was read; this day starts afresh.
         View.Position = 0;
         if (ReadEntries(View, Classified)) co_return;
@@ -137,7 +141,9 @@ QCoro::Task<> TMainForm::CrawlDiary(TSectionCrawl& Section, QString TID) {
       if (!Classified && Section.CountEmptyView()) co_return;
     }
     if (Section.Stopped()) co_return;
-  } while (co_await Section.TurnListPage(List, ListUrl, ContinuationMarker));
+    const bool NextPage = co_await Section.TurnListPage(List, ListUrl, ContinuationMarker);
+    if (!NextPage) co_return;
+  }
 }
 
 void TMainForm::ScanDiary(const QString& TID, int32_t ItemLimit) {

@@ -23,8 +23,9 @@ QCoro::Task<> TMainForm::CrawlIntro(TSectionCrawl& Section, QString TID) {
                        QStringLiteral("&cpage=") + QString::number(Page));
   };
 
-  if (!co_await Section.FetchFirstListPage(List, ListUrl(1))) co_return;
-  do {
+  const bool FirstPage = co_await Section.FetchFirstListPage(List, ListUrl(1));
+  if (!FirstPage) co_return;
+  for (;;) {
     QString Heading;
     while (List.ExtractBetween(Heading, SpanMarker, SpanEnd)) {
       // A missing stamp or content leaves it empty; the item is classified all the same.
@@ -37,7 +38,9 @@ QCoro::Task<> TMainForm::CrawlIntro(TSectionCrawl& Section, QString TID) {
                        ItemDescription(QStringLiteral("소개 - "), Heading, Stamp));
       if (Section.CountItem()) co_return;
     }
-  } while (co_await Section.TurnListPage(List, ListUrl, ContentMarker));
+    const bool NextPage = co_await Section.TurnListPage(List, ListUrl, ContentMarker);
+    if (!NextPage) co_return;
+  }
 }
 
 void TMainForm::ScanIntro(const QString& TID, int32_t ItemLimit) {

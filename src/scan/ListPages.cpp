@@ -66,7 +66,9 @@ QCoro::Task<bool> TSectionCrawl::TurnListPage(TExParser& List,
   // character, and its first cut then steps over one character less than from 1.
   List.Position = 0;
   // The result is not looked at beyond its reporting: what the page holds decides.
-  if (!co_await Fetch(List, ListUrl(FPageNumber)) && Aborted()) co_return false;
+  const QString Url = ListUrl(FPageNumber);
+  const bool Fetched = co_await Fetch(List, Url);
+  if (!Fetched && Aborted()) co_return false;
   co_return List.Source.contains(ContinuationMarker) && FPageNumber <= LastListPage;
 }
 

@@ -55,10 +55,12 @@ QCoro::Task<> TMainForm::CrawlPhotoAlbum(TSectionCrawl& Section, QString TID) {
   // Main-page pass. A page that is not there ends it silently (one that could not be read is
   // named): the list pass then finds the items this pass would have seen.
   QString BoardNumber;
-  if (co_await Section.Fetch(
-          List, MiniHomeUrl(QStringLiteral("/pims/main/pims_photo.asp?urlstr=phot&tid=") + TID)) &&
-      List.ExtractBetween(BoardNumber, TID + QStringLiteral("&board_no="), QStringLiteral("&")) &&
-      co_await Section.Fetch(List, BoardUrl(BoardNumber))) {
+  bool Board = co_await Section.Fetch(
+      List, MiniHomeUrl(QStringLiteral("/pims/main/pims_photo.asp?urlstr=phot&tid=") + TID));
+  Board = Board &&
+          List.ExtractBetween(BoardNumber, TID + QStringLiteral("&board_no="), QStringLiteral("&"));
+  if (Board) Board = co_await Section.Fetch(List, BoardUrl(BoardNumber));
+  if (Board) {
     // The cursor still stands where the main page was read; the board's page starts afresh.
     List.Position = 0;
     TPhotoItem Item;
@@ -71,10 +73,11 @@ QCoro::Task<> TMainForm::CrawlPhotoAlbum(TSectionCrawl& Section, QString TID) {
   }
 
   // List pass.
-  if (!co_await Section.FetchFirstListPage(List, ListUrl(1))) co_return;
+  const bool FirstPage = co_await Section.FetchFirstListPage(List, ListUrl(1));
+  if (!FirstPage) co_return;
   // The cursor still stands where the main-page pass left it; the list page starts afresh.
   List.Position = 0;
-  do {
+  for (;;) {
     TPhotoItem Item;
     while (ReadPhotoItem(List, Item)) {
       if (!Seen.Contains(Item.Key())) {
@@ -86,7 +89,9 @@ QCoro::Task<> TMainForm::CrawlPhotoAlbum(TSectionCrawl& Section, QString TID) {
         co_return;
       }
     }
-  } while (co_await Section.TurnListPage(List, ListUrl, ContentMarker));
+    const bool NextPage = co_await Section.TurnListPage(List, ListUrl, ContentMarker);
+    if (!NextPage) co_return;
+  }
 }
 
 void TMainForm::ScanPhotoAlbum(const QString& TID, int32_t ItemLimit) {

@@ -123,13 +123,15 @@ void TMainForm::Button_ScanClick(QObject*) {
 QCoro::Task<bool> TMainForm::RunScan(QString TID, int32_t ItemLimit, QString& OwnerName) {
   if (!RadioButton_TID->isChecked()) {
     QString Resolved;
-    if (!co_await ResolveDomainTask(Resolved, TID)) {
+    const bool Resolvable = co_await ResolveDomainTask(Resolved, TID);
+    if (!Resolvable) {
       AppendLog(Memo_Progress, FDomainFailure, true);
       co_return false;
     }
     TID = Resolved;
   }
-  if (!co_await VerifyTargetTask(OwnerName, TID)) co_return false;
+  const bool Verified = co_await VerifyTargetTask(OwnerName, TID);
+  if (!Verified) co_return false;
   co_await RunSections(TID, ItemLimit);
   co_return true;
 }
