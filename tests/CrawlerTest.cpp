@@ -28,6 +28,19 @@ class TCrawlerTest : public testing::Test, public TScanWindow {
  protected:
   TCrawlerTest() : TScanWindow({.DateSeparator = QStringLiteral("/")}) {
     Service.ServePage(VerifyTarget, OwnerPageOf("Owner"));
+    // One page at a time, so that the order of the requests is the order of the steps.
+    Form.MaxTransfers = 1;
+  }
+
+  // Stop is clicked when Target is asked for, which is then left unanswered: the click is
+  // handled while the scan waits for it.
+  void StopAt(const QByteArray& Target) {
+    Service.Serve(Target, TCannedAnswer::Page("").WithFault(TCannedAnswer::Silent));
+    Service.OnRequest([this, Target](const TRecordedRequest& Request) {
+      if (Request.Target == Target) {
+        QMetaObject::invokeMethod(Form.Button_Stop, "click", Qt::QueuedConnection);
+      }
+    });
   }
 
   // One scan of one section, the home screen left out.
@@ -218,37 +231,30 @@ TEST_P(TSectionTest, ReadsNinetyNineListPagesAndOnlyFetchesTheHundredth) {
 // next list page is still asked for. Where it carries the items, one more item is read from
 // it; where its items are view pages of their own, no further page is asked for. Between the
 // item pages of one list page no message is handled, so the whole first page is read.
-TEST_P(TSectionTest, StopTakesEffectAfterTheNextListPage) {
+TEST_P(TSectionTest, StopGivesUpThePageOnItsWay) {
   ServeListPage(1, 1, 2);
   ServeListPage(2, 3, 4);
-  ServeListPage(3, 5, 6);
-  const QByteArray Trigger = LastRequestFor(1, 1);
-  Service.OnRequest([this, Trigger](const TRecordedRequest& Request) {
-    if (Request.Target == Trigger) {
-      QMetaObject::invokeMethod(Form.Button_Stop, "click", Qt::QueuedConnection);
-    }
-  });
+  const QByteArray Trigger = LastRequestFor(2, 1);
+  StopAt(Trigger);
   Scan(GetParam().CheckItem, skDetailed);
 
+  // Where the items stand on the list page, the page itself was on its way.
   const bool ViewPages = GetParam().ItemTarget != nullptr;
-  EXPECT_EQ(Findings(), Descriptions(1, ViewPages ? 2 : 3));
-  EXPECT_EQ(SectionTargets().last(), GetParam().ListTarget(2));
-  EXPECT_EQ(Service.RequestCount(GetParam().ListTarget(3)), 0);
+  EXPECT_EQ(Findings(), ViewPages ? Descriptions(1, 1) : QStringList());
+  EXPECT_EQ(SectionTargets().last(), Trigger);
+  EXPECT_EQ(Service.RequestCount(GetParam().ListTarget(2)), 0);
   EXPECT_EQ(ProgressLines().last(), TimeStamp + Stopped);
+  EXPECT_FALSE(ProgressLines().contains(TimeStamp + Failed));
 }
 
-// Every list page says there is more and holds no item: a Stop still ends the section once the
-// list page in hand is read, instead of every page up to the hundredth being asked for.
+// Every list page says there is more and holds no item: after a Stop no further list page is
+// asked for, instead of every page up to the hundredth.
 TEST_P(TSectionTest, StopEndsASectionWhosePagesHoldNoItem) {
   for (int Page = 1; Page <= 101; ++Page) ServeListPage(Page, 1, 0);
-  Service.OnRequest([this](const TRecordedRequest& Request) {
-    if (Request.Target == GetParam().ListTarget(3)) {
-      QMetaObject::invokeMethod(Form.Button_Stop, "click", Qt::QueuedConnection);
-    }
-  });
+  StopAt(GetParam().ListTarget(3));
   Scan(GetParam().CheckItem, skSimple);
 
-  EXPECT_EQ(SectionTargets().last(), GetParam().ListTarget(4));
+  EXPECT_EQ(SectionTargets().last(), GetParam().ListTarget(3));
   EXPECT_EQ(ProgressLines().last(), TimeStamp + Stopped);
 }
 
@@ -478,22 +484,17 @@ TEST_F(TCrawlerTest, PhotoAlbumLimitReachedOnTheFirstBoardEndsBeforeTheListPass)
   EXPECT_EQ(SectionTargets(), QList<QByteArray>({PhotoMain, PhotoBoard}));
 }
 
-TEST_F(TCrawlerTest, PhotoAlbumStopIsNoticedAfterAPassedOverItem) {
+// A Stop during the list pass keeps what the main-page pass found and reads nothing more.
+TEST_F(TCrawlerTest, PhotoAlbumStopDuringTheListPassKeepsTheFirstBoardsFindings) {
   ServeFixtures({{PhotoMain, "photo/main.html"}, {PhotoBoard, "photo/board.html"}});
-  Service.ServePage(PhotoList(1), PhotoItem("Forest", "2008.12.04"));
   Service.ServePage(PhotoList(2), PhotoItem("Beach", "Dec.02") + PhotoItem("Lake", "2008.12.05"));
-  Service.OnRequest([this](const TRecordedRequest& Request) {
-    if (Request.Target == PhotoList(1)) {
-      QMetaObject::invokeMethod(Form.Button_Stop, "click", Qt::QueuedConnection);
-    }
-  });
+  StopAt(PhotoList(1));
   Scan(ciPhotoAlbum, skStandard);
 
   EXPECT_EQ(Findings(), Likelies({QStringLiteral("사진첩 - Sunset (2008.12.01 10:00)"),
                                   QStringLiteral("사진첩 - Beach (Dec.02)"),
-                                  QStringLiteral("사진첩 - Party (no=3)"),
-                                  QStringLiteral("사진첩 - Forest (2008.12.04)")}));
-  EXPECT_EQ(SectionTargets().last(), PhotoList(2));
+                                  QStringLiteral("사진첩 - Party (no=3)")}));
+  EXPECT_EQ(SectionTargets().last(), PhotoList(1));
   EXPECT_EQ(ProgressLines().last(), TimeStamp + Stopped);
 }
 

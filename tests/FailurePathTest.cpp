@@ -39,6 +39,8 @@ struct TVerifiedWindow : TScanWindow {
 
 TEST(FailurePath, SectionWhoseFirstPageFailsWritesTheErrorAndTheNextSectionRuns) {
   TVerifiedWindow Scan({ciIntro, ciDiary, ciPhotoAlbum, ciBoard});
+  // One page at a time, the requests come in the order of the sections.
+  Scan.Form.MaxTransfers = 1;
   Scan.Start(QStringLiteral("1"));
 
   EXPECT_EQ(Scan.Progress(),

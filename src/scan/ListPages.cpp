@@ -105,6 +105,7 @@ QCoro::Task<> TSectionCrawl::Drain() {
 
 void TSectionCrawl::Classify(const QString& ContentUpper, const QString& Description) {
   FOutput.Post([&Form = FForm, Finding = ClassifyContent(ContentUpper, Description)] {
+    Form.ItemExamined();
     Form.RecordFinding(Finding);
   });
 }
