@@ -1,0 +1,158 @@
+// Sections that run side by side and pages fetched several at a time, seen through the window:
+// the panes read as if one page had been fetched after another, a Stop acts at once, and a
+// change of the check items during the scan counts for the sections still to come.
+
+#include <gtest/gtest.h>
+
+#include <QMetaObject>
+#include <chrono>
+
+#include "ScanWindow.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const QByteArray IntroList1 = "/pims/profile/i_profile_list.asp?tid=1&cpage=1";
+const QByteArray BoardList1 =
+    "/pims/board/general/board_list.asp?board_no=0&urlstr=visi&tid=1&cpage=1";
+const QByteArray DiaryList1 =
+    "/pims/diary5/mydiary/diary5_mydiary_list.asp?list_type=1&folder_no=0&tid=1&cpage=1";
+
+QByteArray BoardView(int Seq) {
+  return "/pims/board/general/board_view.asp?seq=" + QByteArray::number(Seq);
+}
+QByteArray DiaryDay(const QByteArray& Day) {
+  return "/pims/diary5/mydiary/diary5_mydiary_itemview.asp?list_type=1&folder_no=0&toyearmonday=" +
+         Day + "&tid=1";
+}
+
+const QByteArray IntroTracker =
+    "<span class=\"num none02\">Hi</span><span class=\"num none02\">12.01</span>"
+    "<td id=main_content>STATCOUNTER.COM</td>";
+QByteArray BoardLinks(int First, int Last) {
+  QByteArray Page = "<table class=\"board-list\">\r\n";
+  for (int Seq = First; Seq <= Last; ++Seq)
+    Page += "<a href=\"board_view.asp?seq=" + QByteArray::number(Seq) + "\">p</a>\r\n";
+  return Page;
+}
+QByteArray BoardPost(int Seq) {
+  return "<b class=\"board-title\">P" + QByteArray::number(Seq) +
+         "</b><i class=\"date-num\">12.03</i>\r\n<div id='main_content'>STATCOUNTER.COM</div>";
+}
+const QByteArray DiaryLink =
+    "<div class=\"diary-wrap\"><a href=\"x.asp?list_type=1&toyearmonday=20081202#e\">d</a></div>";
+const QByteArray DiaryEntry =
+    "<em class=\"now-date\">2008.12.02</em><span>TUE</span> night <br>\r\n"
+    "<div id=main_content>STATCOUNTER.COM</div>";
+
+const TCannedAnswer Stalled = TCannedAnswer::Page("").WithFault(TCannedAnswer::Silent);
+
+class ConcurrentScanTest : public testing::Test, public TScanWindow {
+ protected:
+  ConcurrentScanTest() {
+    Service.ServePage(VerifyPath + "1", OwnerPage);
+    Form.MaxTransfers = 6;
+  }
+
+  // Runs Effect on the window's thread as soon as Target is asked for.
+  void WhenAskedFor(const QByteArray& Target, std::function<void()> Effect) {
+    Service.OnRequest([this, Target, Effect](const TRecordedRequest& Request) {
+      if (Request.Target == Target) QMetaObject::invokeMethod(&Form, Effect, Qt::QueuedConnection);
+    });
+  }
+  void StopWhenAskedFor(const QByteArray& Target) {
+    WhenAskedFor(Target, [this] { Form.Button_Stop->click(); });
+  }
+  void SetTicked(TCheckItem Item, bool Ticked) {
+    Form.CheckListBox_Options->item(Item)->setCheckState(Ticked ? Qt::Checked : Qt::Unchecked);
+  }
+};
+
+// A server that accepts every section's page and never answers: the Stop gives them all up at
+// once, without waiting for the idle limit and without an error line for any of them.
+TEST_F(ConcurrentScanTest, StopOnAStalledServerEndsTheScanAtOnce) {
+  Tick({ciIntro, ciDiary, ciPhotoAlbum, ciBoard});
+  Service.SetFallback(Stalled);
+  StopWhenAskedFor(IntroList1);
+  Start(QStringLiteral("1"));
+
+  EXPECT_EQ(ProgressUnstamped(),
+            QStringList({StartLine(), TidConfirmed("1", "Kim"), IntroStart, Stopped}));
+  EXPECT_EQ(ResultLines(), QStringList());
+  // The verification and at most one first page per section were ever asked for.
+  EXPECT_LE(Service.Requests().size(), 5u);
+  ExpectIdle();
+}
+
+// Several view pages on their way when Stop is clicked: the posts read before it stay in the
+// result pane, nothing that arrives after it is read, and no further page is asked for.
+TEST_F(ConcurrentScanTest, StopWithViewPagesOnTheirWay) {
+  Tick({ciBoard});
+  Service.ServePage(BoardList1, BoardLinks(1, 12));
+  Service.ServePage(BoardView(1), BoardPost(1));
+  Service.ServePage(BoardView(2), BoardPost(2));
+  for (int Seq = 3; Seq <= 12; ++Seq) Service.Serve(BoardView(Seq), Stalled);
+  StopWhenAskedFor(BoardView(8));
+  Start(QStringLiteral("1"));
+
+  EXPECT_EQ(Findings(), QStringList({TrackerLabel + QStringLiteral("게시판 - P1 (12.03)"),
+                                     TrackerLabel + QStringLiteral("게시판 - P2 (12.03)")}));
+  EXPECT_EQ(ProgressUnstamped(),
+            QStringList({StartLine(), TidConfirmed("1", "Kim"), BoardStart, Stopped}));
+  for (int Seq = 9; Seq <= 12; ++Seq) EXPECT_EQ(Service.RequestCount(BoardView(Seq)), 0) << Seq;
+  EXPECT_EQ(Form.HighestTransfers(), 6);
+  ExpectIdle();
+}
+
+// The diary, unticked while the intro's page is on its way, is dropped: nothing of it appears
+// or counts, though it may have started. The board, ticked only then, runs at its turn.
+TEST_F(ConcurrentScanTest, CheckItemsChangedDuringTheScanCountForTheSectionsToCome) {
+  Tick({ciIntro, ciDiary});
+  Service.Serve(IntroList1, TCannedAnswer::Page(IntroTracker + QByteArray(200, ' '))
+                                .WithFault(TCannedAnswer::Trickle, 1ms));
+  Service.ServePage(DiaryList1, DiaryLink);
+  Service.ServePage(DiaryDay("20081202"), DiaryEntry);
+  Service.ServePage(BoardList1, BoardLinks(1, 1));
+  Service.ServePage(BoardView(1), BoardPost(1));
+  WhenAskedFor(IntroList1, [this] {
+    SetTicked(ciDiary, false);
+    SetTicked(ciBoard, true);
+  });
+  Start(QStringLiteral("1"));
+
+  EXPECT_EQ(ProgressUnstamped(), QStringList({StartLine(), TidConfirmed("1", "Kim"), IntroStart,
+                                              BoardStart, Completed}));
+  EXPECT_EQ(ResultLines(),
+            QStringList({TrackerLabel + QStringLiteral("소개 - Hi (12.01)"),
+                         TrackerLabel + QStringLiteral("게시판 - P1 (12.03)"), QString()}) +
+                Counts(0, 2) + QStringList{UsesTracker("Kim")});
+  ExpectIdle();
+}
+
+// One page at a time, a section asks for nothing before its turn: the requests come in the
+// order of the sections, as a scan that waits for every page makes them.
+TEST_F(ConcurrentScanTest, OnePageAtATimeKeepsTheOrderOfTheSections) {
+  Form.MaxTransfers = 1;
+  Tick({ciIntro, ciDiary, ciBoard});
+  Service.ServePage(IntroList1, IntroTracker);
+  Service.ServePage(DiaryList1, DiaryLink);
+  Service.ServePage(DiaryDay("20081202"), DiaryEntry);
+  Service.ServePage(BoardList1, BoardLinks(1, 2));
+  Service.ServePage(BoardView(1), BoardPost(1));
+  Service.ServePage(BoardView(2), BoardPost(2));
+  Start(QStringLiteral("1"));
+
+  EXPECT_EQ(Service.RequestTargets(),
+            QList<QByteArray>(
+                {VerifyPath + "1", IntroList1, "/pims/profile/i_profile_list.asp?tid=1&cpage=2",
+                 "/pims/main/pims_diary.asp?urlstr=diar&tid=1", DiaryList1, DiaryDay("20081202"),
+                 "/pims/diary5/mydiary/diary5_mydiary_list.asp?list_type=1&"
+                 "folder_no=0&tid=1&cpage=2",
+                 BoardList1, BoardView(1), BoardView(2),
+                 "/pims/board/general/board_list.asp?board_no=0&urlstr=visi&tid=1&"
+                 "cpage=2"}));
+  EXPECT_EQ(Form.HighestTransfers(), 1);
+}
+
+}  // namespace
