@@ -1,7 +1,7 @@
 // Runs whole scans through the window on pages taken from the input, so that every reader of
 // pages (target resolution, the four crawlers, the classifier) meets arbitrary HTML.
 //
-// No network: this program defines FetchPage itself, and the linker then takes it in place of
+// No network: this program defines FetchPageAsync itself, and the linker then takes it in place of
 // the library's. The input is split at NUL bytes into pages; each kind of page the scan asks
 // for gets one of them (kind K the page K modulo their number), so an input of one page, such
 // as a fixture file, serves as every page. A page that starts with byte 01 is a failed fetch
@@ -16,6 +16,7 @@
 // stays that of the input, nor the main-page pass's pages.
 
 #include <QApplication>
+#include <QCoroTimer>
 #include <QDateTime>
 #include <QMetaObject>
 #include <QRegularExpression>
@@ -29,6 +30,7 @@
 #include "CodePage.h"
 #include "CpuTime.h"
 #include "FetchPage.h"
+#include "HttpSession.h"
 #include "ScanState.h"
 #include "Unit1.h"
 
@@ -78,12 +80,10 @@ int ListPageNumber(const QString& Url) {
 
 }  // namespace
 
-bool FetchPage(QString& Body, THttpClient&, const QString& Url, const QString&, const QString&) {
-  ++FetchCount;
-  if (FetchCount == StopAtFetch) {
-    // Handled where the scan next lets window messages through, as a real click would be.
-    QMetaObject::invokeMethod(Form->Button_Stop, "click", Qt::QueuedConnection);
-  }
+namespace {
+
+// The page for Url; false for a page that is not there (its text is then the status code).
+bool ServePage(QString& Body, const QString& Url) {
   if (ListPageNumber(Url) >= 3) {
     Body = QStringLiteral("404");
     return false;
@@ -100,6 +100,25 @@ bool FetchPage(QString& Body, THttpClient&, const QString& Url, const QString&, 
   const QString Text = Page.Fails || KeepsItsSize ? Page.Text : Page.Text.repeated(Repeats);
   Body = Kind == 0 && !Page.Fails ? OwnerPrefix + Text : Text;
   return !Page.Fails;
+}
+
+}  // namespace
+
+QCoro::Task<TPageResult> FetchPageAsync(THttpSession&, QString Url, QString, QString) {
+  ++FetchCount;
+  TPageResult Page;
+  Page.Fetched = ServePage(Page.Text, Url);
+  // A failed page's text that reads as a code is that answer; "-1" or none, no answer at all.
+  bool IsNumber = false;
+  const int Status = Page.Text.toInt(&IsNumber);
+  Page.Status = Page.Fetched ? 200 : IsNumber ? Status : 404;
+  Page.Outcome = Page.Status < 0 ? THttpResult::NoAnswer : THttpResult::Complete;
+  if (FetchCount == StopAtFetch) {
+    // The click is handled while this page is on its way, as a real one would be.
+    QMetaObject::invokeMethod(Form->Button_Stop, "click", Qt::QueuedConnection);
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+  }
+  co_return Page;
 }
 
 namespace {

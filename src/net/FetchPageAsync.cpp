@@ -1,0 +1,14 @@
+#include "CodePage.h"
+#include "FetchPage.h"
+#include "HttpSession.h"
+
+// In a file of its own, so that a program can put a fetch of its own in its place, as the scan's
+// fuzz target does.
+QCoro::Task<TPageResult> FetchPageAsync(THttpSession& Session, QString Url, QString PostData,
+                                        QString Referer) {
+  QByteArray Body = EncodeAnsi(PostData);
+  QString RefererOrUrl = Referer.isEmpty() ? Url : std::move(Referer);
+  const THttpResult Answer =
+      co_await Session.Post(std::move(Url), std::move(Body), std::move(RefererOrUrl));
+  co_return PageResultOf(Answer);
+}
