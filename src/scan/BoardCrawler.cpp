@@ -33,20 +33,17 @@ QCoro::Task<> TMainForm::CrawlBoard(TSectionCrawl& Section, QString TID) {
   for (;;) {
     // Where the table marker is missing, the links are sought from where the cursor stands.
     List.SkipPast(ListTableMarker);
-    QString Query;
-    bool MoreLinks = true;
+    // The query goes out as the list page has it: its character references are the service's
+    // own spelling of the link.
+    const TSectionCrawl::TLinkSource NextLink = [&]() -> std::optional<QString> {
+      QString Query;
+      if (!List.ExtractBetween(Query, LinkMarker, LinkEnd)) return {};
+      return MiniHomeUrl(QStringLiteral("/pims/board/general/board_view.asp?") + Query);
+    };
     for (;;) {
-      while (MoreLinks && Section.WantsView()) {
-        MoreLinks = List.ExtractBetween(Query, LinkMarker, LinkEnd);
-        // The query goes out as the list page has it: its character references are the
-        // service's own spelling of the link.
-        if (MoreLinks)
-          Section.StartView(
-              MiniHomeUrl(QStringLiteral("/pims/board/general/board_view.asp?") + Query));
-      }
-      if (!Section.HasViews() || Section.Aborted()) break;
-      const bool Fetched = co_await Section.NextView(View);
-      if (!Fetched) {
+      const TSectionCrawl::TView Post = co_await Section.NextView(View, NextLink);
+      if (Post == TSectionCrawl::vNone) break;
+      if (Post == TSectionCrawl::vNotFetched) {
         // A post that cannot be fetched is passed over and is not an item. Only the first
         // post's page is read from the cursor's creation value 1; every later one from 0, set
         // once the post before it is dealt with.

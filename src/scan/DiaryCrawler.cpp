@@ -120,20 +120,21 @@ QCoro::Task<> TMainForm::CrawlDiary(TSectionCrawl& Section, QString TID) {
   for (;;) {
     // Where the list marker is missing, the day links are sought from where the cursor stands.
     List.SkipPast(ListMarker);
-    QString Day;
-    bool MoreLinks = true;
-    for (;;) {
-      while (MoreLinks && Section.WantsView()) {
-        MoreLinks = List.ExtractBetween(Day, DayMarker, DayEnd);
+    const TSectionCrawl::TLinkSource NextLink = [&]() -> std::optional<QString> {
+      QString Day;
+      while (List.ExtractBetween(Day, DayMarker, DayEnd)) {
         // Links to one day lead to the same view page, and its entries were all met there.
-        if (!MoreLinks || DaysFetched.contains(Day)) continue;
+        if (DaysFetched.contains(Day)) continue;
         DaysFetched.insert(Day);
-        Section.StartView(DayUrl(Day));
+        return DayUrl(Day);
       }
-      if (!Section.HasViews() || Section.Aborted()) break;
+      return {};
+    };
+    for (;;) {
+      const TSectionCrawl::TView Days = co_await Section.NextView(View, NextLink);
+      if (Days == TSectionCrawl::vNone) break;
       bool Classified = false;
-      const bool Fetched = co_await Section.NextView(View);
-      if (Fetched) {
+      if (Days == TSectionCrawl::vFetched) {
         // The cursor still stands where the previous day was read; this day starts afresh.
         View.Position = 0;
         if (ReadEntries(View, Classified)) co_return;

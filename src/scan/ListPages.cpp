@@ -81,18 +81,20 @@ bool TSectionCrawl::WantsView() const {
   return static_cast<qsizetype>(FViews.size()) < Ahead;
 }
 
-void TSectionCrawl::StartView(QString Url) {
-  FViews.push_back(FetchPageAsync(*FForm.FHttp, std::move(Url)));
-}
-
-QCoro::Task<bool> TSectionCrawl::NextView(TExParser& Page) {
+QCoro::Task<TSectionCrawl::TView> TSectionCrawl::NextView(TExParser& Page, TLinkSource NextLink) {
+  for (bool MoreLinks = true; MoreLinks && WantsView();) {
+    const std::optional<QString> Url = NextLink();
+    MoreLinks = Url.has_value();
+    if (MoreLinks) FViews.push_back(FetchPageAsync(*FForm.FHttp, *Url));
+  }
+  if (FViews.empty() || Aborted()) co_return vNone;
   QCoro::Task<TPageResult> View = std::move(FViews.front());
   FViews.pop_front();
   TPageResult Result = co_await View;
-  if (Result.Outcome == THttpResult::Aborted || Aborted()) co_return false;
+  if (Result.Outcome == THttpResult::Aborted || Aborted()) co_return vNone;
   Report(Result);
   Page.Source = std::move(Result.Text);
-  co_return Result.Fetched;
+  co_return Result.Fetched ? vFetched : vNotFetched;
 }
 
 QCoro::Task<> TSectionCrawl::Drain() {

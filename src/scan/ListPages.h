@@ -63,13 +63,15 @@ class TSectionCrawl {
 
   // View pages: the pages a list page links to, each with one post (board) or a day's entries
   // (diary). They are asked for ahead of their reading, as many as the section will read
-  // whatever the pages before them hold, and read in their order.
-  // Whether a further view page may be asked for now.
-  bool WantsView() const;
-  void StartView(QString Url);
-  bool HasViews() const { return !FViews.empty(); }
-  // The oldest view page asked for, into Page's Source, reported as Fetch does.
-  QCoro::Task<bool> NextView(TExParser& Page);
+  // whatever the pages before them hold, and read in their order. NextLink gives the next view
+  // page's URL on the list page, or nothing once it has no further link.
+  enum TView {
+    vNone,        // the list page has no further view page, or the section was stopped
+    vFetched,     // the next view page is in Page's Source
+    vNotFetched,  // the next view page could not be fetched (reported as Fetch does)
+  };
+  using TLinkSource = std::function<std::optional<QString>()>;
+  QCoro::Task<TView> NextView(TExParser& Page, TLinkSource NextLink);
 
   // Classifies an item's upper-cased content; the finding appears in the section's turn.
   void Classify(const QString& ContentUpper, const QString& Description);
@@ -95,6 +97,8 @@ class TSectionCrawl {
 
  private:
   void Report(const TPageResult& Page);
+  // Whether a further view page may be asked for now.
+  bool WantsView() const;
 
   TMainForm& FForm;
   TSectionOutput& FOutput;
