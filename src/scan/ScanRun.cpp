@@ -182,7 +182,6 @@ QCoro::Task<> TMainForm::RunSections(QString TID, int32_t ItemLimit) {
     if (Section.Task) co_await *Section.Task;
   }
   FSectionsRunning = false;
-  FHighestTransfers = FHttp->MostRunningAtOnce();
 }
 
 QCoro::Task<> TMainForm::RunSection(const TSectionKind& Kind, TSectionCrawl& Section, QString TID) {
@@ -199,6 +198,7 @@ void TMainForm::ScanSectionAlone(const TSectionKind& Kind, const QString& TID, i
 }
 
 void TMainForm::EndScan() {
+  FHighestTransfers = FHttp != nullptr ? FHttp->MostRunningAtOnce() : 0;
   FHttp.reset();
   Button_Scan->setEnabled(true);
   Button_Stop->setEnabled(false);
