@@ -38,6 +38,10 @@ class TSectionOutput {
 // line, the turn from one list page to the next, the view pages a list page links to, the pages
 // that could not be read, and the counts that end a section. Each crawler keeps only what is
 // particular to its pages.
+//
+// In the crawlers every co_await stands in a statement of its own (`const bool X = co_await
+// ...;`): GCC 12 miscompiles one inside a condition (after &&, in a do-while's test), and the
+// coroutine then resumes into a frame that is gone.
 class TSectionCrawl {
  public:
   // Label is the section's name as its findings begin ("소개" for "소개 - ..."). Writes the
