@@ -22,10 +22,15 @@ void TSectionOutput::GoLive() {
   for (const auto& Effect : Held) Effect();
 }
 
-TSectionCrawl::TSectionCrawl(TMainForm& Form, TSectionOutput& Output, QString Label,
-                             const QString& StartLine, int32_t ItemLimit)
-    : FForm(Form), FOutput(Output), FLabel(std::move(Label)), FItemLimit(ItemLimit) {
-  FOutput.Post([&Form, StartLine] { Form.AppendLog(Form.Memo_Progress, StartLine, true); });
+TSectionCrawl::TSectionCrawl(TMainForm& Form, TSectionOutput& Output, TCheckItem Section,
+                             int32_t ItemLimit)
+    : FForm(Form),
+      FOutput(Output),
+      FLabel(CheckItems[Section].Caption.toString()),
+      FItemLimit(ItemLimit) {
+  FOutput.Post([&Form, StartLine = FLabel + QStringLiteral(" 검사중...")] {
+    Form.AppendLog(Form.Memo_Progress, StartLine, true);
+  });
 }
 
 void TSectionCrawl::Report(const TPageResult& Page) {
@@ -33,14 +38,18 @@ void TSectionCrawl::Report(const TPageResult& Page) {
   FOutput.Post([&Form = FForm, Label = FLabel, Page] { Form.ReportUnreadablePage(Label, Page); });
 }
 
+std::optional<bool> TSectionCrawl::Take(TExParser& Page, TPageResult Result) {
+  // A page that arrives after a Stop is not read, whatever it holds.
+  if (Result.Outcome == THttpResult::Aborted || Aborted()) return std::nullopt;
+  Report(Result);
+  Page.Source = std::move(Result.Text);
+  return Result.Fetched;
+}
+
 QCoro::Task<bool> TSectionCrawl::Fetch(TExParser& Page, QString Url) {
   if (Aborted()) co_return false;
   TPageResult Result = co_await FetchPageAsync(*FForm.FHttp, std::move(Url));
-  // A page that arrives after a Stop is not read, whatever it holds.
-  if (Result.Outcome == THttpResult::Aborted || Aborted()) co_return false;
-  Report(Result);
-  Page.Source = std::move(Result.Text);
-  co_return Result.Fetched;
+  co_return Take(Page, std::move(Result)).value_or(false);
 }
 
 QCoro::Task<bool> TSectionCrawl::FetchFirstListPage(TExParser& List, QString Url) {
@@ -73,7 +82,7 @@ QCoro::Task<bool> TSectionCrawl::TurnListPage(TExParser& List,
 }
 
 bool TSectionCrawl::WantsView() const {
-  if (Stopped() || Aborted()) return false;
+  if (Stopped()) return false;
   // One at a time, the pages go out exactly in the order of the links.
   const qsizetype Ahead = FForm.MaxTransfers <= 1
                               ? 1
@@ -91,10 +100,9 @@ QCoro::Task<TSectionCrawl::TView> TSectionCrawl::NextView(TExParser& Page, TLink
   QCoro::Task<TPageResult> View = std::move(FViews.front());
   FViews.pop_front();
   TPageResult Result = co_await View;
-  if (Result.Outcome == THttpResult::Aborted || Aborted()) co_return vNone;
-  Report(Result);
-  Page.Source = std::move(Result.Text);
-  co_return Result.Fetched ? vFetched : vNotFetched;
+  const std::optional<bool> Fetched = Take(Page, std::move(Result));
+  if (!Fetched) co_return vNone;
+  co_return *Fetched ? vFetched : vNotFetched;
 }
 
 QCoro::Task<> TSectionCrawl::Drain() {

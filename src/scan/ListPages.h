@@ -9,6 +9,7 @@
 
 #include "ContentClassifier.h"
 #include "FetchPage.h"
+#include "ScanChoices.h"
 
 class TExParser;
 class TMainForm;
@@ -44,10 +45,9 @@ class TSectionOutput {
 // coroutine then resumes into a frame that is gone.
 class TSectionCrawl {
  public:
-  // Label is the section's name as its findings begin ("소개" for "소개 - ..."). Writes the
-  // section's start line.
-  TSectionCrawl(TMainForm& Form, TSectionOutput& Output, QString Label, const QString& StartLine,
-                int32_t ItemLimit);
+  // The section of check item Section: its caption names it in the panes ("소개 검사중...",
+  // "페이지를 가져오지 못함 - 소개 (500)"). Writes the section's start line.
+  TSectionCrawl(TMainForm& Form, TSectionOutput& Output, TCheckItem Section, int32_t ItemLimit);
   TSectionCrawl(const TSectionCrawl&) = delete;
   TSectionCrawl& operator=(const TSectionCrawl&) = delete;
 
@@ -103,6 +103,8 @@ class TSectionCrawl {
   void Report(const TPageResult& Page);
   // Whether a further view page may be asked for now.
   bool WantsView() const;
+  // A page that has arrived, into Page's Source and reported; nothing for one given up.
+  std::optional<bool> Take(TExParser& Page, TPageResult Result);
 
   TMainForm& FForm;
   TSectionOutput& FOutput;

@@ -37,14 +37,11 @@ QString ElapsedSeconds(uint32_t Milliseconds, const QString& DecimalSeparator) {
 
 }  // namespace
 
-const TMainForm::TSectionKind TMainForm::IntroSection = {ciIntro, u"소개", u"소개 검사중...",
-                                                         &TMainForm::CrawlIntro};
-const TMainForm::TSectionKind TMainForm::DiarySection = {
-    ciDiary, u"다이어리", u"다이어리 검사중...", &TMainForm::CrawlDiary};
-const TMainForm::TSectionKind TMainForm::PhotoAlbumSection = {
-    ciPhotoAlbum, u"사진첩", u"사진첩 검사중...", &TMainForm::CrawlPhotoAlbum};
-const TMainForm::TSectionKind TMainForm::BoardSection = {ciBoard, u"게시판", u"게시판 검사중...",
-                                                         &TMainForm::CrawlBoard};
+const TMainForm::TSectionKind TMainForm::IntroSection = {ciIntro, &TMainForm::CrawlIntro};
+const TMainForm::TSectionKind TMainForm::DiarySection = {ciDiary, &TMainForm::CrawlDiary};
+const TMainForm::TSectionKind TMainForm::PhotoAlbumSection = {ciPhotoAlbum,
+                                                              &TMainForm::CrawlPhotoAlbum};
+const TMainForm::TSectionKind TMainForm::BoardSection = {ciBoard, &TMainForm::CrawlBoard};
 
 void TMainForm::Button_StopClick(QObject*) {
   StopFlag = 1;
@@ -152,9 +149,8 @@ QCoro::Task<> TMainForm::RunSections(QString TID, int32_t ItemLimit) {
   for (const TSectionKind* Kind : Kinds) Sections.push_back({Kind, nullptr, nullptr, {}});
   auto Start = [&](TRunningSection& Section) {
     Section.Output = std::make_unique<TSectionOutput>();
-    Section.Crawl = std::make_unique<TSectionCrawl>(
-        *this, *Section.Output, QString::fromUtf16(Section.Kind->Label),
-        QString::fromUtf16(Section.Kind->StartLine), ItemLimit);
+    Section.Crawl =
+        std::make_unique<TSectionCrawl>(*this, *Section.Output, Section.Kind->CheckItem, ItemLimit);
     Section.Task.emplace(RunSection(*Section.Kind, *Section.Crawl, TID));
   };
 
@@ -192,8 +188,7 @@ QCoro::Task<> TMainForm::RunSection(const TSectionKind& Kind, TSectionCrawl& Sec
 void TMainForm::ScanSectionAlone(const TSectionKind& Kind, const QString& TID, int32_t ItemLimit) {
   const TClientForCall Client(*this);
   TSectionOutput Output(true);
-  TSectionCrawl Section(*this, Output, QString::fromUtf16(Kind.Label),
-                        QString::fromUtf16(Kind.StartLine), ItemLimit);
+  TSectionCrawl Section(*this, Output, Kind.CheckItem, ItemLimit);
   QCoro::waitFor(RunSection(Kind, Section, TID));
 }
 

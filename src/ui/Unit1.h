@@ -135,9 +135,7 @@ class TMainForm : public QWidget {
   // A section as the run and the crawlers know it.
   using TCrawler = QCoro::Task<> (TMainForm::*)(TSectionCrawl& Section, QString TID);
   struct TSectionKind {
-    TCheckItem CheckItem;
-    const char16_t* Label;      // as its findings begin: "소개" for "소개 - ..."
-    const char16_t* StartLine;  // "소개 검사중..."
+    TCheckItem CheckItem;  // its caption names the section in the panes
     TCrawler Crawl;
   };
   static const TSectionKind IntroSection;
