@@ -104,7 +104,7 @@ bool ServePage(QString& Body, const QString& Url) {
 
 }  // namespace
 
-QCoro::Task<TPageResult> FetchPageAsync(THttpSession&, QString Url, QString, QString) {
+QCoro::Task<TPageResult> FetchPageAsync(THttpSession&, QString Url, QString, QString, int) {
   ++FetchCount;
   TPageResult Page;
   Page.Fetched = ServePage(Page.Text, Url);

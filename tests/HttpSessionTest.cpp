@@ -48,8 +48,9 @@ struct TAsyncCase {
   QString Text;
 };
 
-// The answers are sorted as the blocking fetch sorts them (FetchPageTest has the full table);
-// each session first gets a 203 answer, so a fetch without an answer shows as "203".
+// The answers are sorted as the blocking fetch sorts them (FetchPageTest has the full table),
+// but each request is judged by its own answer: after a 203 answer in the same session, a fetch
+// that got no status line still shows none ("-1").
 TEST(HttpSessionTest, SortsAnswersAsTheBlockingFetchDoes) {
   const TAsyncCase Cases[] = {
       {"Page", TCannedAnswer::Page("<b>page</b>"), THttpResult::Complete, true, "<b>page</b>"},
@@ -69,10 +70,10 @@ TEST(HttpSessionTest, SortsAnswersAsTheBlockingFetchDoes) {
       {"ResetMidBody", TCannedAnswer::Page("0123456789").WithFault(TCannedAnswer::ResetMidBody),
        THttpResult::CutOff, false, "200"},
       {"Silent", TCannedAnswer::Page("x").WithFault(TCannedAnswer::Silent), THttpResult::NoAnswer,
-       false, "203"},
+       false, "-1"},
       {"CloseBeforeStatusLine",
        TCannedAnswer::Page("x").WithFault(TCannedAnswer::CloseBeforeStatusLine),
-       THttpResult::NoAnswer, false, "203"},
+       THttpResult::NoAnswer, false, "-1"},
   };
   TLoopbackService Service;
   Service.Serve("/warm", TCannedAnswer::Status(203));
@@ -209,3 +210,50 @@ TEST(HttpSessionTest, DestroyingTheSessionResumesEveryAwaiter) {
 }
 
 }  // namespace
+
+// Each transfer is judged by its own answer: one that gets no status line reports none, though
+// another transfer's status line arrived meanwhile.
+TEST(HttpSessionTest, ARequestWithoutAnAnswerTakesNoOtherRequestsStatus) {
+  TLoopbackService Service;
+  Service.Serve("/slow",
+                TCannedAnswer::Page(QByteArray(400, 'x')).WithFault(TCannedAnswer::Trickle, 2ms));
+  Service.Serve("/silent", TCannedAnswer::Page("x").WithFault(TCannedAnswer::Silent));
+  THttpSession Session(ShortIdle(), 2);
+  std::optional<TPageResult> Slow;
+  std::optional<TPageResult> Silent;
+  const QCoro::Task<> SlowTask = Record(Session, UrlOf(Service, QStringLiteral("/slow")), Slow);
+  const QCoro::Task<> SilentTask =
+      Record(Session, UrlOf(Service, QStringLiteral("/silent")), Silent);
+  ASSERT_TRUE(WaitUntil([&] { return Slow.has_value() && Silent.has_value(); }));
+  EXPECT_TRUE(Slow->Fetched);
+  EXPECT_EQ(Silent->Outcome, THttpResult::NoAnswer);
+  EXPECT_EQ(Silent->Status, -1);
+  EXPECT_EQ(Silent->Text, QStringLiteral("-1"));
+}
+
+// Giving up one group of requests leaves the others running, and moves the waiting ones up.
+TEST(HttpSessionTest, AbortGroupEndsThatGroupAlone) {
+  TLoopbackService Service;
+  Service.Serve("/stall", TCannedAnswer::Page("x").WithFault(TCannedAnswer::Silent));
+  Service.ServePage("/page", "p");
+  THttpSession Session({}, 2);
+  std::vector<std::optional<THttpResult>> Results(4);
+  auto Post = [&Session](QString Url, int Group,
+                         std::optional<THttpResult>& Result) -> QCoro::Task<> {
+    Result = co_await Session.Post(Url, {}, Url, Group);
+  };
+  std::vector<QCoro::Task<>> Tasks;
+  Tasks.push_back(Post(UrlOf(Service, QStringLiteral("/stall")), 1, Results[0]));
+  Tasks.push_back(Post(UrlOf(Service, QStringLiteral("/stall")), 1, Results[1]));
+  Tasks.push_back(Post(UrlOf(Service, QStringLiteral("/stall")), 1, Results[2]));
+  Tasks.push_back(Post(UrlOf(Service, QStringLiteral("/page")), 2, Results[3]));
+  ASSERT_TRUE(WaitUntil([&] { return Service.Requests().size() == 2; }));
+  Session.AbortGroup(1);
+  for (int I = 0; I < 3; ++I) {
+    ASSERT_TRUE(Results[I].has_value()) << I;
+    EXPECT_EQ(Results[I]->Outcome, THttpResult::Aborted) << I;
+  }
+  ASSERT_TRUE(WaitUntil([&] { return Results[3].has_value(); }));
+  EXPECT_TRUE(Results[3]->Fetched);
+  EXPECT_EQ(Service.RequestCount("/stall"), 2);
+}

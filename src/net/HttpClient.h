@@ -42,8 +42,8 @@ struct THttpResult {
     Aborted,   // its owner gave the request up before it ended (a Stop, the session's end)
   };
   TOutcome Outcome = NoAnswer;
-  // The code to report: the answer's, or when no status line arrived the last one this client
-  // received, or -1.
+  // The code to report: the answer's, or when no status line arrived the last one the blocking
+  // client received during its scan, or -1 (always -1 for a request of a session).
   int Status = -1;
   // A complete 2xx answer without a Location header; only then does Body hold its bytes.
   bool Fetched = false;

@@ -18,6 +18,10 @@ struct TRequest {
   QString Url;
   QByteArray Body;
   QString Referer;
+  int Group = 0;
+  // The code of the last status line this request's own transfer received: what one answer
+  // says is never taken for another's.
+  int LastStatus = -1;
   std::unique_ptr<THttpTransfer> Transfer;  // while it runs
   THttpResult Result;
   bool Done = false;
@@ -49,7 +53,6 @@ struct THttpSession::TImpl {
   int Limit;
   // The transfers are gone before the store they are attached to.
   TCookieJar Jar;
-  int LastStatus = -1;
   CURLM* Multi = nullptr;
   std::deque<TRequestPtr> Queue;
   QHash<CURL*, TRequestPtr> Transfers;
@@ -89,10 +92,9 @@ struct THttpSession::TImpl {
   TImpl(const TImpl&) = delete;
   TImpl& operator=(const TImpl&) = delete;
 
-  THttpResult Aborted() const {
+  static THttpResult Aborted() {
     THttpResult Result;
     Result.Outcome = THttpResult::Aborted;
-    Result.Status = LastStatus;
     return Result;
   }
 
@@ -116,7 +118,7 @@ struct THttpSession::TImpl {
     while (static_cast<int>(Transfers.size()) < Limit && !Queue.empty()) {
       TRequestPtr Request = std::move(Queue.front());
       Queue.pop_front();
-      Request->Transfer = std::make_unique<THttpTransfer>(Limits, Jar, LastStatus);
+      Request->Transfer = std::make_unique<THttpTransfer>(Limits, Jar, Request->LastStatus);
       THttpTransfer& Transfer = *Request->Transfer;
       if (Multi == nullptr || !Transfer.Prepare(Request->Url, Request->Body, Request->Referer) ||
           curl_multi_add_handle(Multi, Transfer.Handle()) != CURLM_OK) {
@@ -177,15 +179,23 @@ struct THttpSession::TImpl {
     IdleTimer.start(std::max(Wait, std::chrono::milliseconds(0)));
   }
 
-  void AbortAll() {
-    for (auto It = Transfers.cbegin(); It != Transfers.cend(); ++It) {
-      curl_multi_remove_handle(Multi, It.key());
-      Complete(It.value(), It.value()->Transfer->Unfinished(THttpResult::Aborted));
+  // Ends the running and waiting requests that Chosen picks.
+  template <typename TChosen>
+  void Abort(TChosen Chosen) {
+    std::vector<CURL*> Running;
+    for (auto It = Transfers.cbegin(); It != Transfers.cend(); ++It)
+      if (Chosen(*It.value())) Running.push_back(It.key());
+    for (CURL* Handle : Running) {
+      TRequestPtr Request = Remove(Handle);
+      Complete(Request, Request->Transfer->Unfinished(THttpResult::Aborted));
     }
-    Transfers.clear();
-    for (const TRequestPtr& Request : Queue) Complete(Request, Aborted());
-    Queue.clear();
-    ArmIdleTimer();
+    std::erase_if(Queue, [&](const TRequestPtr& Request) {
+      if (!Chosen(*Request)) return false;
+      Complete(Request, Aborted());
+      return true;
+    });
+    // What was given up makes room for what waits behind it.
+    StartWaiting();
   }
 
   // The last call of every entry point.
@@ -248,15 +258,16 @@ THttpSession::THttpSession(THttpLimits Limits, int MaxRunning, QObject* Parent)
 
 THttpSession::~THttpSession() {
   FImpl->Closing = true;
-  FImpl->AbortAll();
-  FImpl->ResumeFinished();
+  AbortAll();
 }
 
-QCoro::Task<THttpResult> THttpSession::Post(QString Url, QByteArray Body, QString Referer) {
+QCoro::Task<THttpResult> THttpSession::Post(QString Url, QByteArray Body, QString Referer,
+                                            int Group) {
   auto Request = std::make_shared<TRequest>();
   Request->Url = std::move(Url);
   Request->Body = std::move(Body);
   Request->Referer = std::move(Referer);
+  Request->Group = Group;
   FImpl->Enqueue(Request);
   FImpl->ResumeFinished();
   TRequestAwaiter Awaiter{Request.get()};
@@ -265,7 +276,12 @@ QCoro::Task<THttpResult> THttpSession::Post(QString Url, QByteArray Body, QStrin
 }
 
 void THttpSession::AbortAll() {
-  FImpl->AbortAll();
+  FImpl->Abort([](const TRequest&) { return true; });
+  FImpl->ResumeFinished();
+}
+
+void THttpSession::AbortGroup(int Group) {
+  FImpl->Abort([Group](const TRequest& Request) { return Request.Group == Group; });
   FImpl->ResumeFinished();
 }
 

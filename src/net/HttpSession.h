@@ -11,8 +11,9 @@
 // The requests of one scan, fetched without blocking: libcurl's multi interface driven by the
 // event loop of the thread that made the session (socket notifiers and one timer), at most
 // MaxRunning transfers at once and the rest waiting in order of their Post. Every request has
-// the blocking client's form, limits and answer sorting; all of them share one cookie store and
-// one remembered status line.
+// the blocking client's form, limits and answer sorting, and all of them share one cookie store;
+// but each is judged by its own answer alone: a request that received no status line reports
+// none (-1), whatever other transfers received meanwhile.
 //
 // A waiting request's idle and total clocks start only when its transfer does. Awaiters are
 // resumed from the event loop, from AbortAll or from the destructor, never from inside libcurl.
@@ -27,11 +28,14 @@ class THttpSession : public QObject {
   THttpSession& operator=(const THttpSession&) = delete;
 
   // One HTTP/1.0 POST of Body to Url. The session is used only until the first suspension:
-  // it may be gone by the time the task ends (the result then says Aborted).
-  QCoro::Task<THttpResult> Post(QString Url, QByteArray Body, QString Referer);
+  // it may be gone by the time the task ends (the result then says Aborted). Group names the
+  // requests that AbortGroup gives up together (a section's pages, say).
+  QCoro::Task<THttpResult> Post(QString Url, QByteArray Body, QString Referer, int Group = 0);
 
   // Ends every running and waiting request at once; their awaiters resume with Aborted.
   void AbortAll();
+  // The same for the requests of one group; the others go on, and the waiting ones move up.
+  void AbortGroup(int Group);
 
   void SetMaxRunning(int MaxRunning);  // at least 1; 1 fetches strictly one after another
   int MaxRunning() const;

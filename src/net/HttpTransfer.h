@@ -47,8 +47,9 @@ class TCookieJar {
 // The blocking client reuses one for each of its fetches; the session makes one per request.
 class THttpTransfer {
  public:
-  // LastStatus belongs to the owner of the scan's requests: the code of the last status line
-  // any of them received. Jar outlives the transfer.
+  // LastStatus belongs to the owner of the request: the code of the last status line it
+  // received (the blocking client remembers it across its fetches, one after another; the
+  // session keeps one per request). Jar outlives the transfer.
   THttpTransfer(const THttpLimits& Limits, TCookieJar& Jar, int& LastStatus);
   ~THttpTransfer();
   THttpTransfer(const THttpTransfer&) = delete;
