@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QMetaObject>
+#include <QTest>
+#include <QTimer>
 #include <chrono>
 
 #include "ScanWindow.h"
@@ -66,6 +69,26 @@ class ConcurrentScanTest : public testing::Test, public TScanWindow {
   }
   void SetTicked(TCheckItem Item, bool Ticked) {
     Form.CheckListBox_Options->item(Item)->setCheckState(Ticked ? Qt::Checked : Qt::Unchecked);
+  }
+
+  // Starts the scan and tells whether it was over within Bound. The pages that stall here do
+  // so for far longer (the idle limit is raised to a minute), so a scan that waits for them is
+  // caught, then stopped and closed so that the test ends.
+  bool StartAndEndWithin(std::chrono::milliseconds Bound, const QString& Target,
+                         bool Domain = false) {
+    Form.HttpLimits.IdleTimeout = 60s;
+    Form.HttpLimits.TotalTimeout = 120s;
+    bool Overdue = false;
+    QTimer Watchdog;
+    Watchdog.setSingleShot(true);
+    QObject::connect(&Watchdog, &QTimer::timeout, &Form, [&] {
+      Overdue = Form.IsScanning();
+      Service.SetFallback(TCannedAnswer::Status(404));
+      Form.Button_Stop->click();
+    });
+    Watchdog.start(Bound);
+    Start(Target, Domain);
+    return !Overdue;
   }
 };
 
@@ -153,6 +176,151 @@ TEST_F(ConcurrentScanTest, OnePageAtATimeKeepsTheOrderOfTheSections) {
                  "/pims/board/general/board_list.asp?board_no=0&urlstr=visi&tid=1&"
                  "cpage=2"}));
   EXPECT_EQ(Form.HighestTransfers(), 1);
+}
+
+// The target's own pages on a server that never answers: a Stop gives them up at once and the
+// run ends as stopped, not as a server that cannot be reached.
+TEST_F(ConcurrentScanTest, StopActsWhileTheTargetsPagesLoad) {
+  const struct {
+    const char* Name;
+    bool Domain;
+    QByteArray Stalling;
+    QString Target;
+  } Cases[] = {
+      {"Verification", false, VerifyPath + "7", QStringLiteral("7")},
+      {"DomainPage", true, "/my.home", QStringLiteral("my.home")},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Service.Serve(Case.Stalling, Stalled);
+    StopWhenAskedFor(Case.Stalling);
+    EXPECT_TRUE(StartAndEndWithin(5s, Case.Target, Case.Domain));
+    EXPECT_EQ(ProgressUnstamped(), QStringList({StartLine(), Stopped}));
+    EXPECT_EQ(ResultLines(), QStringList());
+    EXPECT_EQ(Form.ProgressBar_Scan->value(), 0);
+    ExpectIdle();
+  }
+}
+
+// A close while a page stalls stops the scan at once, and the window closes when it has returned.
+TEST_F(ConcurrentScanTest, CloseWhilePagesStallClosesAtOnce) {
+  Tick({ciIntro, ciBoard});
+  Service.SetFallback(Stalled);
+  Form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+  WhenAskedFor(IntroList1, [this] { Form.close(); });
+  EXPECT_TRUE(StartAndEndWithin(5s, QStringLiteral("1")));
+  EXPECT_EQ(ProgressUnstamped(),
+            QStringList({StartLine(), TidConfirmed("1", "Kim"), IntroStart, Stopped}));
+  EXPECT_FALSE(Form.isVisible());
+  ExpectIdle();
+}
+
+// The board, unticked while the intro is still on its first page, gives up its stalled posts at
+// once and asks for no further post: the intro's next list page does not wait behind them.
+TEST_F(ConcurrentScanTest, UntickedSectionGivesUpItsPagesAtOnce) {
+  Tick({ciIntro, ciBoard});
+  Service.Serve(IntroList1, TCannedAnswer::Page(IntroTracker + QByteArray(300, ' '))
+                                .WithFault(TCannedAnswer::Trickle, 1ms));
+  Service.ServePage(BoardList1, BoardLinks(1, 20));
+  for (int Seq = 1; Seq <= 20; ++Seq) Service.Serve(BoardView(Seq), Stalled);
+  WhenAskedFor(BoardView(1), [this] { SetTicked(ciBoard, false); });
+  EXPECT_TRUE(StartAndEndWithin(5s, QStringLiteral("1")));
+
+  EXPECT_EQ(ProgressUnstamped(),
+            QStringList({StartLine(), TidConfirmed("1", "Kim"), IntroStart, Completed}));
+  EXPECT_EQ(Findings(), QStringList({TrackerLabel + QStringLiteral("소개 - Hi (12.01)")}));
+  int PostsAskedFor = 0;
+  for (int Seq = 1; Seq <= 20; ++Seq) PostsAskedFor += Service.RequestCount(BoardView(Seq));
+  // Those already under way when the item was unticked, and no more.
+  EXPECT_LE(PostsAskedFor, 5);
+  ExpectIdle();
+}
+
+// A board unticked and ticked again before its turn is scanned afresh, as at its turn.
+TEST_F(ConcurrentScanTest, SectionTickedAgainBeforeItsTurnRunsWhole) {
+  Tick({ciIntro, ciBoard});
+  Service.Serve(IntroList1, TCannedAnswer::Page(IntroTracker + QByteArray(300, ' '))
+                                .WithFault(TCannedAnswer::Trickle, 1ms));
+  Service.ServePage(BoardList1, BoardLinks(1, 2));
+  Service.ServePage(BoardView(1), BoardPost(1));
+  Service.ServePage(BoardView(2), BoardPost(2));
+  WhenAskedFor(BoardList1, [this] {
+    SetTicked(ciBoard, false);
+    SetTicked(ciBoard, true);
+  });
+  Start(QStringLiteral("1"));
+
+  EXPECT_EQ(ProgressUnstamped(), QStringList({StartLine(), TidConfirmed("1", "Kim"), IntroStart,
+                                              BoardStart, Completed}));
+  EXPECT_EQ(Findings(), QStringList({TrackerLabel + QStringLiteral("소개 - Hi (12.01)"),
+                                     TrackerLabel + QStringLiteral("게시판 - P1 (12.03)"),
+                                     TrackerLabel + QStringLiteral("게시판 - P2 (12.03)")}));
+  ExpectIdle();
+}
+
+// A diary that has read its last item gives up the day pages still on their way.
+TEST_F(ConcurrentScanTest, EndedCrawlerGivesUpThePagesItWillNotRead) {
+  Tick({ciDiary});
+  Form.RadioGroup_Mode->SetItemIndex(skSimple);
+  QByteArray List = "<div class=\"diary-wrap\">";
+  for (int Day = 1; Day <= 14; ++Day) {
+    const QByteArray Date = "200812" + QByteArray::number(Day).rightJustified(2, '0');
+    List += "<a href=\"x.asp?list_type=1&toyearmonday=" + Date + "#e\">d</a>";
+    Service.Serve(DiaryDay(Date),
+                  Day <= 9 ? TCannedAnswer::Page("<em class=\"now-date\">" + Date +
+                                                 "</em><span>X</span><div id=main_content>"
+                                                 "STATCOUNTER.COM</div>")
+                           : Stalled);
+  }
+  Service.ServePage(DiaryList1, List + "</div>");
+  EXPECT_TRUE(StartAndEndWithin(5s, QStringLiteral("1")));
+  EXPECT_EQ(Findings().size(), 9);
+  EXPECT_EQ(ProgressUnstamped(),
+            QStringList({StartLine("간단"), TidConfirmed("1", "Kim"), DiaryStart, Completed}));
+  ExpectIdle();
+}
+
+// Whatever ends the scan's local event loop early, the scan gives up its pages and returns only
+// when every part of it is done with the session.
+TEST_F(ConcurrentScanTest, LocalLoopEndedEarlyStillEndsTheScanWhole) {
+  Tick({ciIntro, ciDiary, ciPhotoAlbum, ciBoard});
+  Service.SetFallback(Stalled);
+  WhenAskedFor(IntroList1, [] { QCoreApplication::exit(); });
+  // Only an application loop clears the exit for the loops that come after it.
+  QTimer::singleShot(0, &Form, [this] { Start(QStringLiteral("1")); });
+  QCoreApplication::exec();
+  EXPECT_EQ(ProgressUnstamped(),
+            QStringList({StartLine(), TidConfirmed("1", "Kim"), IntroStart, Stopped}));
+  ExpectIdle();
+}
+
+// A failed page's line is stamped with the time it failed, though it appears only when its
+// section's turn comes, after an intro that takes more than two seconds.
+TEST_F(ConcurrentScanTest, LinesAreStampedWhenTheirEventHappened) {
+  Form.WallClock = TWallClock::System();
+  Form.WallClock.DateSeparator = QStringLiteral("-");
+  Form.WallClock.TimeSeparator = QStringLiteral(":");
+  Tick({ciIntro, ciBoard});
+  Service.Serve(IntroList1, TCannedAnswer::Page(IntroTracker + QByteArray(2200, ' '))
+                                .WithFault(TCannedAnswer::Trickle, 1ms));
+  Service.ServePage(BoardList1, BoardLinks(1, 1));
+  Service.Serve(BoardView(1), TCannedAnswer::Status(500));
+  Start(QStringLiteral("1"));
+
+  const QStringList Lines = ProgressLines();
+  ASSERT_EQ(Lines.size(), 6) << Progress().toStdString();
+  auto When = [&](int Line) {
+    return QDateTime::fromString(Lines[Line].mid(1, 19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  };
+  EXPECT_TRUE(Lines[4].endsWith(PageUnread(QStringLiteral("게시판"), 500)))
+      << Lines[4].toStdString();
+  // Verified, then the post failed at once; the intro took over two seconds before the end.
+  EXPECT_LE(When(1).secsTo(When(4)), 1);
+  EXPECT_GE(When(4).secsTo(When(5)), 1);
+  EXPECT_GE(When(1).secsTo(When(5)), 2);
+  // The board's start line, held back as well, keeps the time the board started.
+  EXPECT_LE(When(1).secsTo(When(3)), 1);
 }
 
 }  // namespace

@@ -174,20 +174,25 @@ TEST_F(DesktopUseTest, ProgressStopsAtEachSectionsLimitAndStartsEmpty) {
   EXPECT_EQ(Form.ProgressBar_Scan->value(), 42);
 }
 
-// The bar is full at every end of a scan, also where no section ran or none was ticked, and
-// stays full until the next scan starts.
-TEST_F(DesktopUseTest, ProgressFullAtEveryEnd) {
+// The bar is full only when a scan completes, also one where no section was ticked; a scan that
+// was stopped or cancelled shows how far it got, and a full bar from the scan before is emptied.
+TEST_F(DesktopUseTest, ProgressFullOnlyWhenTheScanCompletes) {
+  Service.ServePage(IntroPath + "1", IntroPage(3));
   struct {
     const char* Name;
     const char* Target;
     bool Stop;
     std::initializer_list<TCheckItem> Ticked;
     int Maximum;
+    int Value;
   } const Cases[] = {
-      {"NothingTicked", "123", false, {}, 1},
-      {"NotVerified", "999", false, {ciIntro, ciDiary}, 42},
-      {"StoppedBeforeAnySection", "123", true, {ciIntro, ciDiary, ciPhotoAlbum, ciBoard}, 84},
+      {"NothingTicked", "123", false, {}, 1, 1},
+      {"NotVerified", "999", false, {ciIntro, ciDiary}, 42, 0},
+      {"Completed", "123", false, {ciIntro}, 21, 21},
+      {"StoppedBeforeAnySection", "123", true, {ciIntro, ciDiary, ciPhotoAlbum, ciBoard}, 84, 0},
+      {"BlockedAfterAFullBar", "302", false, {ciIntro}, 21, 0},
   };
+  MiniHome.Serve(VerifyPath + "302", TCannedAnswer::Redirect("/elsewhere"));
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.Name);
     Tick(Case.Ticked);
@@ -195,8 +200,23 @@ TEST_F(DesktopUseTest, ProgressFullAtEveryEnd) {
     Form.Edit_Target->setText(QString::fromLatin1(Case.Target));
     Form.Button_Scan->click();
     EXPECT_EQ(Form.ProgressBar_Scan->maximum(), Case.Maximum);
-    EXPECT_EQ(Form.ProgressBar_Scan->value(), Case.Maximum);
+    EXPECT_EQ(Form.ProgressBar_Scan->value(), Case.Value);
   }
+}
+
+// A Stop leaves the bar where the scan got to: the section it ended does not fill its part.
+TEST_F(DesktopUseTest, ProgressAfterAStopStaysWhereItWas) {
+  Form.MaxTransfers = 1;
+  Tick({ciIntro, ciDiary});
+  Service.ServePage(IntroPath + "1", IntroPage(3));
+  Service.OnRequest([this](const TRecordedRequest& Request) {
+    if (Request.Target.contains("pims_diary.asp"))
+      QMetaObject::invokeMethod(Form.Button_Stop, "click", Qt::QueuedConnection);
+  });
+  Form.Edit_Target->setText(QStringLiteral("123"));
+  Form.Button_Scan->click();
+  EXPECT_EQ(Values, QList<int>({1, 2, 3, 21}));
+  EXPECT_EQ(Form.ProgressBar_Scan->value(), 21);
 }
 
 // Only the sections ticked when the scan started have a part: one ticked later runs, but fills

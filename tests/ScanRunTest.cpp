@@ -331,7 +331,9 @@ TEST_F(ScanRunTest, StepThatThrowsStillEndsTheRun) {
   ExpectIdle();
 }
 
-TEST_F(ScanRunTest, CloseDuringTheScanWaitsForItsEnd) {
+// A close stops the scan at once, before its first page too, and the window closes when the
+// scan has returned.
+TEST_F(ScanRunTest, CloseDuringTheScanStopsItAndClosesAtItsEnd) {
   MiniHome.ServePage(VerifyPath + "123", OwnerPage);
   Tick({});
   for (const bool StopToo : {false, true}) {
@@ -341,12 +343,13 @@ TEST_F(ScanRunTest, CloseDuringTheScanWaitsForItsEnd) {
     bool VisibleAfterClose = false;
     AtFirstProcessingPoint([this] { Form.close(); });
     AtFirstProcessingPoint([&] { VisibleAfterClose = Form.isVisible(); });
-    // Stop still works after the close was asked for.
+    // A Stop after the close changes nothing.
     if (StopToo) QMetaObject::invokeMethod(Form.Button_Stop, "click", Qt::QueuedConnection);
+    MiniHome.ClearRequests();
     Start(QStringLiteral("123"));
     EXPECT_TRUE(VisibleAfterClose);
-    EXPECT_EQ(ProgressUnstamped(),
-              QStringList({StartLine(), ConfirmedKim, StopToo ? Stopped : CompletedIn("0.000")}));
+    EXPECT_EQ(ProgressUnstamped(), QStringList({StartLine(), Stopped}));
+    EXPECT_EQ(MiniHome.RequestTargets(), QList<QByteArray>{});
     EXPECT_FALSE(Form.isVisible());
     ExpectIdle();
   }

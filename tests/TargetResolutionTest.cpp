@@ -185,12 +185,21 @@ INSTANTIATE_TEST_SUITE_P(
                                                        TCannedAnswer::CloseBeforeStatusLine)}},
             .Progress = {Unreachable}},
         TResolutionCase{
-            // A status line arrived; the answer was cut short: no word on the server.
+            // A status line arrived, but the answer was cut short: no more a word on the TID
+            // than no answer at all.
             .Name = "VerifyCutOff",
             .Target = "123",
             .MiniHomePages = {{VerifyPath + "123",
                                TCannedAnswer::Page(HongPage).WithFault(TCannedAnswer::ShortBody)}},
-            .Progress = {InvalidTid}},
+            .Progress = {Unreachable}},
+        TResolutionCase{
+            .Name = "DomainCutOff",
+            .Domain = true,
+            .Target = "my.home",
+            .MainSitePages = {{"/my.home", TCannedAnswer::Page("?tid=45&")
+                                               .WithFault(TCannedAnswer::ResetMidBody)}},
+            .Progress = {Unreachable},
+            .MainSiteRequests = {"/my.home"}},
         TResolutionCase{.Name = "DomainServerError",
                         .Domain = true,
                         .Target = "my.home",

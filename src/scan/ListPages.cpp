@@ -22,20 +22,33 @@ void TSectionOutput::GoLive() {
   for (const auto& Effect : Held) Effect();
 }
 
+// Every status line a section holds back is stamped with the time its event happened, not the
+// time its turn came.
 TSectionCrawl::TSectionCrawl(TMainForm& Form, TSectionOutput& Output, TCheckItem Section,
-                             int32_t ItemLimit)
+                             int32_t ItemLimit, int Group)
     : FForm(Form),
       FOutput(Output),
       FLabel(CheckItems[Section].Caption.toString()),
-      FItemLimit(ItemLimit) {
-  FOutput.Post([&Form, StartLine = FLabel + QStringLiteral(" 검사중...")] {
-    Form.AppendLog(Form.Memo_Progress, StartLine, true);
-  });
+      FItemLimit(ItemLimit),
+      FGroup(Group) {
+  FOutput.Post([&Form, StartLine = FLabel + QStringLiteral(" 검사중..."),
+                When = Form.WallClock.Now()] { Form.AppendStamped(StartLine, When); });
 }
 
 void TSectionCrawl::Report(const TPageResult& Page) {
   if (!Page.Unreadable()) return;
-  FOutput.Post([&Form = FForm, Label = FLabel, Page] { Form.ReportUnreadablePage(Label, Page); });
+  FOutput.Post([&Form = FForm, Label = FLabel, Page, When = FForm.WallClock.Now()] {
+    Form.ReportUnreadablePage(Label, Page, When);
+  });
+}
+
+QCoro::Task<TPageResult> TSectionCrawl::FetchOwn(QString Url) {
+  return FetchPageAsync(*FForm.FHttp, std::move(Url), {}, {}, FGroup);
+}
+
+void TSectionCrawl::GiveUp() {
+  FCancelled = true;
+  if (FForm.FHttp != nullptr) FForm.FHttp->AbortGroup(FGroup);
 }
 
 std::optional<bool> TSectionCrawl::Take(TExParser& Page, TPageResult Result) {
@@ -48,19 +61,19 @@ std::optional<bool> TSectionCrawl::Take(TExParser& Page, TPageResult Result) {
 
 QCoro::Task<bool> TSectionCrawl::Fetch(TExParser& Page, QString Url) {
   if (Aborted()) co_return false;
-  TPageResult Result = co_await FetchPageAsync(*FForm.FHttp, std::move(Url));
+  TPageResult Result = co_await FetchOwn(std::move(Url));
   co_return Take(Page, std::move(Result)).value_or(false);
 }
 
 QCoro::Task<bool> TSectionCrawl::FetchFirstListPage(TExParser& List, QString Url) {
   if (Aborted()) co_return false;
-  TPageResult Result = co_await FetchPageAsync(*FForm.FHttp, std::move(Url));
+  TPageResult Result = co_await FetchOwn(std::move(Url));
   if (Result.Outcome == THttpResult::Aborted || Aborted()) co_return false;
   List.Source = std::move(Result.Text);
   if (Result.Fetched) co_return true;
-  FOutput.Post([&Form = FForm, Unreadable = Result.Unreadable()] {
+  FOutput.Post([&Form = FForm, Unreadable = Result.Unreadable(), When = FForm.WallClock.Now()] {
     if (Unreadable) Form.CountUnreadablePage();
-    Form.AppendLog(Form.Memo_Progress, MsgError, true);
+    Form.AppendStamped(MsgError, When);
   });
   co_return false;
 }
@@ -94,7 +107,7 @@ QCoro::Task<TSectionCrawl::TView> TSectionCrawl::NextView(TExParser& Page, TLink
   for (bool MoreLinks = true; MoreLinks && WantsView();) {
     const std::optional<QString> Url = NextLink();
     MoreLinks = Url.has_value();
-    if (MoreLinks) FViews.push_back(FetchPageAsync(*FForm.FHttp, *Url));
+    if (MoreLinks) FViews.push_back(FetchOwn(*Url));
   }
   if (FViews.empty() || Aborted()) co_return vNone;
   QCoro::Task<TPageResult> View = std::move(FViews.front());
@@ -106,6 +119,7 @@ QCoro::Task<TSectionCrawl::TView> TSectionCrawl::NextView(TExParser& Page, TLink
 }
 
 QCoro::Task<> TSectionCrawl::Drain() {
+  if (!FViews.empty() && FForm.FHttp != nullptr) FForm.FHttp->AbortGroup(FGroup);
   while (!FViews.empty()) {
     QCoro::Task<TPageResult> View = std::move(FViews.front());
     FViews.pop_front();
@@ -134,4 +148,4 @@ bool TSectionCrawl::CountEmptyView() {
 
 bool TSectionCrawl::Stopped() const { return StopFlag > 0 || Aborted(); }
 
-bool TSectionCrawl::Aborted() const { return FCancelled || FForm.FSectionsAborted; }
+bool TSectionCrawl::Aborted() const { return FCancelled || FForm.FScanAborted; }

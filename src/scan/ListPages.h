@@ -46,8 +46,10 @@ class TSectionOutput {
 class TSectionCrawl {
  public:
   // The section of check item Section: its caption names it in the panes ("소개 검사중...",
-  // "페이지를 가져오지 못함 - 소개 (500)"). Writes the section's start line.
-  TSectionCrawl(TMainForm& Form, TSectionOutput& Output, TCheckItem Section, int32_t ItemLimit);
+  // "페이지를 가져오지 못함 - 소개 (500)"). Writes the section's start line. Its pages go out
+  // in the session's request group Group, which belongs to this crawl alone.
+  TSectionCrawl(TMainForm& Form, TSectionOutput& Output, TCheckItem Section, int32_t ItemLimit,
+                int Group);
   TSectionCrawl(const TSectionCrawl&) = delete;
   TSectionCrawl& operator=(const TSectionCrawl&) = delete;
 
@@ -94,13 +96,15 @@ class TSectionCrawl {
   // The section's transfers were given up (a Stop during the scan, or the section is not
   // wanted): nothing more is asked for, and no page that still arrives is read.
   bool Aborted() const;
-  // The section is not wanted after all: it asks for nothing more.
-  void Cancel() { FCancelled = true; }
-  // Waits for the view pages still asked for when the crawler ended.
+  // The section is not wanted after all: its pages on their way are given up, and it asks for
+  // nothing more.
+  void GiveUp();
+  // Gives up the view pages still asked for when the crawler ended, which it will not read.
   QCoro::Task<> Drain();
 
  private:
   void Report(const TPageResult& Page);
+  QCoro::Task<TPageResult> FetchOwn(QString Url);
   // Whether a further view page may be asked for now.
   bool WantsView() const;
   // A page that has arrived, into Page's Source and reported; nothing for one given up.
@@ -113,6 +117,7 @@ class TSectionCrawl {
   int32_t FItemCount = 0;
   int32_t FEmptyViews = 0;
   int32_t FPageNumber = 1;
+  int FGroup;
   bool FCancelled = false;
   std::deque<QCoro::Task<TPageResult>> FViews;
 };

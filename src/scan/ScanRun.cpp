@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ListPages.h"
+#include "RunToEnd.h"
 
 #include "ExString.h"
 #include "ScanState.h"
@@ -45,11 +46,16 @@ const TMainForm::TSectionKind TMainForm::BoardSection = {ciBoard, &TMainForm::Cr
 
 void TMainForm::Button_StopClick(QObject*) {
   StopFlag = 1;
-  // The sections' pages are given up at once; the verification, once begun, runs to its end.
-  if (FSectionsRunning && FHttp != nullptr) {
-    FSectionsAborted = true;
-    FHttp->AbortAll();
-  }
+  // Once the scan has asked for a page, what is on its way is given up at once. A Stop before
+  // that, at the start line, lets the verification and the home-screen check run, as in a scan
+  // that waits for every page.
+  if (FRequestsSent) AbortScan();
+}
+
+void TMainForm::AbortScan() {
+  if (!FScanning) return;
+  FScanAborted = true;
+  if (FHttp != nullptr) FHttp->AbortAll();
 }
 
 void TMainForm::Button_ScanClick(QObject*) {
@@ -64,6 +70,8 @@ void TMainForm::Button_ScanClick(QObject*) {
   FScanning = true;
   TRunGuard Guard{this};
   FHttp = std::make_unique<THttpSession>(HttpLimits, MaxTransfers);
+  FRequestsSent = false;
+  FScanAborted = false;
   Button_Scan->setEnabled(false);
   Button_Stop->setEnabled(true);
   Edit_Target->setEnabled(false);
@@ -73,7 +81,6 @@ void TMainForm::Button_ScanClick(QObject*) {
   TrackerCount = 0;
   SuspectCount = 0;
   FUnreadablePages = 0;
-  FSectionsAborted = false;
 
   const TScanKind& Kind = ScanKindOf(RadioGroup_Mode->ItemIndex());
   BeginProgress(Kind.ItemLimit);
@@ -86,8 +93,11 @@ void TMainForm::Button_ScanClick(QObject*) {
 
   // The window goes on handling its events while the scan waits for pages, as under a modal
   // dialog; Start and the target box stay disabled meanwhile.
-  QString OwnerName;
-  if (!QCoro::waitFor(RunScan(TrimControls(TargetText), Kind.ItemLimit, OwnerName))) return;
+  const TRunResult Run = RunToEnd(RunScan(TrimControls(TargetText), Kind.ItemLimit), [this] {
+    StopFlag = 1;
+    AbortScan();
+  });
+  if (Run.End == TRunResult::Cancelled) return;
 
   if (StopFlag > 0) {
     AppendLog(Memo_Progress, QStringLiteral("검사 중단"), true);
@@ -99,6 +109,7 @@ void TMainForm::Button_ScanClick(QObject*) {
             QStringLiteral("검사 완료 - 소요시간: ") +
                 ElapsedSeconds(Elapsed, WallClock.DecimalSeparator) + QStringLiteral("초"),
             true);
+  EndProgress(true);
   if (!Memo_Result->IsEmpty()) AppendLog(Memo_Result, QString(), false);
   AppendLog(
       Memo_Result,
@@ -113,71 +124,111 @@ void TMainForm::Button_ScanClick(QObject*) {
               QString::number(FUnreadablePages) +
                   QStringLiteral("개의 페이지를 가져오지 못해 검사 결과가 완전하지 않습니다."),
               false);
-  AppendLog(Memo_Result, Verdict(ThreatLevel, ShortenForPane(OwnerName, ShownOwnerNameLength)),
+  AppendLog(Memo_Result, Verdict(ThreatLevel, ShortenForPane(Run.OwnerName, ShownOwnerNameLength)),
             false);
 }
 
-QCoro::Task<bool> TMainForm::RunScan(QString TID, int32_t ItemLimit, QString& OwnerName) {
+QCoro::Task<TMainForm::TRunResult> TMainForm::RunScan(QString TID, int32_t ItemLimit) {
+  TRunResult Run;
+  FRequestsSent = true;
   if (!RadioButton_TID->isChecked()) {
-    QString Resolved;
-    const bool Resolvable = co_await ResolveDomainTask(Resolved, TID);
-    if (!Resolvable) {
-      AppendLog(Memo_Progress, FDomainFailure, true);
-      co_return false;
+    const TResolved Resolved = co_await ResolveDomainTask(TID);
+    if (Resolved.Aborted) {
+      Run.End = TRunResult::Stopped;
+      co_return Run;
     }
-    TID = Resolved;
+    if (!Resolved.TID) {
+      AppendLog(Memo_Progress, Resolved.FailureLine, true);
+      co_return Run;
+    }
+    TID = *Resolved.TID;
   }
-  const bool Verified = co_await VerifyTargetTask(OwnerName, TID);
-  if (!Verified) co_return false;
+  const TVerified Verified = co_await VerifyTargetTask(TID);
+  if (Verified.Aborted) {
+    Run.End = TRunResult::Stopped;
+    co_return Run;
+  }
+  if (!Verified.OwnerName) co_return Run;
+  Run.OwnerName = *Verified.OwnerName;
   co_await RunSections(TID, ItemLimit);
-  co_return true;
+  Run.End = TRunResult::Ran;
+  co_return Run;
 }
 
 // The sections ticked once the target is verified start together; each writes to the panes
 // only when its turn comes, in the order of the check items, as if each had waited for the
-// one before it. A section unticked before its turn is dropped, one ticked since the start runs
-// when its turn comes; after a Stop no further section has a turn.
+// one before it. A section unticked before its turn gives up its pages at once; one ticked
+// (again) before its turn starts afresh and runs when its turn comes; after a Stop no further
+// section has a turn.
 QCoro::Task<> TMainForm::RunSections(QString TID, int32_t ItemLimit) {
-  struct TRunningSection {
-    const TSectionKind* Kind;
+  struct TCrawlInFlight {
     std::unique_ptr<TSectionOutput> Output;
     std::unique_ptr<TSectionCrawl> Crawl;
     std::optional<QCoro::Task<>> Task;
   };
+  struct TRunningSection {
+    const TSectionKind* Kind;
+    std::optional<TCrawlInFlight> Current;
+    bool HadTurn = false;
+  };
   const TSectionKind* Kinds[] = {&IntroSection, &DiarySection, &PhotoAlbumSection, &BoardSection};
   std::vector<TRunningSection> Sections;
-  for (const TSectionKind* Kind : Kinds) Sections.push_back({Kind, nullptr, nullptr, {}});
+  for (const TSectionKind* Kind : Kinds) Sections.push_back({Kind, std::nullopt, false});
+  // Crawls given up before their turn; they end at once, and are waited for at the end.
+  std::vector<TCrawlInFlight> Dropped;
   auto Start = [&](TRunningSection& Section) {
-    Section.Output = std::make_unique<TSectionOutput>();
-    Section.Crawl =
-        std::make_unique<TSectionCrawl>(*this, *Section.Output, Section.Kind->CheckItem, ItemLimit);
-    Section.Task.emplace(RunSection(*Section.Kind, *Section.Crawl, TID));
+    TCrawlInFlight& Crawl = Section.Current.emplace();
+    Crawl.Output = std::make_unique<TSectionOutput>();
+    Crawl.Crawl = std::make_unique<TSectionCrawl>(*this, *Crawl.Output, Section.Kind->CheckItem,
+                                                  ItemLimit, ++FLastGroup);
+    Crawl.Task.emplace(RunSection(*Section.Kind, *Crawl.Crawl, TID));
   };
-
-  FSectionsRunning = true;
+  auto Drop = [&](TRunningSection& Section) {
+    if (!Section.Current) return;
+    TCrawlInFlight Crawl = std::move(*Section.Current);
+    Section.Current.reset();
+    Crawl.Crawl->GiveUp();
+    Dropped.push_back(std::move(Crawl));
+  };
   // One page at a time, a section starts only when its turn comes, as a scan that waits for
   // every page does.
-  if (MaxTransfers > 1 && StopFlag == 0) {
+  const bool Ahead = MaxTransfers > 1;
+  // The check items are followed while the sections run; the connection goes with this frame.
+  struct TConnection {
+    QMetaObject::Connection Handle;
+    ~TConnection() { QObject::disconnect(Handle); }
+  } Follow;
+  if (Ahead) {
+    Follow.Handle = connect(CheckListBox_Options, &QListWidget::itemChanged, this, [&] {
+      if (StopFlag > 0) return;
+      for (TRunningSection& Section : Sections) {
+        if (Section.HadTurn) continue;
+        const bool Wanted = IsItemChecked(Section.Kind->CheckItem);
+        if (!Wanted && Section.Current) Drop(Section);
+        if (Wanted && !Section.Current) Start(Section);
+      }
+    });
+  }
+
+  if (Ahead && StopFlag == 0) {
     for (TRunningSection& Section : Sections) {
       if (IsItemChecked(Section.Kind->CheckItem)) Start(Section);
     }
   }
   for (TRunningSection& Section : Sections) {
+    Section.HadTurn = true;
     if (StopFlag == 0 && IsItemChecked(Section.Kind->CheckItem)) {
-      if (!Section.Task) Start(Section);
-      Section.Output->GoLive();
-      co_await *Section.Task;
-    } else if (Section.Crawl) {
-      Section.Crawl->Cancel();
+      if (!Section.Current) Start(Section);
+      Section.Current->Output->GoLive();
+      co_await *Section.Current->Task;
+    } else {
+      Drop(Section);
     }
     SectionDone(Section.Kind->CheckItem);
   }
-  // What is still under way belongs to sections that had no turn: it is given up.
-  FHttp->AbortAll();
-  for (TRunningSection& Section : Sections) {
-    if (Section.Task) co_await *Section.Task;
-  }
-  FSectionsRunning = false;
+  QObject::disconnect(Follow.Handle);
+  // Every coroutine that uses the session is done before the scan goes on.
+  for (TCrawlInFlight& Crawl : Dropped) co_await *Crawl.Task;
 }
 
 QCoro::Task<> TMainForm::RunSection(const TSectionKind& Kind, TSectionCrawl& Section, QString TID) {
@@ -188,17 +239,19 @@ QCoro::Task<> TMainForm::RunSection(const TSectionKind& Kind, TSectionCrawl& Sec
 void TMainForm::ScanSectionAlone(const TSectionKind& Kind, const QString& TID, int32_t ItemLimit) {
   const TClientForCall Client(*this);
   TSectionOutput Output(true);
-  TSectionCrawl Section(*this, Output, Kind.CheckItem, ItemLimit);
-  QCoro::waitFor(RunSection(Kind, Section, TID));
+  TSectionCrawl Section(*this, Output, Kind.CheckItem, ItemLimit, ++FLastGroup);
+  RunToEnd(RunSection(Kind, Section, TID), [this] { FHttp->AbortAll(); });
 }
 
 void TMainForm::EndScan() {
   FHighestTransfers = FHttp != nullptr ? FHttp->MostRunningAtOnce() : 0;
   FHttp.reset();
+  FRequestsSent = false;
+  FScanAborted = false;
   Button_Scan->setEnabled(true);
   Button_Stop->setEnabled(false);
   Edit_Target->setEnabled(true);
-  EndProgress();
+  EndProgress(false);
   Button_Scan->setFocus(Qt::OtherFocusReason);
   FScanning = false;
   // A close asked for during the scan is carried out now that the scan is over.

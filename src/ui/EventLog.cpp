@@ -3,11 +3,12 @@
 
 #include "Unit1.h"
 
+QString TMainForm::TimeStamp() const { return TimeStamp(WallClock.Now()); }
+
 // "[yyyy/mm/dd hh:nn:ss] " with the regional date and time separators.
-QString TMainForm::TimeStamp() const {
-  const QDateTime Now = WallClock.Now();
-  const QDate D = Now.date();
-  const QTime T = Now.time();
+QString TMainForm::TimeStamp(const QDateTime& When) const {
+  const QDate D = When.date();
+  const QTime T = When.time();
   auto Two = [](int Value) { return QStringLiteral("%1").arg(Value, 2, 10, QLatin1Char('0')); };
   return QStringLiteral("[") + QStringLiteral("%1").arg(D.year(), 4, 10, QLatin1Char('0')) +
          WallClock.DateSeparator + Two(D.month()) + WallClock.DateSeparator + Two(D.day()) +
@@ -21,9 +22,16 @@ void TMainForm::AppendLog(TMemo* Memo, const QString& Line, bool WithTimestamp) 
 
 void TMainForm::AppendLog(TMemo* Memo, const QString& Line, bool WithTimestamp,
                           const QString& ToolTip) {
-  const QString Stamp = WithTimestamp ? TimeStamp() : QString();
+  AppendLine(Memo, (WithTimestamp ? TimeStamp() : QString()) + Line, ToolTip);
+}
+
+void TMainForm::AppendStamped(const QString& Line, const QDateTime& When) {
+  AppendLine(Memo_Progress, TimeStamp(When) + Line, QString());
+}
+
+void TMainForm::AppendLine(TMemo* Memo, const QString& Text, const QString& ToolTip) {
   // Adding the line and scrolling only mark what changed; nothing is painted in between.
-  Memo->AddLine(Stamp + Line, ToolTip);
+  Memo->AddLine(Text, ToolTip);
   Memo->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
   // Painted now: the scan may go on with a blocking fetch without processing any message.
   // Only the window's pending paint requests are delivered, no input, so no other handler

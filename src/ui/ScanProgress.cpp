@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "ScanState.h"
 #include "Unit1.h"
 
 void TMainForm::BeginProgress(int32_t ItemLimit) {
@@ -27,7 +28,8 @@ void TMainForm::ItemExamined() {
 
 void TMainForm::SectionDone(TCheckItem Item) {
   if (!FProgress.Running) return;
-  if (FProgress.Counted[Item]) {
+  // After a Stop the bar stays where the scan got to.
+  if (FProgress.Counted[Item] && StopFlag == 0) {
     ProgressBar_Scan->setValue(ProgressBar_Scan->value() + FProgress.Share - FProgress.InSection);
   }
   // The sections run in the order of their items.
@@ -35,7 +37,8 @@ void TMainForm::SectionDone(TCheckItem Item) {
   FProgress.InSection = 0;
 }
 
-void TMainForm::EndProgress() {
+void TMainForm::EndProgress(bool Completed) {
   FProgress.Running = false;
-  ProgressBar_Scan->setValue(ProgressBar_Scan->maximum());
+  // Full only for a scan that completed: one stopped or cancelled shows how far it got.
+  if (Completed) ProgressBar_Scan->setValue(ProgressBar_Scan->maximum());
 }

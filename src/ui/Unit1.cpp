@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "BuildSettings.h"
+#include "ScanState.h"
 #include "Sizing.h"
 
 #ifdef Q_OS_WIN
@@ -307,8 +308,12 @@ void TMainForm::showEvent(QShowEvent* Event) {
 
 // A close asked for during a scan waits until the scan has returned (see EndScan).
 void TMainForm::closeEvent(QCloseEvent* Event) {
+  // A close during a scan stops it at once, whatever is on its way; the window closes as soon
+  // as the scan has returned.
   if (FScanning) {
     FCloseRequested = true;
+    StopFlag = 1;
+    AbortScan();
     Event->ignore();
     return;
   }

@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <optional>
 
 #include "Clock.h"
 #include "ContentClassifier.h"
@@ -102,8 +103,9 @@ class TMainForm : public QWidget {
   // 5xx): a scan that has any is not complete, whatever it found.
   int32_t UnreadablePages() const { return FUnreadablePages; }
   void CountUnreadablePage() { ++FUnreadablePages; }
-  // Counts such a page and names it in the status pane; Section as in its findings ("소개").
-  void ReportUnreadablePage(const QString& Section, const TPageResult& Page);
+  // Counts such a page and names it in the status pane, stamped with When it failed; Section as
+  // in its findings ("소개").
+  void ReportUnreadablePage(const QString& Section, const TPageResult& Page, const QDateTime& When);
 
   bool IsScanning() const { return FScanning; }
   // Whether the scan's HTTP client exists; it does only while a scan runs.
@@ -143,7 +145,28 @@ class TMainForm : public QWidget {
   static const TSectionKind PhotoAlbumSection;
   static const TSectionKind BoardSection;
 
-  QCoro::Task<bool> RunScan(QString TID, int32_t ItemLimit, QString& OwnerName);
+  // How the part of a scan before its end lines came to an end.
+  struct TRunResult {
+    enum TEnd {
+      Cancelled,  // the target was refused; the line that says why is written
+      Stopped,    // a Stop or a close gave up the target's pages
+      Ran,        // the target was verified and the sections had their turns
+    } End = Cancelled;
+    QString OwnerName;
+  };
+  // What resolving a personal domain came to: the TID, or the line that cancels the scan.
+  struct TResolved {
+    std::optional<QString> TID;
+    QString FailureLine;
+    bool Aborted = false;
+  };
+  // What verifying a TID came to: the owner's name when confirmed.
+  struct TVerified {
+    std::optional<QString> OwnerName;
+    bool Aborted = false;
+  };
+
+  QCoro::Task<TRunResult> RunScan(QString TID, int32_t ItemLimit);
   QCoro::Task<> RunSections(QString TID, int32_t ItemLimit);
   QCoro::Task<> RunSection(const TSectionKind& Kind, TSectionCrawl& Section, QString TID);
   void ScanSectionAlone(const TSectionKind& Kind, const QString& TID, int32_t ItemLimit);
@@ -151,8 +174,10 @@ class TMainForm : public QWidget {
   QCoro::Task<> CrawlBoard(TSectionCrawl& Section, QString TID);
   QCoro::Task<> CrawlDiary(TSectionCrawl& Section, QString TID);
   QCoro::Task<> CrawlPhotoAlbum(TSectionCrawl& Section, QString TID);
-  QCoro::Task<bool> ResolveDomainTask(QString& TID, QString Domain);
-  QCoro::Task<bool> VerifyTargetTask(QString& OwnerName, QString TID);
+  QCoro::Task<TResolved> ResolveDomainTask(QString Domain);
+  QCoro::Task<TVerified> VerifyTargetTask(QString TID);
+  // Gives up every page of the scan on its way, and every one asked for from now on.
+  void AbortScan();
   // The progress bar during a scan (ScanRun.cpp, ContentClassifier.cpp): the scan's start sets
   // it to empty out of one part per section ticked then, each part the item limit + 1; an
   // item handed to the classifier fills one step of its section's part; a section that ends,
@@ -161,8 +186,12 @@ class TMainForm : public QWidget {
   void BeginProgress(int32_t ItemLimit);
   void ItemExamined();
   void SectionDone(TCheckItem Item);
-  void EndProgress();
+  void EndProgress(bool Completed);
   QString TimeStamp() const;
+  QString TimeStamp(const QDateTime& When) const;
+  // A status-pane line stamped with When its event happened, which may be before now.
+  void AppendStamped(const QString& Line, const QDateTime& When);
+  void AppendLine(TMemo* Memo, const QString& Text, const QString& ToolTip);
   QString MiniHomeUrl(const QString& PathAndQuery) const;
 
   // The scan's client for one operation of a scan. Called on its own, outside a scan, the
@@ -188,13 +217,15 @@ class TMainForm : public QWidget {
 
   // Every request of one scan goes through it: its cookies, its transfers under way.
   std::unique_ptr<THttpSession> FHttp;
-  // The sections are running: a Stop gives up their transfers at once.
-  bool FSectionsRunning = false;
-  bool FSectionsAborted = false;
+  // The scan has asked for its first page: from then on a Stop gives up what is on its way.
+  bool FRequestsSent = false;
+  // Every page of the scan is given up, those still to be asked for included.
+  bool FScanAborted = false;
+  // Request groups of the session: 0 holds the target's pages, each section crawl one of its
+  // own, so that a section no longer wanted gives up its pages alone.
+  int FLastGroup = 0;
   int FHighestTransfers = 0;
   int32_t FUnreadablePages = 0;
-  // Why the last ResolveDomain failed, as the line that cancels the scan.
-  QString FDomainFailure;
   TServiceHosts FHosts;
   bool FScanning = false;
   bool FCloseRequested = false;
