@@ -119,6 +119,8 @@ const TLimitGoal Limits[] = {
     {"stalled server: Stop to idle controls", "StalledStop", "stop_ms", 100, "%.0f ms", false},
     {"stalled server: longest stretch without events", "StalledStop", "gap_ms", 50, "%.0f ms",
      false},
+    {"stalled verification: Stop to idle controls", "StalledVerificationStop", "stop_ms", 100,
+     "%.0f ms", false},
 };
 
 }  // namespace

@@ -177,15 +177,17 @@ void SlowLinkScan(benchmark::State& State) {
 }
 
 // A server that accepts and never answers, behind the same slow link: the target's verification
-// is answered, every later request stalls. When the first stalled request reaches the service
-// a Stop click is posted to the window; stop_ms runs from then until Start is enabled again,
-// gap_ms is the longest stretch without an event over the whole scan, and stopped says whether
-// the run ended as stopped (rather than running its course before the click was seen).
-void StalledStop(benchmark::State& State) {
+// is answered (or, with VerificationStalls, stalls too), every later request stalls. When the
+// first stalled request reaches the service a Stop click is posted to the window; stop_ms runs
+// from then until Start is enabled again, gap_ms is the longest stretch without an event over
+// the whole scan, and stopped says whether the run ended as stopped (rather than running its
+// course before the click was seen).
+void StalledScanStop(benchmark::State& State, bool VerificationStalls) {
   const TBenchSite Site = LargeMember();
   TLoopbackService Service;
-  Service.SetHandler([Pages = Site.Pages](const TRecordedRequest& Request) {
-    if (Request.Target.startsWith(VerificationPath)) return Pages->Answer(Request.Target);
+  Service.SetHandler([Pages = Site.Pages, VerificationStalls](const TRecordedRequest& Request) {
+    if (Request.Target.startsWith(VerificationPath) && !VerificationStalls)
+      return Pages->Answer(Request.Target);
     return TCannedAnswer().WithFault(TCannedAnswer::Silent);
   });
   TDelayProxy Proxy(Service.Port(), OneWay);
@@ -198,11 +200,14 @@ void StalledStop(benchmark::State& State) {
   std::atomic<bool> Posted{false};
   std::atomic<TClock::rep> PostedAt{0};
   QPushButton* Stop = Form.Button_Stop;
-  Service.OnRequest([&Posted, &PostedAt, Stop](const TRecordedRequest& Request) {
-    if (Request.Target.startsWith(VerificationPath) || Posted.exchange(true)) return;
-    PostedAt = TClock::now().time_since_epoch().count();
-    QMetaObject::invokeMethod(Stop, "click", Qt::QueuedConnection);
-  });
+  Service.OnRequest(
+      [&Posted, &PostedAt, Stop, VerificationStalls](const TRecordedRequest& Request) {
+        if ((Request.Target.startsWith(VerificationPath) && !VerificationStalls) ||
+            Posted.exchange(true))
+          return;
+        PostedAt = TClock::now().time_since_epoch().count();
+        QMetaObject::invokeMethod(Stop, "click", Qt::QueuedConnection);
+      });
   TEnabledWatch Idle(Form.Button_Scan);
   TEventGapProbe Gaps;
   double StopMs = 0;
@@ -237,6 +242,9 @@ void StalledStop(benchmark::State& State) {
   State.counters["stopped"] = Stopped ? 1 : 0;
 }
 
+void StalledStop(benchmark::State& State) { StalledScanStop(State, false); }
+void StalledVerificationStop(benchmark::State& State) { StalledScanStop(State, true); }
+
 double Highest(const std::vector<double>& Values) {
   return Values.empty() ? 0 : *std::max_element(Values.begin(), Values.end());
 }
@@ -250,6 +258,11 @@ BENCHMARK(SlowLinkScan)
     ->Repetitions(SlowRepetitions)
     ->ComputeStatistics("max", Highest);
 BENCHMARK(StalledStop)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(SlowRepetitions);
+BENCHMARK(StalledVerificationStop)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
