@@ -70,26 +70,6 @@ class ConcurrentScanTest : public testing::Test, public TScanWindow {
   void SetTicked(TCheckItem Item, bool Ticked) {
     Form.CheckListBox_Options->item(Item)->setCheckState(Ticked ? Qt::Checked : Qt::Unchecked);
   }
-
-  // Starts the scan and tells whether it was over within Bound. The pages that stall here do
-  // so for far longer (the idle limit is raised to a minute), so a scan that waits for them is
-  // caught, then stopped and closed so that the test ends.
-  bool StartAndEndWithin(std::chrono::milliseconds Bound, const QString& Target,
-                         bool Domain = false) {
-    Form.HttpLimits.IdleTimeout = 60s;
-    Form.HttpLimits.TotalTimeout = 120s;
-    bool Overdue = false;
-    QTimer Watchdog;
-    Watchdog.setSingleShot(true);
-    QObject::connect(&Watchdog, &QTimer::timeout, &Form, [&] {
-      Overdue = Form.IsScanning();
-      Service.SetFallback(TCannedAnswer::Status(404));
-      Form.Button_Stop->click();
-    });
-    Watchdog.start(Bound);
-    Start(Target, Domain);
-    return !Overdue;
-  }
 };
 
 // A server that accepts every section's page and never answers: the Stop gives them all up at

@@ -6,6 +6,9 @@
 
 #include <QFile>
 #include <QMetaObject>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "ScanWindow.h"
 
@@ -601,5 +604,165 @@ TEST_F(TCrawlerTest, PageTextInThePanesIsCutToAReadableLength) {
                                   QStringLiteral(" (a b)")}));
   EXPECT_TRUE(Form.Memo_Result->Text().endsWith(LikelyUsesTracker(ShownName)));
 }
+
+// ---------------------------------------------------------------------------------------------
+// Each item once per section, and pages asked for ahead bounded by the transfers, one page at
+// a time and several.
+
+class TItemsOnceTest : public TCrawlerTest, public testing::WithParamInterface<int> {
+ protected:
+  TItemsOnceTest() { Form.MaxTransfers = GetParam(); }
+
+  static QByteArray BoardLink(int Seq) {
+    return "<a href=\"board_view.asp?board_no=0&amp;item_seq=" + Number(Seq) +
+           "&amp;tid=12345\">post</a>\r\n";
+  }
+  static QByteArray BoardListOf(const QList<int>& Seqs) {
+    QByteArray List = "<table class=\"board-list\">\r\n";
+    for (const int Seq : Seqs) List += BoardLink(Seq);
+    return List;
+  }
+  void ServePosts(int First, int Last) {
+    for (int Seq = First; Seq <= Last; ++Seq)
+      Service.ServePage(BoardView(Seq), "<b class=\"board-title\">P" + Number(Seq) +
+                                            "</b>\r\n<div id='main_content'>x.src=1</div>");
+  }
+  static QStringList Posts(const QList<int>& Seqs) {
+    QStringList Lines;
+    for (const int Seq : Seqs) Lines << Likely + QStringLiteral("게시판 - P%1 ()").arg(Seq);
+    return Lines;
+  }
+};
+
+// A post linked many times on its page is fetched and found once; the repeats count among the
+// view pages that give no item, not as items.
+TEST_P(TItemsOnceTest, PostLinkedManyTimesIsReadOnce) {
+  QList<int> Links = {1, 2};
+  for (int I = 0; I < 10; ++I) Links << 1;
+  Links << 3;
+  Service.ServePage(BoardList1, BoardListOf(Links));
+  ServePosts(1, 3);
+  Scan(ciBoard, skStandard);
+  EXPECT_EQ(Findings(), Posts({1, 2, 3}));
+  EXPECT_EQ(Service.RequestCount(BoardView(1)), 1);
+
+  // Repeats past the bound of view pages without an item end the section, as dead links do.
+  Links = {1};
+  for (int I = 0; I < 30; ++I) Links << 1;
+  Links << 2;
+  Service.ServePage(BoardList1, BoardListOf(Links));
+  Service.ClearRequests();
+  Scan(ciBoard, skSimple);
+  EXPECT_EQ(Findings(), Posts({1}));
+  EXPECT_EQ(Service.RequestCount(BoardView(2)), 0);
+}
+
+// A notice pinned on every list page is one post.
+TEST_P(TItemsOnceTest, PinnedPostIsReadOnce) {
+  Service.ServePage(BoardList1, BoardListOf({9, 1}));
+  Service.ServePage(BoardList2, BoardListOf({9, 2}));
+  Service.ServePage(BoardList3, BoardListOf({9, 3}));
+  ServePosts(1, 3);
+  ServePosts(9, 9);
+  Scan(ciBoard, skStandard);
+  EXPECT_EQ(Findings(), Posts({9, 1, 2, 3}));
+  EXPECT_EQ(Service.RequestCount(BoardView(9)), 1);
+  EXPECT_EQ(ProgressLines(), CompletedStatus(BoardStart, skStandard));
+}
+
+// A photo or an intro item met again on a later list page, the same heading, stamp and
+// content, is classified once; items that merely share a heading and a stamp are each read.
+TEST_P(TItemsOnceTest, PhotoAndIntroItemMetAgainAreReadOnce) {
+  Service.ServePage(PhotoMain, "no board here");
+  Service.ServePage(PhotoList(1), PhotoItem("Sea", "12.01") + PhotoItem("Sky", "12.02") +
+                                      "<td class=\"gray_b\" width=\"352\">Sky</td>"
+                                      "<font class=\"num\" color=\"#333333\">12.02</font>"
+                                      "<span name=\"brd_content_1\">y.src=1</span>");
+  Service.ServePage(PhotoList(2), PhotoItem("Sea", "12.01") + PhotoItem("Sun", "12.03"));
+  Scan(ciPhotoAlbum, skStandard);
+  EXPECT_EQ(
+      Findings(),
+      Likelies({QStringLiteral("사진첩 - Sea (12.01)"), QStringLiteral("사진첩 - Sky (12.02)"),
+                QStringLiteral("사진첩 - Sky (12.02)"), QStringLiteral("사진첩 - Sun (12.03)")}));
+
+  const QByteArray Span = "<span class=\"num none02\">";
+  auto Intro = [&](const QByteArray& Heading, const QByteArray& Content) {
+    return Span + Heading + "</span>" + Span + "12.01</span><td id=main_content>" + Content +
+           "</td>\r\n";
+  };
+  Service.ServePage(IntroList1, Intro("Hi", "a.src=1") + Intro("Hi", "b.src=1"));
+  Service.ServePage(IntroList2, Intro("Hi", "a.src=1") + Intro("Bye", "a.src=1"));
+  Service.ClearRequests();
+  Scan(ciIntro, skStandard);
+  EXPECT_EQ(Findings(),
+            Likelies({QStringLiteral("소개 - Hi (12.01)"), QStringLiteral("소개 - Hi (12.01)"),
+                      QStringLiteral("소개 - Bye (12.01)")}));
+  EXPECT_EQ(SectionTargets(), QList<QByteArray>({IntroList1, IntroList2, IntroList3}));
+}
+
+// Days of ten entries each: the limit is reached on the second day, and the days linked after
+// it, which stall, are asked for no further ahead than the transfers allow, then given up.
+TEST_P(TItemsOnceTest, DaysOfManyEntriesAskForFewDaysAhead) {
+  QByteArray List = "<div class=\"diary-wrap\">\r\n";
+  for (int Day = 1; Day <= 30; ++Day) {
+    const QByteArray Date = "200812" + Number(Day).rightJustified(2, '0');
+    List += "<a href=\"v.asp?list_type=1&toyearmonday=" + Date + "#e\">day</a>\r\n";
+    QByteArray Entries;
+    for (int Entry = 1; Entry <= 10; ++Entry)
+      Entries += "<em class=\"now-date\">" + Date + "</em><span>MON</span> E" + Number(Entry) +
+                 " <br>\r\n<div id=main_content>x.src=1</div>\r\n";
+    if (Day <= 2) {
+      Service.ServePage(DiaryDay(Date), Entries);
+    } else {
+      Service.Serve(DiaryDay(Date), TCannedAnswer::Page("").WithFault(TCannedAnswer::Silent));
+    }
+  }
+  Service.ServePage(DiaryList(1), List + "</div>");
+  Tick({ciDiary});
+  Form.RadioGroup_Mode->SetItemIndex(skSimple);
+  EXPECT_TRUE(StartAndEndWithin(std::chrono::seconds(5), TID));
+  EXPECT_EQ(Findings().size(), 9);
+  int DaysAskedFor = 0;
+  for (const QByteArray& Target : SectionTargets()) DaysAskedFor += Target.contains("toyearmonday");
+  EXPECT_LE(DaysAskedFor, 1 + GetParam());
+  EXPECT_EQ(ProgressLines(), CompletedStatus(DiaryStart, skSimple));
+}
+
+// Posts at the size cap whose first is answered last: while it is awaited, no more posts are
+// asked for than the transfers allow, so the pages that have arrived and wait stay bounded.
+TEST_P(TItemsOnceTest, PostsAnsweredInReverseOrderAreAskedForBoundedAhead) {
+  Form.HttpLimits.MaxBodyBytes = 64 * 1024;
+  QList<int> Seqs;
+  for (int Seq = 1; Seq <= 30; ++Seq) Seqs << Seq;
+  Service.ServePage(BoardList1, BoardListOf(Seqs));
+  const QByteArray Body = "<b class=\"board-title\">P</b>\r\n<div id='main_content'>x.src=1</div>";
+  const QByteArray Post = Body + QByteArray(Form.HttpLimits.MaxBodyBytes - Body.size(), ' ');
+  std::atomic<int> AskedWhileFirstWaited{0};
+  Service.SetHandler([&](const TRecordedRequest& Request) -> std::optional<TCannedAnswer> {
+    if (!Request.Target.contains("board_view")) return std::nullopt;
+    if (Request.Target != BoardView(1)) return TCannedAnswer::Page(Post);
+    // The first post waits for the others, as long as more keep coming.
+    int Asked = 0;
+    for (int Round = 0; Round < 20; ++Round) {
+      int Now = 0;
+      for (const QByteArray& Target : Service.RequestTargets())
+        Now += Target.contains("board_view");
+      if (Now == Asked && Round > 2) break;
+      Asked = Now;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    AskedWhileFirstWaited = Asked;
+    return TCannedAnswer::Page(Post);
+  });
+  Scan(ciBoard, skStandard);
+  EXPECT_EQ(Findings().size(), 21);
+  EXPECT_LE(AskedWhileFirstWaited.load(), 1 + GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Transfers, TItemsOnceTest, testing::Values(1, 6),
+                         [](const testing::TestParamInfo<int>& Info) {
+                           return Info.param == 1 ? std::string("OneAtATime")
+                                                  : std::string("SixAtOnce");
+                         });
 
 }  // namespace

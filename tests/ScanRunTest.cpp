@@ -19,10 +19,10 @@ const QByteArray IntroPath = "/pims/profile/i_profile_list.asp?tid=123&cpage=";
 QByteArray IntroPage(int Items, const QByteArray& Content) {
   QByteArray Page = "<table>\r\n";
   for (int I = 0; I < Items; ++I) {
-    Page +=
-        "<span class=\"num none02\">Item</span><span class=\"num none02\">S</span>"
-        "<td id=main_content>" +
-        Content + "</td>\r\n";
+    Page += "<span class=\"num none02\">Item" + QByteArray::number(I) +
+            "</span><span class=\"num none02\">S</span>"
+            "<td id=main_content>" +
+            Content + "</td>\r\n";
   }
   return Page;
 }

@@ -43,10 +43,10 @@ QCoro::Task<> TMainForm::CrawlBoard(TSectionCrawl& Section, QString TID) {
     for (;;) {
       const TSectionCrawl::TView Post = co_await Section.NextView(View, NextLink);
       if (Post == TSectionCrawl::vNone) break;
-      if (Post == TSectionCrawl::vNotFetched) {
-        // A post that cannot be fetched is passed over and is not an item. Only the first
-        // post's page is read from the cursor's creation value 1; every later one from 0, set
-        // once the post before it is dealt with.
+      if (Post != TSectionCrawl::vFetched) {
+        // A post that cannot be fetched, or was read already, is passed over and is not an
+        // item. Only the first post's page is read from the cursor's creation value 1; every
+        // later one from 0, set once the post before it is dealt with.
         View.Position = 0;
         if (Section.CountEmptyView()) co_return;
         continue;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCryptographicHash>
 #include <QString>
 #include <cstdint>
 
@@ -21,4 +22,14 @@ inline QString ItemDescription(const QString& Prefix, const QString& Heading,
 // text's length goes in front, so a text cannot pass for the other's beginning or end.
 inline QString SeenKey(const QString& First, const QString& Second) {
   return QString::number(First.size()) + u':' + First + Second;
+}
+
+// The key of an item whose list pages carry it whole (intro, photo album): the same heading,
+// stamp and content make the same item, wherever it appears again. The content goes in as a
+// digest, so a seen list of long posts stays small.
+inline QString ItemKey(const QString& Heading, const QString& Stamp, const QString& Content) {
+  const QByteArray Digest = QCryptographicHash::hash(
+      QByteArrayView(reinterpret_cast<const char*>(Content.constData()), Content.size() * 2),
+      QCryptographicHash::Sha256);
+  return SeenKey(Heading, SeenKey(Stamp, QString::fromLatin1(Digest.toHex())));
 }

@@ -1,5 +1,3 @@
-#include <QSet>
-
 #include "CrawlItem.h"
 #include "ExParser.h"
 #include "ExString.h"
@@ -59,8 +57,6 @@ QCoro::Task<> TMainForm::CrawlDiary(TSectionCrawl& Section, QString TID) {
   TExParser List;
   TExParser View;
   List.Step = 1;
-  // Every day whose view page was asked for: one day's page is never fetched twice.
-  QSet<QString> DaysFetched;
   const QString ItemViewPath = QStringLiteral("/pims/diary5/mydiary/diary5_mydiary_itemview.asp");
   auto ListUrl = [this, TID](int32_t Page) {
     return MiniHomeUrl(QStringLiteral("/pims/diary5/mydiary/diary5_mydiary_list.asp") +
@@ -121,14 +117,10 @@ QCoro::Task<> TMainForm::CrawlDiary(TSectionCrawl& Section, QString TID) {
     // Where the list marker is missing, the day links are sought from where the cursor stands.
     List.SkipPast(ListMarker);
     const TSectionCrawl::TLinkSource NextLink = [&]() -> std::optional<QString> {
+      // Links to one day lead to the same view page, which the frame asks for once.
       QString Day;
-      while (List.ExtractBetween(Day, DayMarker, DayEnd)) {
-        // Links to one day lead to the same view page, and its entries were all met there.
-        if (DaysFetched.contains(Day)) continue;
-        DaysFetched.insert(Day);
-        return DayUrl(Day);
-      }
-      return {};
+      if (!List.ExtractBetween(Day, DayMarker, DayEnd)) return {};
+      return DayUrl(Day);
     };
     for (;;) {
       const TSectionCrawl::TView Days = co_await Section.NextView(View, NextLink);

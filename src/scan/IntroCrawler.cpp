@@ -1,3 +1,5 @@
+#include <QSet>
+
 #include "CrawlItem.h"
 #include "ExParser.h"
 #include "ExString.h"
@@ -23,6 +25,8 @@ QCoro::Task<> TMainForm::CrawlIntro(TSectionCrawl& Section, QString TID) {
                        QStringLiteral("&cpage=") + QString::number(Page));
   };
 
+  // An item met again on a later list page, the same heading, stamp and content, is passed over.
+  QSet<QString> Seen;
   const bool FirstPage = co_await Section.FetchFirstListPage(List, ListUrl(1));
   if (!FirstPage) co_return;
   for (;;) {
@@ -34,6 +38,13 @@ QCoro::Task<> TMainForm::CrawlIntro(TSectionCrawl& Section, QString TID) {
       QString Content;
       List.ExtractBetween(Stamp, SpanMarker, SpanEnd);
       List.ExtractBetween(Content, ContentMarker, ContentEnd);
+      const QString Key = ItemKey(Heading, Stamp, Content);
+      if (Seen.contains(Key)) {
+        // Tested after a passed-over item too, so a Stop takes effect at the next item met.
+        if (Section.Ended()) co_return;
+        continue;
+      }
+      Seen.insert(Key);
       Section.Classify(UpperCaseAscii(Content),
                        ItemDescription(QStringLiteral("소개 - "), Heading, Stamp));
       if (Section.CountItem()) co_return;

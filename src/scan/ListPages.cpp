@@ -96,10 +96,13 @@ QCoro::Task<bool> TSectionCrawl::TurnListPage(TExParser& List,
 
 bool TSectionCrawl::WantsView() const {
   if (Stopped()) return false;
-  // One at a time, the pages go out exactly in the order of the links.
-  const qsizetype Ahead = FForm.MaxTransfers <= 1
-                              ? 1
-                              : std::min(FItemLimit + 1 - FItemCount, FItemLimit + 1 - FEmptyViews);
+  // One at a time, the pages go out exactly in the order of the links. Several at a time, the
+  // pages that have arrived wait for their turn, so how many are asked for ahead bounds what
+  // the section holds, whatever order the answers come in.
+  const int32_t Ahead = FForm.MaxTransfers <= 1
+                            ? 1
+                            : std::min({FForm.MaxTransfers, FItemLimit + 1 - FItemCount,
+                                        FItemLimit + 1 - FEmptyViews});
   return static_cast<qsizetype>(FViews.size()) < Ahead;
 }
 
@@ -107,12 +110,19 @@ QCoro::Task<TSectionCrawl::TView> TSectionCrawl::NextView(TExParser& Page, TLink
   for (bool MoreLinks = true; MoreLinks && WantsView();) {
     const std::optional<QString> Url = NextLink();
     MoreLinks = Url.has_value();
-    if (MoreLinks) FViews.push_back(FetchOwn(*Url));
+    if (!MoreLinks) break;
+    if (FViewsAsked.contains(*Url)) {
+      FViews.emplace_back();
+    } else {
+      FViewsAsked.insert(*Url);
+      FViews.push_back(FetchOwn(*Url));
+    }
   }
   if (FViews.empty() || Aborted()) co_return vNone;
-  QCoro::Task<TPageResult> View = std::move(FViews.front());
+  std::optional<QCoro::Task<TPageResult>> View = std::move(FViews.front());
   FViews.pop_front();
-  TPageResult Result = co_await View;
+  if (!View) co_return vRepeated;
+  TPageResult Result = co_await *View;
   const std::optional<bool> Fetched = Take(Page, std::move(Result));
   if (!Fetched) co_return vNone;
   co_return *Fetched ? vFetched : vNotFetched;
@@ -121,9 +131,9 @@ QCoro::Task<TSectionCrawl::TView> TSectionCrawl::NextView(TExParser& Page, TLink
 QCoro::Task<> TSectionCrawl::Drain() {
   if (!FViews.empty() && FForm.FHttp != nullptr) FForm.FHttp->AbortGroup(FGroup);
   while (!FViews.empty()) {
-    QCoro::Task<TPageResult> View = std::move(FViews.front());
+    std::optional<QCoro::Task<TPageResult>> View = std::move(FViews.front());
     FViews.pop_front();
-    co_await View;
+    if (View) co_await *View;
   }
 }
 

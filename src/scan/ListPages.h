@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QSet>
 #include <QString>
 #include <cstdint>
 #include <deque>
@@ -68,13 +69,16 @@ class TSectionCrawl {
                                  QString ContinuationMarker);
 
   // View pages: the pages a list page links to, each with one post (board) or a day's entries
-  // (diary). They are asked for ahead of their reading, as many as the section will read
-  // whatever the pages before them hold, and read in their order. NextLink gives the next view
-  // page's URL on the list page, or nothing once it has no further link.
+  // (diary). They are asked for ahead of their reading, at most MaxTransfers at a time and never
+  // more than the section will read whatever the pages before them hold, and read in their
+  // order. A view page is asked for once per section, however often it is linked: its URL is
+  // its identity. NextLink gives the next view page's URL on the list page, or nothing once it
+  // has no further link.
   enum TView {
     vNone,        // the list page has no further view page, or the section was stopped
     vFetched,     // the next view page is in Page's Source
     vNotFetched,  // the next view page could not be fetched (reported as Fetch does)
+    vRepeated,    // the next link leads to a view page this section has already asked for
   };
   using TLinkSource = std::function<std::optional<QString>()>;
   QCoro::Task<TView> NextView(TExParser& Page, TLinkSource NextLink);
@@ -87,7 +91,8 @@ class TSectionCrawl {
   bool CountItem();
   // Tested after an item that was passed over: true once the section is to end.
   bool Ended() const;
-  // Counts a view page that gave no item (not fetched, empty, or only items already read);
+  // Counts a view page that gave no item (not fetched, repeated, empty, or only items already
+  // read);
   // true when the section ends with it. Such pages are bounded like items, ItemLimit + 1 per
   // section, so a list page of dead links cannot make a section send thousands of requests.
   bool CountEmptyView();
@@ -119,5 +124,8 @@ class TSectionCrawl {
   int32_t FPageNumber = 1;
   int FGroup;
   bool FCancelled = false;
-  std::deque<QCoro::Task<TPageResult>> FViews;
+  // The view pages asked for and not yet read, in the order of their links; none for a link to
+  // a page already asked for.
+  std::deque<std::optional<QCoro::Task<TPageResult>>> FViews;
+  QSet<QString> FViewsAsked;
 };

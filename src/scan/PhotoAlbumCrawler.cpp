@@ -19,8 +19,9 @@ struct TPhotoItem {
   QString Stamp;
   QString Content;
 
-  // Two photos posted on one day share a stamp; with its heading the post is told apart.
-  QString Key() const { return SeenKey(Heading, Stamp); }
+  // Two photos posted on one day share a stamp, and two may share a heading as well; the same
+  // heading, stamp and content are the same photo, met again.
+  QString Key() const { return ItemKey(Heading, Stamp, Content); }
 };
 
 // One item from where the cursor stands; false when the page has no further item. A missing
@@ -37,7 +38,8 @@ bool ReadPhotoItem(TExParser& Page, TPhotoItem& Item) {
 }  // namespace
 
 // Two passes: the first board that the album's main page links to, then the album's numbered
-// list pages, where the items the first pass classified are met again and passed over.
+// list pages, where the items classified already (by the first pass, or on an earlier list
+// page) are met again and passed over.
 QCoro::Task<> TMainForm::CrawlPhotoAlbum(TSectionCrawl& Section, QString TID) {
   TSeenList Seen;
   TExParser List;
@@ -65,6 +67,10 @@ QCoro::Task<> TMainForm::CrawlPhotoAlbum(TSectionCrawl& Section, QString TID) {
     List.Position = 0;
     TPhotoItem Item;
     while (ReadPhotoItem(List, Item)) {
+      if (Seen.Contains(Item.Key())) {
+        if (Section.Ended()) co_return;
+        continue;
+      }
       Seen.Add(Item.Key());
       Section.Classify(UpperCaseAscii(Item.Content),
                        ItemDescription(Prefix, Item.Heading, Item.Stamp));
@@ -81,6 +87,7 @@ QCoro::Task<> TMainForm::CrawlPhotoAlbum(TSectionCrawl& Section, QString TID) {
     TPhotoItem Item;
     while (ReadPhotoItem(List, Item)) {
       if (!Seen.Contains(Item.Key())) {
+        Seen.Add(Item.Key());
         Section.Classify(UpperCaseAscii(Item.Content),
                          ItemDescription(Prefix, Item.Heading, Item.Stamp));
         if (Section.CountItem()) co_return;

@@ -4,8 +4,8 @@
 #include <string>
 #include <unordered_set>
 
-// The keys of the items a section's main-page pass has classified, so that its list pass does
-// not classify them a second time. Keys are compared whole and without regard to letter case:
+// The keys of the items a section has classified, so that it does not classify one a second
+// time where it meets it again. Keys are compared whole and without regard to letter case:
 // a key that holds "=" is found like any other. A lookup costs the same however many keys
 // there are, since a page can make both the list and its keys long.
 class TSeenList {

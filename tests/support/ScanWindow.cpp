@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QMetaObject>
+#include <QTimer>
 
 QDateTime FixedNow() { return QDateTime(QDate(2009, 1, 28), QTime(14, 3, 5)); }
 
@@ -35,6 +36,23 @@ void TScanWindow::Start(const QString& Target, bool Domain) {
 
 void TScanWindow::AtFirstProcessingPoint(std::function<void()> Function) {
   QMetaObject::invokeMethod(&Form, std::move(Function), Qt::QueuedConnection);
+}
+
+bool TScanWindow::StartAndEndWithin(std::chrono::milliseconds Bound, const QString& Target,
+                                    bool Domain) {
+  Form.HttpLimits.IdleTimeout = std::chrono::minutes(1);
+  Form.HttpLimits.TotalTimeout = std::chrono::minutes(2);
+  bool Overdue = false;
+  QTimer Watchdog;
+  Watchdog.setSingleShot(true);
+  QObject::connect(&Watchdog, &QTimer::timeout, &Form, [&] {
+    Overdue = Form.IsScanning();
+    MiniHome.SetFallback(TCannedAnswer::Status(404));
+    Form.Button_Stop->click();
+  });
+  Watchdog.start(Bound);
+  Start(Target, Domain);
+  return !Overdue;
 }
 
 QStringList TScanWindow::ProgressLines() const { return Progress().split(QStringLiteral("\r\n")); }

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <chrono>
 #include <functional>
 
 #include "ExpectedTexts.h"
@@ -41,6 +42,11 @@ class TScanWindow {
   void Start(const QString& Target, bool Domain = false);
   // Runs Function at the scan's first processing point, after the start line.
   void AtFirstProcessingPoint(std::function<void()> Function);
+  // Starts the scan and tells whether it was over within Bound. The pages that stall in such a
+  // test do so for far longer (the idle limit is raised to a minute), so a scan that waits for
+  // them is caught, then stopped and its pages refused so that the test ends.
+  bool StartAndEndWithin(std::chrono::milliseconds Bound, const QString& Target,
+                         bool Domain = false);
 
   QString Progress() const { return Form.Memo_Progress->Text(); }
   QString Result() const { return Form.Memo_Result->Text(); }
