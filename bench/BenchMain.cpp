@@ -57,8 +57,10 @@ int main(int argc, char** argv) {
   std::vector<TGoalLine> Lines = RatioGoals(Reporter.Medians());
   Lines.push_back(RequestCountGoal(Reporter.Medians()));
   // Measured with the scan benchmark only, since it takes a scan of its own.
-  if (Reporter.Medians().count("DetailedScan"))
+  if (Reporter.Medians().count("DetailedScan")) {
     Lines.push_back(MemoryGoal(QCoreApplication::applicationFilePath()));
+    Lines.push_back(CapMemoryGoal(QCoreApplication::applicationFilePath()));
+  }
   for (const TGoalLine& Line : LimitGoals(Reporter.Medians())) Lines.push_back(Line);
   PrintGoals(Lines);
   return 0;

@@ -14,3 +14,7 @@ int RunMemoryProbe(const QString& Address, const QString& TID);
 // Serves the large member here and runs the probe as a child process, a few times; compares
 // the median peak during the scan with the median idle peak.
 TGoalLine MemoryGoal(const QString& ProgramPath);
+
+// The same probe over a member every page of which is at the size cap, with the first post and
+// the first day answered only after the others: the peak above the idle one, against a bound.
+TGoalLine CapMemoryGoal(const QString& ProgramPath);
