@@ -104,7 +104,7 @@ bool ServePage(QString& Body, const QString& Url) {
 
 }  // namespace
 
-QCoro::Task<TPageResult> FetchPageAsync(THttpSession&, QString Url, QString, QString, int) {
+QCoro::Task<TPageResult> FetchPageAsync(THttpSession&, QString Url, QString, QString, TQueuePlace) {
   ++FetchCount;
   TPageResult Page;
   Page.Fetched = ServePage(Page.Text, Url);

@@ -303,4 +303,26 @@ TEST_F(ConcurrentScanTest, LinesAreStampedWhenTheirEventHappened) {
   EXPECT_LE(When(1).secsTo(When(3)), 1);
 }
 
+// Several at a time, the board asks for its next list page as soon as the one before has
+// arrived, ahead of that page's posts, but only when the posts cannot end the section first.
+TEST_F(ConcurrentScanTest, NextListPageIsAskedForEarlyWhenItIsSureToBeRead) {
+  const QByteArray BoardList2 =
+      "/pims/board/general/board_list.asp?board_no=0&urlstr=visi&tid=1&cpage=2";
+  Tick({ciBoard});
+  for (int Seq = 1; Seq <= 30; ++Seq) Service.ServePage(BoardView(Seq), BoardPost(Seq));
+  Service.ServePage(BoardList1, BoardLinks(1, 3));
+  Service.ServePage(BoardList2, BoardLinks(4, 5));
+  Start(QStringLiteral("1"));
+  const QList<QByteArray> Asked = Service.RequestTargets();
+  EXPECT_LT(Asked.indexOf(BoardList2), Asked.indexOf(BoardView(1)));
+  EXPECT_EQ(Findings().size(), 5);
+
+  // Twenty-five posts on the first page may reach the limit of 21: the next page waits.
+  Service.ClearRequests();
+  Service.ServePage(BoardList1, BoardLinks(1, 25));
+  Start(QStringLiteral("1"));
+  EXPECT_EQ(Service.RequestCount(BoardList2), 0);
+  EXPECT_EQ(Findings().size(), 21);
+}
+
 }  // namespace

@@ -96,7 +96,8 @@ QList<QByteArray> ListPagesOf(const QList<QByteArray>& Requests, const QByteArra
 class EndToEndTest : public testing::TestWithParam<TScanCase> {};
 
 // One page at a time and six at once, the panes read the same, byte for byte, and the same
-// pages are asked for: only their order may differ, and not among one section's list pages.
+// pages are asked for (the diary's one early list page aside): only their order may differ, and
+// not among one section's list pages.
 TEST_P(EndToEndTest, PanesReadAsExpected) {
   const TScanCase& Case = GetParam();
   const QString Expected = ReadExpected(QString::fromLatin1(Case.Name));
@@ -114,9 +115,18 @@ TEST_P(EndToEndTest, PanesReadAsExpected) {
       OneAtATime = Scan;
       continue;
     }
-    for (const QByteArray& Path :
-         {QByteArray("/i_profile_list.asp"), QByteArray("/board_list.asp"),
-          QByteArray("list_type=0&board_no=0"), QByteArray("/diary5_mydiary_list.asp")}) {
+    // The diary asks for its next list page as soon as the one before has arrived: the one
+    // after its last may be asked for and never read, and is no other page.
+    const QByteArray DiaryLists = "/diary5_mydiary_list.asp";
+    QList<QByteArray> Diary = ListPagesOf(Scan.Requests, DiaryLists);
+    const QList<QByteArray> DiaryOneAtATime = ListPagesOf(OneAtATime.Requests, DiaryLists);
+    if (Diary.size() == DiaryOneAtATime.size() + 1) {
+      EXPECT_TRUE(Diary.last().endsWith("&cpage=" + QByteArray::number(Diary.size())));
+      Scan.Requests.removeOne(Diary.takeLast());
+    }
+    EXPECT_EQ(Diary, DiaryOneAtATime);
+    for (const QByteArray& Path : {QByteArray("/i_profile_list.asp"), QByteArray("/board_list.asp"),
+                                   QByteArray("list_type=0&board_no=0")}) {
       EXPECT_EQ(ListPagesOf(Scan.Requests, Path), ListPagesOf(OneAtATime.Requests, Path));
     }
     QList<QByteArray> Sorted = Scan.Requests;

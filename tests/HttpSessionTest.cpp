@@ -240,7 +240,7 @@ TEST(HttpSessionTest, AbortGroupEndsThatGroupAlone) {
   std::vector<std::optional<THttpResult>> Results(4);
   auto Post = [&Session](QString Url, int Group,
                          std::optional<THttpResult>& Result) -> QCoro::Task<> {
-    Result = co_await Session.Post(Url, {}, Url, Group);
+    Result = co_await Session.Post(Url, {}, Url, {.Group = Group});
   };
   std::vector<QCoro::Task<>> Tasks;
   Tasks.push_back(Post(UrlOf(Service, QStringLiteral("/stall")), 1, Results[0]));
@@ -256,4 +256,28 @@ TEST(HttpSessionTest, AbortGroupEndsThatGroupAlone) {
   ASSERT_TRUE(WaitUntil([&] { return Results[3].has_value(); }));
   EXPECT_TRUE(Results[3]->Fetched);
   EXPECT_EQ(Service.RequestCount("/stall"), 2);
+}
+
+// Waiting view pages go behind every other waiting request; among equals, first come first
+// served.
+TEST(HttpSessionTest, ViewPagesWaitBehindTheOthers) {
+  TLoopbackService Service;
+  Service.SetFallback(TCannedAnswer::Page("p"));
+  THttpSession Session({}, 1);
+  std::vector<std::optional<THttpResult>> Results(5);
+  auto Post = [&Session](QString Url, bool View,
+                         std::optional<THttpResult>& Result) -> QCoro::Task<> {
+    Result = co_await Session.Post(Url, {}, Url, {.View = View});
+  };
+  std::vector<QCoro::Task<>> Tasks;
+  const std::pair<const char*, bool> Requests[] = {
+      {"/view1", true}, {"/view2", true}, {"/list1", false}, {"/view3", true}, {"/list2", false}};
+  for (size_t I = 0; I < std::size(Requests); ++I)
+    Tasks.push_back(Post(UrlOf(Service, QString::fromLatin1(Requests[I].first)), Requests[I].second,
+                         Results[I]));
+  ASSERT_TRUE(WaitUntil([&] {
+    return std::all_of(Results.begin(), Results.end(), [](auto& R) { return R.has_value(); });
+  }));
+  EXPECT_EQ(Service.RequestTargets(),
+            QList<QByteArray>({"/view1", "/list1", "/list2", "/view2", "/view3"}));
 }

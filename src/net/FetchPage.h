@@ -32,8 +32,8 @@ bool FetchPage(QString& Body, THttpClient& Http, const QString& Url, const QStri
 TPageResult FetchPageResult(THttpClient& Http, const QString& Url, const QString& PostData = {},
                             const QString& Referer = {});
 
-// The same fetch through a scan's session, without blocking, in the session's request group
-// Group. Session is used only until the task first suspends; a page whose Outcome is Aborted was
-// given up (a Stop, its group given up, the session's end).
+// The same fetch through a scan's session, without blocking, at Place among its requests.
+// Session is used only until the task first suspends; a page whose Outcome is Aborted was given
+// up (a Stop, its group given up, the session's end).
 QCoro::Task<TPageResult> FetchPageAsync(THttpSession& Session, QString Url, QString PostData = {},
-                                        QString Referer = {}, int Group = 0);
+                                        QString Referer = {}, TQueuePlace Place = {});

@@ -5,10 +5,10 @@
 // In a file of its own, so that a program can put a fetch of its own in its place, as the scan's
 // fuzz target does.
 QCoro::Task<TPageResult> FetchPageAsync(THttpSession& Session, QString Url, QString PostData,
-                                        QString Referer, int Group) {
+                                        QString Referer, TQueuePlace Place) {
   QByteArray Body = EncodeAnsi(PostData);
   QString RefererOrUrl = Referer.isEmpty() ? Url : std::move(Referer);
   const THttpResult Answer =
-      co_await Session.Post(std::move(Url), std::move(Body), std::move(RefererOrUrl), Group);
+      co_await Session.Post(std::move(Url), std::move(Body), std::move(RefererOrUrl), Place);
   co_return PageResultOf(Answer);
 }

@@ -18,7 +18,7 @@ struct TRequest {
   QString Url;
   QByteArray Body;
   QString Referer;
-  int Group = 0;
+  TQueuePlace Place;
   // The code of the last status line this request's own transfer received: what one answer
   // says is never taken for another's.
   int LastStatus = -1;
@@ -54,7 +54,8 @@ struct THttpSession::TImpl {
   // The transfers are gone before the store they are attached to.
   TCookieJar Jar;
   CURLM* Multi = nullptr;
-  std::deque<TRequestPtr> Queue;
+  std::deque<TRequestPtr> Queue;      // waiting requests that hold up others
+  std::deque<TRequestPtr> ViewQueue;  // waiting view pages, served once Queue is empty
   QHash<CURL*, TRequestPtr> Transfers;
   std::vector<TRequestPtr> Finished;
   QHash<curl_socket_t, TSocket> Sockets;
@@ -109,15 +110,16 @@ struct THttpSession::TImpl {
     if (Closing) {
       Complete(Request, Aborted());
     } else {
-      Queue.push_back(Request);
+      (Request->Place.View ? ViewQueue : Queue).push_back(Request);
       StartWaiting();
     }
   }
 
   void StartWaiting() {
-    while (static_cast<int>(Transfers.size()) < Limit && !Queue.empty()) {
-      TRequestPtr Request = std::move(Queue.front());
-      Queue.pop_front();
+    while (static_cast<int>(Transfers.size()) < Limit && !(Queue.empty() && ViewQueue.empty())) {
+      std::deque<TRequestPtr>& From = Queue.empty() ? ViewQueue : Queue;
+      TRequestPtr Request = std::move(From.front());
+      From.pop_front();
       Request->Transfer = std::make_unique<THttpTransfer>(Limits, Jar, Request->LastStatus);
       THttpTransfer& Transfer = *Request->Transfer;
       if (Multi == nullptr || !Transfer.Prepare(Request->Url, Request->Body, Request->Referer) ||
@@ -189,11 +191,13 @@ struct THttpSession::TImpl {
       TRequestPtr Request = Remove(Handle);
       Complete(Request, Request->Transfer->Unfinished(THttpResult::Aborted));
     }
-    std::erase_if(Queue, [&](const TRequestPtr& Request) {
-      if (!Chosen(*Request)) return false;
-      Complete(Request, Aborted());
-      return true;
-    });
+    for (std::deque<TRequestPtr>* Waiting : {&Queue, &ViewQueue}) {
+      std::erase_if(*Waiting, [&](const TRequestPtr& Request) {
+        if (!Chosen(*Request)) return false;
+        Complete(Request, Aborted());
+        return true;
+      });
+    }
     // What was given up makes room for what waits behind it.
     StartWaiting();
   }
@@ -262,12 +266,12 @@ THttpSession::~THttpSession() {
 }
 
 QCoro::Task<THttpResult> THttpSession::Post(QString Url, QByteArray Body, QString Referer,
-                                            int Group) {
+                                            TQueuePlace Place) {
   auto Request = std::make_shared<TRequest>();
   Request->Url = std::move(Url);
   Request->Body = std::move(Body);
   Request->Referer = std::move(Referer);
-  Request->Group = Group;
+  Request->Place = Place;
   FImpl->Enqueue(Request);
   FImpl->ResumeFinished();
   TRequestAwaiter Awaiter{Request.get()};
@@ -281,7 +285,7 @@ void THttpSession::AbortAll() {
 }
 
 void THttpSession::AbortGroup(int Group) {
-  FImpl->Abort([Group](const TRequest& Request) { return Request.Group == Group; });
+  FImpl->Abort([Group](const TRequest& Request) { return Request.Place.Group == Group; });
   FImpl->ResumeFinished();
 }
 
@@ -293,5 +297,7 @@ void THttpSession::SetMaxRunning(int MaxRunning) {
 
 int THttpSession::MaxRunning() const { return FImpl->Limit; }
 int THttpSession::Running() const { return static_cast<int>(FImpl->Transfers.size()); }
-int THttpSession::Waiting() const { return static_cast<int>(FImpl->Queue.size()); }
+int THttpSession::Waiting() const {
+  return static_cast<int>(FImpl->Queue.size() + FImpl->ViewQueue.size());
+}
 int THttpSession::MostRunningAtOnce() const { return FImpl->Most; }

@@ -8,12 +8,21 @@
 
 #include "HttpClient.h"
 
+// Where a request stands among those of its session: Group names the requests that AbortGroup
+// gives up together (a section's pages, say); a View request waits behind every other waiting
+// request, since nothing else of a scan hangs on it, while the target's pages and the list pages
+// hold up all that follows them. Among equals, first come first served.
+struct TQueuePlace {
+  int Group = 0;
+  bool View = false;
+};
+
 // The requests of one scan, fetched without blocking: libcurl's multi interface driven by the
 // event loop of the thread that made the session (socket notifiers and one timer), at most
-// MaxRunning transfers at once and the rest waiting in order of their Post. Every request has
-// the blocking client's form, limits and answer sorting, and all of them share one cookie store;
-// but each is judged by its own answer alone: a request that received no status line reports
-// none (-1), whatever other transfers received meanwhile.
+// MaxRunning transfers at once and the rest waiting in order of their place and their Post. Every
+// request has the blocking client's form, limits and answer sorting, and all of them share one
+// cookie store; but each is judged by its own answer alone: a request that received no status line
+// reports none (-1), whatever other transfers received meanwhile.
 //
 // A waiting request's idle and total clocks start only when its transfer does. Awaiters are
 // resumed from the event loop, from AbortAll or from the destructor, never from inside libcurl.
@@ -28,9 +37,9 @@ class THttpSession : public QObject {
   THttpSession& operator=(const THttpSession&) = delete;
 
   // One HTTP/1.0 POST of Body to Url. The session is used only until the first suspension:
-  // it may be gone by the time the task ends (the result then says Aborted). Group names the
-  // requests that AbortGroup gives up together (a section's pages, say).
-  QCoro::Task<THttpResult> Post(QString Url, QByteArray Body, QString Referer, int Group = 0);
+  // it may be gone by the time the task ends (the result then says Aborted).
+  QCoro::Task<THttpResult> Post(QString Url, QByteArray Body, QString Referer,
+                                TQueuePlace Place = {});
 
   // Ends every running and waiting request at once; their awaiters resume with Aborted.
   void AbortAll();

@@ -33,6 +33,11 @@ QCoro::Task<> TMainForm::CrawlBoard(TSectionCrawl& Section, QString TID) {
   for (;;) {
     // Where the table marker is missing, the links are sought from where the cursor stands.
     List.SkipPast(ListTableMarker);
+    // Every link begins with the marker, so the markers ahead bound the posts of this page.
+    Section.AskNextListPageEarly(
+        ListUrl, QStringView(List.Source)
+                     .sliced(std::clamp<qint64>(List.Position - 1, 0, List.Source.size()))
+                     .count(LinkMarker));
     // The query goes out as the list page has it: its character references are the service's
     // own spelling of the link.
     const TSectionCrawl::TLinkSource NextLink = [&]() -> std::optional<QString> {

@@ -116,6 +116,9 @@ QCoro::Task<> TMainForm::CrawlDiary(TSectionCrawl& Section, QString TID) {
   for (;;) {
     // Where the list marker is missing, the day links are sought from where the cursor stands.
     List.SkipPast(ListMarker);
+    // Asked for whatever this page's days hold: only the list page after the section's last is
+    // asked for in vain.
+    Section.AskNextListPageEarly(ListUrl);
     const TSectionCrawl::TLinkSource NextLink = [&]() -> std::optional<QString> {
       // Links to one day lead to the same view page, which the frame asks for once.
       QString Day;

@@ -35,15 +35,21 @@ TSectionCrawl::TSectionCrawl(TMainForm& Form, TSectionOutput& Output, TCheckItem
                 When = Form.WallClock.Now()] { Form.AppendStamped(StartLine, When); });
 }
 
-void TSectionCrawl::Report(const TPageResult& Page) {
-  if (!Page.Unreadable()) return;
-  FOutput.Post([&Form = FForm, Label = FLabel, Page, When = FForm.WallClock.Now()] {
-    Form.ReportUnreadablePage(Label, Page, When);
+void TSectionCrawl::Report(const TArrivedPage& Arrived) {
+  if (!Arrived.Page.Unreadable()) return;
+  FOutput.Post([&Form = FForm, Label = FLabel, Arrived] {
+    Form.ReportUnreadablePage(Label, Arrived.Page, Arrived.When);
   });
 }
 
-QCoro::Task<TPageResult> TSectionCrawl::FetchOwn(QString Url) {
-  return FetchPageAsync(*FForm.FHttp, std::move(Url), {}, {}, FGroup);
+// A page read some time after it arrived (a view page waiting for its turn) is reported with the
+// time it arrived.
+QCoro::Task<TSectionCrawl::TArrivedPage> TSectionCrawl::FetchOwn(QString Url, bool View) {
+  TArrivedPage Arrived;
+  Arrived.Page = co_await FetchPageAsync(*FForm.FHttp, std::move(Url), {}, {},
+                                         {.Group = FGroup, .View = View});
+  Arrived.When = FForm.WallClock.Now();
+  co_return Arrived;
 }
 
 void TSectionCrawl::GiveUp() {
@@ -51,31 +57,45 @@ void TSectionCrawl::GiveUp() {
   if (FForm.FHttp != nullptr) FForm.FHttp->AbortGroup(FGroup);
 }
 
-std::optional<bool> TSectionCrawl::Take(TExParser& Page, TPageResult Result) {
+std::optional<bool> TSectionCrawl::Take(TExParser& Page, TArrivedPage Arrived) {
   // A page that arrives after a Stop is not read, whatever it holds.
-  if (Result.Outcome == THttpResult::Aborted || Aborted()) return std::nullopt;
-  Report(Result);
-  Page.Source = std::move(Result.Text);
-  return Result.Fetched;
+  if (Arrived.Page.Outcome == THttpResult::Aborted || Aborted()) return std::nullopt;
+  Report(Arrived);
+  Page.Source = std::move(Arrived.Page.Text);
+  return Arrived.Page.Fetched;
 }
 
 QCoro::Task<bool> TSectionCrawl::Fetch(TExParser& Page, QString Url) {
   if (Aborted()) co_return false;
-  TPageResult Result = co_await FetchOwn(std::move(Url));
-  co_return Take(Page, std::move(Result)).value_or(false);
+  TArrivedPage Arrived = co_await FetchOwn(std::move(Url), false);
+  co_return Take(Page, std::move(Arrived)).value_or(false);
 }
 
 QCoro::Task<bool> TSectionCrawl::FetchFirstListPage(TExParser& List, QString Url) {
   if (Aborted()) co_return false;
-  TPageResult Result = co_await FetchOwn(std::move(Url));
+  TArrivedPage Arrived = co_await FetchOwn(std::move(Url), false);
+  TPageResult& Result = Arrived.Page;
   if (Result.Outcome == THttpResult::Aborted || Aborted()) co_return false;
   List.Source = std::move(Result.Text);
   if (Result.Fetched) co_return true;
-  FOutput.Post([&Form = FForm, Unreadable = Result.Unreadable(), When = FForm.WallClock.Now()] {
+  FOutput.Post([&Form = FForm, Unreadable = Result.Unreadable(), When = Arrived.When] {
     if (Unreadable) Form.CountUnreadablePage();
     Form.AppendStamped(MsgError, When);
   });
   co_return false;
+}
+
+void TSectionCrawl::AskNextListPageEarly(const std::function<QString(int32_t)>& ListUrl,
+                                         std::optional<qsizetype> LinksOnPage) {
+  // One page at a time, every page is asked for when its turn comes.
+  if (FForm.MaxTransfers <= 1 || FNextList || Stopped() || FPageNumber > LastListPage) return;
+  if (LinksOnPage) {
+    // Only a page that is read whatever the links of this one lead to: they can neither reach
+    // the item limit nor the bound of view pages without an item.
+    const qsizetype Links = *LinksOnPage;
+    if (FItemCount + Links > FItemLimit || FEmptyViews + Links > FItemLimit) return;
+  }
+  FNextList = FetchOwn(ListUrl(FPageNumber + 1), false);
 }
 
 QCoro::Task<bool> TSectionCrawl::TurnListPage(TExParser& List,
@@ -88,8 +108,16 @@ QCoro::Task<bool> TSectionCrawl::TurnListPage(TExParser& List,
   // character, and its first cut then steps over one character less than from 1.
   List.Position = 0;
   // The result is not looked at beyond its reporting: what the page holds decides.
-  const QString Url = ListUrl(FPageNumber);
-  const bool Fetched = co_await Fetch(List, Url);
+  bool Fetched = false;
+  if (FNextList) {
+    QCoro::Task<TArrivedPage> Early = std::move(*FNextList);
+    FNextList.reset();
+    TArrivedPage Arrived = co_await Early;
+    Fetched = Take(List, std::move(Arrived)).value_or(false);
+  } else {
+    const QString Url = ListUrl(FPageNumber);
+    Fetched = co_await Fetch(List, Url);
+  }
   if (!Fetched && Aborted()) co_return false;
   co_return List.Source.contains(ContinuationMarker) && FPageNumber <= LastListPage;
 }
@@ -115,25 +143,30 @@ QCoro::Task<TSectionCrawl::TView> TSectionCrawl::NextView(TExParser& Page, TLink
       FViews.emplace_back();
     } else {
       FViewsAsked.insert(*Url);
-      FViews.push_back(FetchOwn(*Url));
+      FViews.push_back(FetchOwn(*Url, true));
     }
   }
   if (FViews.empty() || Aborted()) co_return vNone;
-  std::optional<QCoro::Task<TPageResult>> View = std::move(FViews.front());
+  std::optional<QCoro::Task<TArrivedPage>> View = std::move(FViews.front());
   FViews.pop_front();
   if (!View) co_return vRepeated;
-  TPageResult Result = co_await *View;
-  const std::optional<bool> Fetched = Take(Page, std::move(Result));
+  TArrivedPage Arrived = co_await *View;
+  const std::optional<bool> Fetched = Take(Page, std::move(Arrived));
   if (!Fetched) co_return vNone;
   co_return *Fetched ? vFetched : vNotFetched;
 }
 
 QCoro::Task<> TSectionCrawl::Drain() {
-  if (!FViews.empty() && FForm.FHttp != nullptr) FForm.FHttp->AbortGroup(FGroup);
+  if ((!FViews.empty() || FNextList) && FForm.FHttp != nullptr) FForm.FHttp->AbortGroup(FGroup);
   while (!FViews.empty()) {
-    std::optional<QCoro::Task<TPageResult>> View = std::move(FViews.front());
+    std::optional<QCoro::Task<TArrivedPage>> View = std::move(FViews.front());
     FViews.pop_front();
     if (View) co_await *View;
+  }
+  if (FNextList) {
+    QCoro::Task<TArrivedPage> Early = std::move(*FNextList);
+    FNextList.reset();
+    co_await Early;
   }
 }
 

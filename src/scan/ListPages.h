@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QDateTime>
 #include <QSet>
 #include <QString>
 #include <cstdint>
@@ -67,6 +68,13 @@ class TSectionCrawl {
   // status code there, which holds none) or when it lies past LastListPage.
   QCoro::Task<bool> TurnListPage(TExParser& List, std::function<QString(int32_t)> ListUrl,
                                  QString ContinuationMarker);
+  // Asks for the next list page as soon as the one in hand has arrived, while its view pages
+  // are fetched, so that the section's chain of list pages does not wait for them; the next
+  // TurnListPage takes it. With LinksOnPage (the most view pages this page can lead to), only
+  // when that page is sure to be read; without, it may be one page the section never reads.
+  // Several pages at a time only: one at a time, the order of the requests stays as it is.
+  void AskNextListPageEarly(const std::function<QString(int32_t)>& ListUrl,
+                            std::optional<qsizetype> LinksOnPage = std::nullopt);
 
   // View pages: the pages a list page links to, each with one post (board) or a day's entries
   // (diary). They are asked for ahead of their reading, at most MaxTransfers at a time and never
@@ -108,12 +116,18 @@ class TSectionCrawl {
   QCoro::Task<> Drain();
 
  private:
-  void Report(const TPageResult& Page);
-  QCoro::Task<TPageResult> FetchOwn(QString Url);
+  // A page of the section as it arrived, and when.
+  struct TArrivedPage {
+    TPageResult Page;
+    QDateTime When;
+  };
+  void Report(const TArrivedPage& Arrived);
+  // A page in this section's request group; View pages wait behind all others.
+  QCoro::Task<TArrivedPage> FetchOwn(QString Url, bool View);
   // Whether a further view page may be asked for now.
   bool WantsView() const;
   // A page that has arrived, into Page's Source and reported; nothing for one given up.
-  std::optional<bool> Take(TExParser& Page, TPageResult Result);
+  std::optional<bool> Take(TExParser& Page, TArrivedPage Arrived);
 
   TMainForm& FForm;
   TSectionOutput& FOutput;
@@ -126,6 +140,8 @@ class TSectionCrawl {
   bool FCancelled = false;
   // The view pages asked for and not yet read, in the order of their links; none for a link to
   // a page already asked for.
-  std::deque<std::optional<QCoro::Task<TPageResult>>> FViews;
+  std::deque<std::optional<QCoro::Task<TArrivedPage>>> FViews;
   QSet<QString> FViewsAsked;
+  // The next list page, asked for early.
+  std::optional<QCoro::Task<TArrivedPage>> FNextList;
 };

@@ -219,7 +219,7 @@ QCoro::Task<> TMainForm::RunSections(QString TID, int32_t ItemLimit) {
     Section.HadTurn = true;
     if (StopFlag == 0 && IsItemChecked(Section.Kind->CheckItem)) {
       if (!Section.Current) Start(Section);
-      Section.Current->Output->GoLive();
+      AppendInOneBatch([&Section] { Section.Current->Output->GoLive(); });
       co_await *Section.Current->Task;
     } else {
       Drop(Section);

@@ -36,6 +36,14 @@ void TMainForm::AppendLine(TMemo* Memo, const QString& Text, const QString& Tool
   // Painted now: the scan may go on with a blocking fetch without processing any message.
   // Only the window's pending paint requests are delivered, no input, so no other handler
   // (Stop's among them) can run in the middle of an append; and only the marked parts are
-  // painted, not the whole pane with the group box behind it.
-  QCoreApplication::sendPostedEvents(Memo->window(), QEvent::UpdateRequest);
+  // painted, not the whole pane with the group box behind it. Lines that come in one batch
+  // (a section's held lines, at its turn) are painted once, after the batch.
+  if (!FPaintHeld) QCoreApplication::sendPostedEvents(Memo->window(), QEvent::UpdateRequest);
+}
+
+void TMainForm::AppendInOneBatch(const std::function<void()>& Append) {
+  FPaintHeld = true;
+  Append();
+  FPaintHeld = false;
+  QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
 }

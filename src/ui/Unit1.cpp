@@ -74,6 +74,8 @@ void FillGroup(QWidget* Child, const QGroupBox* Group) {
 
 TMainForm::TMainForm(TServiceHosts Hosts, QWidget* Parent)
     : QWidget(Parent), FHosts(std::move(Hosts)) {
+  FBarPaintDue.setSingleShot(true);
+  connect(&FBarPaintDue, &QTimer::timeout, this, &TMainForm::PaintProgressNow);
   CreateControls();
   FormCreate(this);
 }

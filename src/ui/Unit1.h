@@ -8,8 +8,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QWidget>
 #include <array>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -187,11 +190,19 @@ class TMainForm : public QWidget {
   void ItemExamined();
   void SectionDone(TCheckItem Item);
   void EndProgress(bool Completed);
+  void SetProgressValue(int Value);
+  void PaintProgressNow();
+  static constexpr std::chrono::milliseconds BarPaintInterval{50};
+  QTimer FBarPaintDue;
+  std::chrono::steady_clock::time_point FBarPainted;
   QString TimeStamp() const;
   QString TimeStamp(const QDateTime& When) const;
   // A status-pane line stamped with When its event happened, which may be before now.
   void AppendStamped(const QString& Line, const QDateTime& When);
   void AppendLine(TMemo* Memo, const QString& Text, const QString& ToolTip);
+  // Appends what Append writes, painting the panes once at the end instead of at every line.
+  void AppendInOneBatch(const std::function<void()>& Append);
+  bool FPaintHeld = false;
   QString MiniHomeUrl(const QString& PathAndQuery) const;
 
   // The scan's client for one operation of a scan. Called on its own, outside a scan, the
