@@ -8,7 +8,9 @@
 #include <QMetaObject>
 #include <QTest>
 #include <QTimer>
+#include <atomic>
 #include <chrono>
+#include <thread>
 
 #include "ScanWindow.h"
 
@@ -276,13 +278,14 @@ TEST_F(ConcurrentScanTest, LocalLoopEndedEarlyStillEndsTheScanWhole) {
 }
 
 // A failed page's line is stamped with the time it failed, though it appears only when its
-// section's turn comes, after an intro that takes more than two seconds.
+// section's turn comes, after an intro that takes more than five seconds. The bounds leave a busy
+// machine two seconds for what takes a few milliseconds.
 TEST_F(ConcurrentScanTest, LinesAreStampedWhenTheirEventHappened) {
   Form.WallClock = TWallClock::System();
   Form.WallClock.DateSeparator = QStringLiteral("-");
   Form.WallClock.TimeSeparator = QStringLiteral(":");
   Tick({ciIntro, ciBoard});
-  Service.Serve(IntroList1, TCannedAnswer::Page(IntroTracker + QByteArray(2200, ' '))
+  Service.Serve(IntroList1, TCannedAnswer::Page(IntroTracker + QByteArray(5000, ' '))
                                 .WithFault(TCannedAnswer::Trickle, 1ms));
   Service.ServePage(BoardList1, BoardLinks(1, 1));
   Service.Serve(BoardView(1), TCannedAnswer::Status(500));
@@ -295,12 +298,12 @@ TEST_F(ConcurrentScanTest, LinesAreStampedWhenTheirEventHappened) {
   };
   EXPECT_TRUE(Lines[4].endsWith(PageUnread(QStringLiteral("게시판"), 500)))
       << Lines[4].toStdString();
-  // Verified, then the post failed at once; the intro took over two seconds before the end.
-  EXPECT_LE(When(1).secsTo(When(4)), 1);
-  EXPECT_GE(When(4).secsTo(When(5)), 1);
-  EXPECT_GE(When(1).secsTo(When(5)), 2);
+  // Verified, then the post failed at once; the intro took over five seconds before the end.
+  EXPECT_LE(When(1).secsTo(When(4)), 2);
+  EXPECT_GE(When(4).secsTo(When(5)), 2);
+  EXPECT_GE(When(1).secsTo(When(5)), 5);
   // The board's start line, held back as well, keeps the time the board started.
-  EXPECT_LE(When(1).secsTo(When(3)), 1);
+  EXPECT_LE(When(1).secsTo(When(3)), 2);
 }
 
 // Several at a time, the board asks for its next list page as soon as the one before has
@@ -312,10 +315,19 @@ TEST_F(ConcurrentScanTest, NextListPageIsAskedForEarlyWhenItIsSureToBeRead) {
   for (int Seq = 1; Seq <= 30; ++Seq) Service.ServePage(BoardView(Seq), BoardPost(Seq));
   Service.ServePage(BoardList1, BoardLinks(1, 3));
   Service.ServePage(BoardList2, BoardLinks(4, 5));
+  // The first post is answered once the next list page has been asked for, or after a bound.
+  std::atomic<bool> NextPageWhileFirstPostWaited{false};
+  Service.SetHandler([&](const TRecordedRequest& Request) -> std::optional<TCannedAnswer> {
+    if (Request.Target != BoardView(1)) return std::nullopt;
+    for (int Round = 0; Round < 100 && Service.RequestCount(BoardList2) == 0; ++Round)
+      std::this_thread::sleep_for(20ms);
+    NextPageWhileFirstPostWaited = Service.RequestCount(BoardList2) > 0;
+    return std::nullopt;
+  });
   Start(QStringLiteral("1"));
-  const QList<QByteArray> Asked = Service.RequestTargets();
-  EXPECT_LT(Asked.indexOf(BoardList2), Asked.indexOf(BoardView(1)));
+  EXPECT_TRUE(NextPageWhileFirstPostWaited);
   EXPECT_EQ(Findings().size(), 5);
+  Service.SetHandler({});
 
   // Twenty-five posts on the first page may reach the limit of 21: the next page waits.
   Service.ClearRequests();

@@ -1,10 +1,13 @@
 // Whole scans of the sample site through the window, as a user starts them: each compares the
-// full text of both panes with a file under data/e2e/.
+// full text of both panes with a file under data/e2e/. Each scan runs twice more with the
+// answers carried as over a network, late and in pieces, so that transfers overlap.
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <algorithm>
+#include <chrono>
+#include <tuple>
 #include <vector>
 
 #include "SampleSite.h"
@@ -13,6 +16,8 @@
 #include "Unit1.h"
 
 namespace {
+
+using namespace std::chrono_literals;
 
 struct TScanCase {
   const char* Name;  // of the expected text, data/e2e/<Name>.txt
@@ -44,15 +49,38 @@ QString ReadExpected(const QString& Name) {
   return QString::fromUtf8(File.readAll());
 }
 
+// How the sample site's answers reach the window.
+enum TLink {
+  Loopback,  // each answer whole, at once
+  // Each answer late by a delay of its own path, up to 16 ms, then its head, then its body in
+  // three pieces over 6 ms: six transfers at once overlap, and a later request often ends
+  // before an earlier one. Delays by path are the same at every number of transfers at once.
+  Network,
+};
+
+void PrintTo(TLink Link, std::ostream* Out) { *Out << (Link == Network ? "Network" : "Loopback"); }
+
+// A delay of 0 to 16 ms in steps of 4, fixed for a path (FNV-1a of the request target).
+std::chrono::milliseconds DelayOfPath(const QByteArray& Target) {
+  uint32_t Hash = 2166136261u;
+  for (const char Byte : Target) Hash = (Hash ^ static_cast<uint8_t>(Byte)) * 16777619u;
+  return 4ms * static_cast<int>(Hash % 5);
+}
+
 // The sample site on the window's loopback service.
 struct TSampleScan : TScanWindow {
   const TSampleSite Site;
 
-  explicit TSampleScan(int MaxTransfers = 6) {
+  explicit TSampleScan(int MaxTransfers = 6, TLink Link = Loopback) {
     Form.MaxTransfers = MaxTransfers;
     Service.SetHandler([this](const TRecordedRequest& Request) -> std::optional<TCannedAnswer> {
       return Site.Answer(Request.Target);
     });
+    if (Link == Network) {
+      Service.SetNetwork([](const TRecordedRequest& Request) {
+        return TDelivery{.Delay = DelayOfPath(Request.Target), .Pieces = 3, .Over = 6ms};
+      });
+    }
     // Two readings 754 ms apart, across a wrap of the counter.
     Form.TickCounter = [Tick = uint32_t{4294967000u}]() mutable {
       const uint32_t Now = Tick;
@@ -76,8 +104,8 @@ struct TScanRecord {
   QList<QByteArray> Requests;
 };
 
-TScanRecord ScanSampleSite(const TScanCase& Case, int MaxTransfers) {
-  TSampleScan Scan(MaxTransfers);
+TScanRecord ScanSampleSite(const TScanCase& Case, int MaxTransfers, TLink Link) {
+  TSampleScan Scan(MaxTransfers, Link);
   Scan.Run(Case);
   EXPECT_FALSE(Scan.Form.IsScanning());
   EXPECT_LE(Scan.Form.HighestTransfers(), MaxTransfers);
@@ -93,21 +121,24 @@ QList<QByteArray> ListPagesOf(const QList<QByteArray>& Requests, const QByteArra
   return Pages;
 }
 
-class EndToEndTest : public testing::TestWithParam<TScanCase> {};
+class EndToEndTest : public testing::TestWithParam<std::tuple<TScanCase, TLink>> {};
 
 // One page at a time and six at once, the panes read the same, byte for byte, and the same
 // pages are asked for (the diary's one early list page aside): only their order may differ, and
-// not among one section's list pages.
+// not among one section's list pages. Over the network as over loopback: what one transfer
+// receives belongs to it alone.
 TEST_P(EndToEndTest, PanesReadAsExpected) {
-  const TScanCase& Case = GetParam();
+  const auto& [Case, Link] = GetParam();
   const QString Expected = ReadExpected(QString::fromLatin1(Case.Name));
   TScanRecord OneAtATime;
   for (const int MaxTransfers : {1, 6}) {
     SCOPED_TRACE(MaxTransfers);
-    TScanRecord Scan = ScanSampleSite(Case, MaxTransfers);
+    TScanRecord Scan = ScanSampleSite(Case, MaxTransfers, Link);
     if (Scan.Panes != Expected) {
       // Left beside the test program for a diff against the expected file.
-      QFile Out(QString::fromLatin1(Case.Name) + QStringLiteral(".actual.txt"));
+      QFile Out(QString::fromLatin1(Case.Name) +
+                (Link == Network ? QStringLiteral(".network") : QString()) +
+                QStringLiteral(".%1.actual.txt").arg(MaxTransfers));
       if (Out.open(QIODevice::WriteOnly)) Out.write(Scan.Panes.toUtf8());
     }
     EXPECT_EQ(Scan.Panes, Expected);
@@ -137,9 +168,13 @@ TEST_P(EndToEndTest, PanesReadAsExpected) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(SampleSite, EndToEndTest, testing::ValuesIn(ScanCases),
-                         [](const testing::TestParamInfo<TScanCase>& Info) {
-                           return std::string(Info.param.Name);
+INSTANTIATE_TEST_SUITE_P(SampleSite, EndToEndTest,
+                         testing::Combine(testing::ValuesIn(ScanCases),
+                                          testing::Values(Loopback, Network)),
+                         [](const testing::TestParamInfo<EndToEndTest::ParamType>& Info) {
+                           // No structured binding: its comma would split the macro's arguments.
+                           return std::string(std::get<0>(Info.param).Name) +
+                                  (std::get<1>(Info.param) == Network ? "_OverANetwork" : "");
                          });
 
 // The pointer resting on a line of the result pane after a scan: a finding line says which

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QTimer>
 #include <condition_variable>
 #include <functional>
@@ -21,11 +21,19 @@ QString UrlOf(const TLoopbackService& Service, const QString& PathAndQuery) {
   return QStringLiteral("http://") + Service.Address() + PathAndQuery;
 }
 
-// Runs the event loop until Done holds or 10 s have passed; true when it holds.
+// Runs the event loop until Done holds or 10 s have passed; true when it holds. The loop
+// sleeps until an event comes; a short timer looks at Done again for what changes on a
+// service thread, which posts no event.
 bool WaitUntil(const std::function<bool()>& Done) {
-  QDeadlineTimer Deadline(10s);
-  while (!Done() && !Deadline.hasExpired())
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+  if (Done()) return true;
+  QEventLoop Loop;
+  QTimer Look;
+  QObject::connect(&Look, &QTimer::timeout, &Loop, [&] {
+    if (Done()) Loop.quit();
+  });
+  Look.start(5ms);
+  QTimer::singleShot(10s, &Loop, &QEventLoop::quit);
+  Loop.exec();
   return Done();
 }
 

@@ -56,18 +56,58 @@ wait_for() {
   return 1
 }
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$run/display" 2>"$run/xvfb.log" &
-pids+=($!)
-wait_for "the virtual display" 20 test -s "$run/display"
-export DISPLAY=":$(cat "$run/display")"
+# As wait_for, and gives up at once when process $3 has ended.
+wait_while_alive() {
+  local what=$1 seconds=$2 pid=$3 i
+  shift 3
+  for ((i = 0; i < seconds * 10; i++)); do
+    if "$@"; then return 0; fi
+    if ! kill -0 "$pid" 2>/dev/null; then
+      echo "$what: the process ended" >&2
+      return 1
+    fi
+    sleep 0.1
+  done
+  echo "gave up waiting for $what" >&2
+  return 1
+}
+
 export XDG_RUNTIME_DIR="$run/xdg"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
-# A window manager, so that the window is framed and Alt+F4 closes it.
-openbox --sm-disable >"$run/openbox.log" 2>&1 &
-pids+=($!)
+# A virtual display of Xvfb's choosing, and a window manager on it, so that the window is
+# framed and Alt+F4 closes it. Servers that start at the same moment, of other test runs on
+# this machine, race for the display numbers: Xvfb can name a display that no client can then
+# open. Such a display is given up for another, a few times at most.
+display_open() { DISPLAY=":$(cat "$run/display")" xprop -root >/dev/null 2>&1; }
 wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-wait_for "the window manager" 20 wm_ready
+start_display() {
+  local attempt first pid
+  for attempt in 1 2 3 4 5; do
+    first=${#pids[@]}
+    : >"$run/display"
+    echo "--- attempt $attempt" >>"$run/xvfb.log"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$run/display" 2>>"$run/xvfb.log" &
+    pids+=($!)
+    # Xvfb names the display once it takes clients, so one that opens no client soon is lost.
+    if wait_while_alive "the virtual display" 20 "${pids[first]}" test -s "$run/display" &&
+      wait_while_alive "a client of display :$(cat "$run/display")" 5 "${pids[first]}" display_open
+    then
+      export DISPLAY=":$(cat "$run/display")"
+      openbox --sm-disable >>"$run/openbox.log" 2>&1 &
+      pids+=($!)
+      if wait_while_alive "the window manager on $DISPLAY" 20 "${pids[first + 1]}" wm_ready; then
+        return 0
+      fi
+    fi
+    for pid in "${pids[@]:first}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${pids[@]:first}"; do wait "$pid" 2>/dev/null || true; done
+    pids=("${pids[@]:0:first}")
+  done
+  echo "no usable virtual display" >&2
+  return 1
+}
+start_display
 
 "$service" --port 0 >"$run/service.log" 2>&1 &
 service_pid=$!
@@ -108,9 +148,21 @@ verdict_shown() {
   grep -qE '^(경고: |알려진 방문자 추적기나)' <<<"$result"
 }
 
+# Keys reach the window only once the window manager has made it the active window; those
+# typed before are lost, and a busy machine can take its time over that. So the window is
+# waited for, and the TID is read back from the target box before Start is clicked.
+window_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$window" ]; }
+wait_for "the window to become active" 20 window_active
 # The member with a Flash picture on the home screen and two hidden things on the guest board.
-click "${target_box[@]}"
-timeout 10 xdotool type --delay 30 16180339
+tid=16180339
+tid_typed() { [ "$(copy_pane "${target_box[@]}")" = "$tid" ]; }
+for attempt in 1 2 3; do
+  click "${target_box[@]}"
+  timeout 10 xdotool key ctrl+a BackSpace
+  timeout 10 xdotool type --delay 30 "$tid"
+  if wait_for "the TID in the target box" 5 tid_typed; then break; fi
+done
+tid_typed || { echo "the target box does not hold $tid" >&2; exit 1; }
 click "${start_button[@]}"
 wait_for "the verdict" 60 verdict_shown
 # The copy reaches the clipboard a moment after the keys, so this too is read until it shows.

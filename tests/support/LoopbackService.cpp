@@ -3,10 +3,12 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <list>
@@ -17,6 +19,8 @@
 #include <utility>
 
 namespace {
+
+using TClock = std::chrono::steady_clock;
 
 // The one owner of a file descriptor.
 class TFd {
@@ -100,6 +104,20 @@ TCannedAnswer TCannedAnswer::WithFault(TFault NewFault, std::chrono::millisecond
   return Answer;
 }
 
+TCannedAnswer TCannedAnswer::InPieces(int Pieces, std::chrono::milliseconds Over) const {
+  TCannedAnswer Answer = *this;
+  TDelivery& Way = Answer.Delivery.emplace(Delivery.value_or(TDelivery{}));
+  Way.Pieces = Pieces;
+  Way.Over = Over;
+  return Answer;
+}
+
+TCannedAnswer TCannedAnswer::After(std::chrono::milliseconds Delay) const {
+  TCannedAnswer Answer = *this;
+  Answer.Delivery.emplace(Delivery.value_or(TDelivery{})).Delay = Delay;
+  return Answer;
+}
+
 QByteArray TRecordedRequest::Header(const QByteArray& Name) const {
   for (const auto& Header : Headers)
     if (SameName(Header.first, Name)) return Header.second;
@@ -127,6 +145,7 @@ struct TLoopbackService::TImpl {
   TCannedAnswer Fallback = TCannedAnswer::Status(404, "Not Found");
   std::function<std::optional<TCannedAnswer>(const TRecordedRequest&)> Handler;
   std::function<void(const TRecordedRequest&)> Callback;
+  std::function<TDelivery(const TRecordedRequest&)> Network;
   std::vector<TRecordedRequest> Requests;
   std::map<int, int> OpenSockets;  // fd -> connection number, so Stop can shut them down
   int ConnectionCount = 0;
@@ -138,10 +157,15 @@ struct TLoopbackService::TImpl {
 
   enum TWait { wReadable, wWoken, wTimedOut };
   TWait WaitFor(int Fd, int TimeoutMs) const;
+  bool WaitUntil(TClock::time_point When) const;
   bool ReadRequest(int Fd, QByteArray& Buffer, TRecordedRequest& Request) const;
   bool SendAll(int Fd, const char* Data, qsizetype Size) const;
-  bool Answer(int Fd, const TCannedAnswer& Answer) const;
+  bool SendInPieces(int Fd, const QByteArray& Head, const QByteArray& Body,
+                    const TDelivery& Delivery) const;
+  bool Answer(int Fd, const TCannedAnswer& Answer, const TDelivery& Delivery,
+              TClock::time_point Arrived) const;
   TCannedAnswer Choose(const TRecordedRequest& Request);
+  TDelivery DeliveryOf(const TCannedAnswer& Answer, const TRecordedRequest& Request);
 };
 
 void TLoopbackService::TImpl::Start(quint16 Port) {
@@ -183,6 +207,15 @@ void TLoopbackService::TImpl::Stop() {
   Connections.clear();
 }
 
+// Sleeps until When unless the service stops first (false).
+bool TLoopbackService::TImpl::WaitUntil(TClock::time_point When) const {
+  for (;;) {
+    const auto Left = std::chrono::ceil<std::chrono::milliseconds>(When - TClock::now());
+    if (Left.count() <= 0) return true;
+    if (WaitFor(-1, static_cast<int>(Left.count())) == wWoken) return false;
+  }
+}
+
 TLoopbackService::TImpl::TWait TLoopbackService::TImpl::WaitFor(int Fd, int TimeoutMs) const {
   pollfd Fds[2] = {{WakeRead.Get(), POLLIN, 0}, {Fd, POLLIN, 0}};
   for (;;) {
@@ -199,6 +232,10 @@ void TLoopbackService::TImpl::AcceptLoop() {
     if (WaitFor(Listener.Get(), -1) != wReadable) return;
     TFd Socket(::accept4(Listener.Get(), nullptr, nullptr, SOCK_CLOEXEC));
     if (Socket.Get() < 0) continue;
+    // Pieces of a body go out as they are sent, not gathered while the client's
+    // acknowledgement of the head is delayed.
+    const int On = 1;
+    ::setsockopt(Socket.Get(), IPPROTO_TCP, TCP_NODELAY, &On, sizeof On);
     Connections.remove_if([](TConnection& Connection) {
       if (!Connection.Done) return false;
       Connection.Thread.join();
@@ -226,6 +263,7 @@ void TLoopbackService::TImpl::Serve(TFd Socket, int Number) {
     TRecordedRequest Request;
     Request.Connection = Number;
     if (!ReadRequest(Fd, Buffer, Request)) break;
+    const TClock::time_point Arrived = TClock::now();
     std::function<void(const TRecordedRequest&)> Notify;
     {
       std::lock_guard Lock(Mutex);
@@ -233,7 +271,8 @@ void TLoopbackService::TImpl::Serve(TFd Socket, int Number) {
       Notify = Callback;
     }
     if (Notify) Notify(Request);
-    if (!Answer(Fd, Choose(Request))) break;
+    const TCannedAnswer Chosen = Choose(Request);
+    if (!Answer(Fd, Chosen, DeliveryOf(Chosen, Request), Arrived)) break;
   }
   std::lock_guard Lock(Mutex);
   OpenSockets.erase(Fd);
@@ -305,9 +344,39 @@ TCannedAnswer TLoopbackService::TImpl::Choose(const TRecordedRequest& Request) {
   return Found != Answers.end() ? Found->second : Fallback;
 }
 
+TDelivery TLoopbackService::TImpl::DeliveryOf(const TCannedAnswer& Answer,
+                                              const TRecordedRequest& Request) {
+  if (Answer.Delivery) return *Answer.Delivery;
+  std::function<TDelivery(const TRecordedRequest&)> Rule;
+  {
+    std::lock_guard Lock(Mutex);
+    Rule = Network;
+  }
+  return Rule ? Rule(Request) : TDelivery{};
+}
+
+// The head now, then the body's pieces at their times from now on.
+bool TLoopbackService::TImpl::SendInPieces(int Fd, const QByteArray& Head, const QByteArray& Body,
+                                           const TDelivery& Delivery) const {
+  const TClock::time_point Start = TClock::now();
+  if (!SendAll(Fd, Head.constData(), Head.size())) return false;
+  const qsizetype Count =
+      std::clamp<qsizetype>(Delivery.Pieces, 1, std::max<qsizetype>(Body.size(), 1));
+  const auto Over = std::chrono::duration_cast<TClock::duration>(Delivery.Over);
+  for (qsizetype I = 0; I < Count && !Body.isEmpty(); ++I) {
+    if (!WaitUntil(Start + Over * (I + 1) / Count)) return false;
+    const qsizetype From = Body.size() * I / Count;
+    const qsizetype To = Body.size() * (I + 1) / Count;
+    if (!SendAll(Fd, Body.constData() + From, To - From)) return false;
+  }
+  return true;
+}
+
 // Sends one answer; true when the connection may carry a further request.
-bool TLoopbackService::TImpl::Answer(int Fd, const TCannedAnswer& Canned) const {
+bool TLoopbackService::TImpl::Answer(int Fd, const TCannedAnswer& Canned, const TDelivery& Delivery,
+                                     TClock::time_point Arrived) const {
   using TFault = TCannedAnswer::TFault;
+  if (!WaitUntil(Arrived + Delivery.Delay)) return false;
   if (Canned.Fault == TFault::CloseBeforeStatusLine) return false;
   if (Canned.Fault == TFault::Silent) {
     // Until the service stops or the client gives up; whatever else the client sends is dropped.
@@ -320,8 +389,14 @@ bool TLoopbackService::TImpl::Answer(int Fd, const TCannedAnswer& Canned) const 
   QByteArray Head;
   QByteArray Body;
   bool LengthKnown = false;
+  const bool Split = Delivery.Pieces > 1 || Delivery.Over.count() > 0;
   if (!Canned.RawAnswer.isEmpty()) {
     Body = Canned.RawAnswer;
+    if (Split) {
+      const qsizetype HeadEnd = Body.indexOf("\r\n\r\n");
+      Head = HeadEnd < 0 ? Body : Body.left(HeadEnd + 4);
+      Body.remove(0, Head.size());
+    }
   } else {
     Head = Canned.StatusLine + "\r\n";
     for (const auto& [Name, Value] : Canned.Headers) Head += Name + ": " + Value + "\r\n";
@@ -344,16 +419,14 @@ bool TLoopbackService::TImpl::Answer(int Fd, const TCannedAnswer& Canned) const 
       return LengthKnown;
     }
     case TFault::ResetMidBody: {
-      SendAll(Fd, Head.constData(), Head.size());
-      SendAll(Fd, Body.constData(), Body.size() / 2);
+      SendInPieces(Fd, Head, Body.left(Body.size() / 2), Delivery);
       // A zero linger time makes the close send a reset instead of an orderly end.
       const linger Abort{1, 0};
       ::setsockopt(Fd, SOL_SOCKET, SO_LINGER, &Abort, sizeof Abort);
       return false;
     }
     case TFault::ShortBody:
-      SendAll(Fd, Head.constData(), Head.size());
-      SendAll(Fd, Body.constData(), Body.size() / 2);
+      SendInPieces(Fd, Head, Body.left(Body.size() / 2), Delivery);
       return false;
     case TFault::Endless: {
       if (!SendAll(Fd, Head.constData(), Head.size())) return false;
@@ -364,6 +437,7 @@ bool TLoopbackService::TImpl::Answer(int Fd, const TCannedAnswer& Canned) const 
       return false;
     }
     default: {
+      if (Split) return SendInPieces(Fd, Head, Body, Delivery) && LengthKnown;
       const QByteArray All = Head + Body;
       return SendAll(Fd, All.constData(), All.size()) && LengthKnown;
     }
@@ -405,6 +479,15 @@ void TLoopbackService::SetHandler(
 void TLoopbackService::OnRequest(std::function<void(const TRecordedRequest&)> Callback) {
   std::lock_guard Lock(FImpl->Mutex);
   FImpl->Callback = std::move(Callback);
+}
+
+void TLoopbackService::SetNetwork(std::function<TDelivery(const TRecordedRequest&)> Rule) {
+  std::lock_guard Lock(FImpl->Mutex);
+  FImpl->Network = std::move(Rule);
+}
+
+void TLoopbackService::SetNetwork(const TDelivery& Delivery) {
+  SetNetwork([Delivery](const TRecordedRequest&) { return Delivery; });
 }
 
 std::vector<TRecordedRequest> TLoopbackService::Requests() const {

@@ -12,7 +12,8 @@
 
 // A web server on 127.0.0.1 for tests and the sample service. It listens on a port of the
 // system's choosing (or the one given), answers from canned answers by request target, can
-// play server faults, and records every request it receives.
+// play server faults, can deliver an answer as a network would (late, the body in pieces),
+// and records every request it receives.
 //
 // Each connection has a thread of its own, so a connection that is kept waiting holds up no
 // other. After an answer whose length is known the connection stays open for a further
@@ -20,6 +21,17 @@
 // after any other answer, and after every fault, it is closed.
 
 using THeaderList = QList<QPair<QByteArray, QByteArray>>;
+
+// How an answer travels, as over a network: nothing for Delay after the request has arrived,
+// then the head (status line and headers, or a raw answer up to its first blank line) in one
+// piece, then the body in Pieces pieces, spread evenly over Over so that the last one goes at
+// its end. A loopback answer otherwise arrives whole in one read, which hides every fault of a
+// client that reads answers of several transfers side by side.
+struct TDelivery {
+  std::chrono::milliseconds Delay{0};
+  int Pieces = 1;
+  std::chrono::milliseconds Over{0};
+};
 
 struct TCannedAnswer {
   enum TFault {
@@ -42,6 +54,9 @@ struct TCannedAnswer {
   // interim answer before the final one, a head that is not HTTP at all); the faults apply to
   // them as to a composed answer, and the connection is closed after them.
   QByteArray RawAnswer;
+  // How this answer travels, in place of the service's network (SetNetwork); Trickle and
+  // Endless take only its delay, the other faults cut the pieces short where they cut the body.
+  std::optional<TDelivery> Delivery;
 
   static TCannedAnswer Page(const QByteArray& Body);  // 200 with Body
   static TCannedAnswer Status(int Code, const QByteArray& Reason = "X");
@@ -50,6 +65,10 @@ struct TCannedAnswer {
   // Copies with one thing added or changed, for tables of answers.
   TCannedAnswer WithHeader(const QByteArray& Name, const QByteArray& Value) const;
   TCannedAnswer WithFault(TFault Fault, std::chrono::milliseconds Delay = {}) const;
+  // The body in Pieces pieces over Over, after the head (keeps a delay already set).
+  TCannedAnswer InPieces(int Pieces, std::chrono::milliseconds Over) const;
+  // Nothing for Delay before the answer starts (keeps pieces already set).
+  TCannedAnswer After(std::chrono::milliseconds Delay) const;
 };
 
 struct TRecordedRequest {
@@ -85,6 +104,12 @@ class TLoopbackService {
   // Called on a service thread as each request arrives, before it is answered (a test can post
   // a Stop click to the window from here).
   void OnRequest(std::function<void(const TRecordedRequest&)> Callback);
+  // How every answer without a delivery of its own travels, a handler's included, so a whole
+  // scan can be played over a network without touching its answers: Rule is asked on a service
+  // thread for each request (a delay by path makes answers overlap). Whole and at once unless
+  // set.
+  void SetNetwork(std::function<TDelivery(const TRecordedRequest&)> Rule);
+  void SetNetwork(const TDelivery& Delivery);  // the same for every request
 
   std::vector<TRecordedRequest> Requests() const;
   QList<QByteArray> RequestTargets() const;
