@@ -115,6 +115,7 @@ struct TConnection {
   bool Connecting = true;  // the connect to the target has not completed yet
   bool ClientOpen = true;  // counted among the open client connections
   bool Failed = false;
+  TClock::time_point Accepted;
   TDirection Up;    // client to target
   TDirection Down;  // target to client
 
@@ -146,6 +147,8 @@ struct TDelayProxy::TImpl {
   bool Listening = false;
   std::atomic<int> Open{0};
   std::atomic<int> Most{0};
+  mutable std::mutex SpansMutex;
+  std::vector<std::pair<TClock::time_point, TClock::time_point>> Spans;
   // Whether no connection is in the relay, for WaitUntilIdle.
   std::mutex IdleMutex;
   std::condition_variable IdleChanged;
@@ -196,6 +199,8 @@ void TDelayProxy::TImpl::Closed(TConnection& C) {
   if (!C.ClientOpen) return;
   C.ClientOpen = false;
   --Open;
+  const std::lock_guard Lock(SpansMutex);
+  Spans.emplace_back(C.Accepted, TClock::now());
 }
 
 void TDelayProxy::TImpl::NoteIdle(bool Now) {
@@ -212,6 +217,7 @@ void TDelayProxy::TImpl::Accept(std::list<TConnection>& Connections) {
     TSocket Client(::accept4(Listener.Fd(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
     if (Client.Fd() < 0) return;
     TConnection& C = Connections.emplace_back();
+    C.Accepted = TClock::now();
     C.Client = std::move(Client);
     Opened();
     C.Server = TSocket(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
@@ -319,7 +325,17 @@ QString TDelayProxy::Address() const {
 
 int TDelayProxy::MostConnectionsAtOnce() const { return FImpl->Most.load(); }
 
-void TDelayProxy::ResetMostConnections() { FImpl->Most.store(FImpl->Open.load()); }
+void TDelayProxy::ResetMostConnections() {
+  FImpl->Most.store(FImpl->Open.load());
+  const std::lock_guard Lock(FImpl->SpansMutex);
+  FImpl->Spans.clear();
+}
+
+std::vector<std::pair<std::chrono::steady_clock::time_point, std::chrono::steady_clock::time_point>>
+TDelayProxy::ConnectionSpans() const {
+  const std::lock_guard Lock(FImpl->SpansMutex);
+  return FImpl->Spans;
+}
 
 bool TDelayProxy::WaitUntilIdle(std::chrono::milliseconds Bound) {
   std::unique_lock Lock(FImpl->IdleMutex);

@@ -4,6 +4,8 @@
 #include <QtGlobal>
 #include <chrono>
 #include <memory>
+#include <utility>
+#include <vector>
 
 // A slow link on loopback: a TCP relay on 127.0.0.1 that holds back every byte, and every end
 // of stream, for a fixed time in each direction before passing it on to the other side. It
@@ -36,8 +38,13 @@ class TDelayProxy {
   // the last reset. A connection counts from its accept until its client closes or resets it,
   // or the proxy closes it.
   int MostConnectionsAtOnce() const;
-  // Starts the count again from the connections open now.
+  // Starts the count again from the connections open now, and forgets the spans.
   void ResetMostConnections();
+  // When each client connection closed since the last reset opened and closed: a fetch's span
+  // as the link saw it, from its connect to the moment its client had the whole answer.
+  std::vector<
+      std::pair<std::chrono::steady_clock::time_point, std::chrono::steady_clock::time_point>>
+  ConnectionSpans() const;
 
   // Waits at most Bound until no connection is left in the relay, either side of it open: all
   // that clients sent before has then reached the target (or met a closed one). True if so.

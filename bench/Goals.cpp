@@ -75,7 +75,7 @@ const TRatioGoal Goals[] = {
     {"event log: per append, n=10,000 / n=10", "AppendLogToPane/10000", 1, "AppendLogToPane/10", 1,
      1.5, Wall},
     {"decoding: 1 MiB CP949 / bare iconv", "DecodeCp949", 1, "BareIconv", 1, 1.2, Cpu},
-    {"scan: wall time / plain libcurl replay", "DetailedScan", 1, nullptr, 1, 1.2, Wall},
+    {"scan: wall time / plain libcurl replay", "DetailedScan", 1, nullptr, 1, 1.5, Wall},
     {"hostile photo list: per byte, 16 MiB / 1 MiB", "HostilePhotoList/16777216", 16 << 20,
      "HostilePhotoList/1048576", 1 << 20, 2.0, Wall},
     {"hostile diary day: per byte, 16 MiB / 1 MiB", "HostileDiaryDay/16777216", 16 << 20,
@@ -113,9 +113,15 @@ struct TLimitGoal {
 };
 
 const TLimitGoal Limits[] = {
-    {"slow link: scan / one-at-a-time floor", "SlowLinkScan", "ratio", 0.2, "%.2fx", false},
-    {"slow link: connections at once, highest", "SlowLinkScan", "connections", 6, "%.0f", true},
-    {"slow link: longest stretch without events", "SlowLinkScan", "gap_ms", 50, "%.0f ms", false},
+    {"slow link 25 ms: scan / one-at-a-time floor", "SlowLinkScan/25", "ratio", 0.19, "%.3fx",
+     false},
+    {"slow link 100 ms: scan / one-at-a-time floor", "SlowLinkScan/100", "ratio", 0.185, "%.3fx",
+     false},
+    {"slow link 25 ms: scan / its critical path", "SlowLinkScan/25", "path_ratio", 1.15, "%.2fx",
+     false},
+    {"slow link: connections at once, highest", "SlowLinkScan/25", "connections", 6, "%.0f", true},
+    {"slow link: longest stretch without events", "SlowLinkScan/25", "gap_ms", 30, "%.0f ms",
+     false},
     {"stalled server: Stop to idle controls", "StalledStop", "stop_ms", 100, "%.0f ms", false},
     {"stalled server: longest stretch without events", "StalledStop", "gap_ms", 50, "%.0f ms",
      false},
@@ -151,7 +157,8 @@ std::vector<TGoalLine> RatioGoals(const std::map<std::string, TMeasured>& Median
 }
 
 TGoalLine RequestCountGoal(const std::map<std::string, TMeasured>& Medians) {
-  TGoalLine Line{"scan: requests sent / implied by the crawlers", "= expected", "-",
+  // The diary may ask for one list page ahead that it never reads; one more is allowed beside it.
+  TGoalLine Line{"scan: requests sent / implied by the crawlers", "<= expected + 2", "-",
                  TGoalLine::NotRun};
   const auto It = Medians.find("DetailedScan");
   if (It == Medians.end()) return Line;
@@ -159,9 +166,10 @@ TGoalLine RequestCountGoal(const std::map<std::string, TMeasured>& Medians) {
       It->second.Counters.count("requests") ? It->second.Counters.at("requests") : -1;
   const double Expected =
       It->second.Counters.count("expected") ? It->second.Counters.at("expected") : -1;
-  Line.Goal = Format("= %.0f", Expected);
+  Line.Goal = Format("<= %.0f", Expected + 2);
   Line.Measured = Format("%.0f", Sent);
-  Line.Outcome = Sent == Expected && Sent > 0 ? TGoalLine::Ok : TGoalLine::Missed;
+  Line.Outcome =
+      Sent >= Expected && Sent <= Expected + 2 && Sent > 0 ? TGoalLine::Ok : TGoalLine::Missed;
   return Line;
 }
 

@@ -21,7 +21,8 @@ namespace {
 
 using TClock = std::chrono::steady_clock;
 
-// Each way, as on a link with a round trip of 50 ms.
+// Each way, as on a link with a round trip of 50 ms (the stalled case; the scan runs at 25 and
+// at 100 ms each way).
 constexpr std::chrono::milliseconds OneWay{25};
 // Bare fetches timed after each scan, spread evenly over the scan's requests.
 constexpr int BareFetches = 9;
@@ -109,6 +110,20 @@ std::optional<double> MedianBareFetch(TCurlReplayer& Replayer,
   return Times[Times.size() / 2];
 }
 
+// The most fetches in a chain of which each began only after the one before it had ended: the
+// stretch of the scan that waiting for answers alone accounts for, whatever ran beside it.
+int LongestChain(std::vector<std::pair<TClock::time_point, TClock::time_point>> Spans) {
+  std::sort(Spans.begin(), Spans.end());
+  std::vector<int> Chain(Spans.size(), 1);
+  int Longest = 0;
+  for (size_t I = 0; I < Spans.size(); ++I) {
+    for (size_t J = 0; J < I; ++J)
+      if (Spans[J].second <= Spans[I].first) Chain[I] = std::max(Chain[I], Chain[J] + 1);
+    Longest = std::max(Longest, Chain[I]);
+  }
+  return Longest;
+}
+
 bool ScanStopped(const TMainForm& Form) {
   return Form.Memo_Progress->Text().contains(QStringLiteral("검사 중단"));
 }
@@ -117,13 +132,16 @@ bool ScanStopped(const TMainForm& Form) {
 // are a delaying proxy in front of the loopback service. Each repetition times one scan, Start
 // click to verdict, then a few bare fetches of that scan's own requests through the same proxy.
 // ratio is the scan over the floor of fetching one page at a time, requests x the median bare
-// fetch; connections the most the proxy saw open at once; gap_ms the longest stretch without
-// an event on the window's thread.
+// fetch; path_ratio the scan over its critical path, the longest chain of its fetches each of
+// which began after the one before it ended, x the median bare fetch; connections the most the
+// proxy saw open at once; gap_ms the longest stretch without an event on the window's thread.
+// The argument is the delay each way, in milliseconds.
 void SlowLinkScan(benchmark::State& State) {
   const TBenchSite Site = LargeMember();
   TLoopbackService Service;
   ServeSite(Service, Site);
-  TDelayProxy Proxy(Service.Port(), OneWay);
+  const std::chrono::milliseconds LinkDelay(State.range(0));
+  TDelayProxy Proxy(Service.Port(), LinkDelay);
   TMainForm Form({Proxy.Address(), Proxy.Address()});
   SetUpDetailedScan(Form, Site.TID);
   TCurlReplayer Replayer;
@@ -134,9 +152,12 @@ void SlowLinkScan(benchmark::State& State) {
   double FloorMs = 0;
   double BareMs = 0;
   double Ratio = 0;
+  double PathRatio = 0;
   double LongestMs = 0;
   size_t Sent = 0;
   int Connections = 0;
+  int Transfers = 0;
+  int Chain = 0;
   for (auto _ : State) {
     Service.ClearRequests();
     Proxy.ResetMostConnections();
@@ -146,6 +167,9 @@ void SlowLinkScan(benchmark::State& State) {
     const TClock::duration Took = TClock::now() - Begin;
     LongestMs = Gaps.Finish();
     Connections = Proxy.MostConnectionsAtOnce();
+    Transfers = Form.HighestTransfers();
+    // Taken before the bare fetches add spans of their own.
+    Chain = LongestChain(Proxy.ConnectionSpans());
     if (!ScanCompleted(Form)) {
       State.SkipWithError("the scan did not run to its end");
       break;
@@ -158,7 +182,7 @@ void SlowLinkScan(benchmark::State& State) {
       break;
     }
     // A round trip cannot be shorter than the link makes it: else the floor measures no link.
-    if (*Bare < Milliseconds(2 * OneWay)) {
+    if (*Bare < Milliseconds(2 * LinkDelay)) {
       State.SkipWithError("a bare fetch took less than a round trip of the proxy");
       break;
     }
@@ -166,13 +190,17 @@ void SlowLinkScan(benchmark::State& State) {
     BareMs = *Bare;
     FloorMs = BareMs * static_cast<double>(Sent);
     Ratio = Milliseconds(Took) / FloorMs;
+    PathRatio = Milliseconds(Took) / (BareMs * Chain);
     State.SetIterationTime(std::chrono::duration<double>(Took).count());
   }
   State.counters["ratio"] = Ratio;
+  State.counters["path_ratio"] = PathRatio;
+  State.counters["chain"] = Chain;
   State.counters["floor_ms"] = FloorMs;
   State.counters["bare_ms"] = BareMs;
   State.counters["requests"] = static_cast<double>(Sent);
   State.counters["connections"] = Connections;
+  State.counters["transfers"] = Transfers;
   State.counters["gap_ms"] = LongestMs;
 }
 
@@ -252,6 +280,8 @@ double Highest(const std::vector<double>& Values) {
 }  // namespace
 
 BENCHMARK(SlowLinkScan)
+    ->Arg(25)
+    ->Arg(100)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
