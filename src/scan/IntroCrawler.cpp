@@ -35,7 +35,7 @@ QCoro::Task<> TMainForm::CrawlIntro(TSectionCrawl& Section, QString TID) {
       List.ExtractBetween(Stamp, SpanMarker, SpanEnd);
       List.ExtractBetween(Content, ContentMarker, ContentEnd);
       Section.Classify(UpperCaseAscii(Content),
-                       ItemDescription(QStringLiteral("소개 - "), Heading, Stamp));
+                       ItemDescription(QStringLiteral("소개 - "), Heading, Stamp), Content);
       if (Section.CountItem()) co_return;
     }
     const bool NextPage = co_await Section.TurnListPage(List, ListUrl, ContentMarker);

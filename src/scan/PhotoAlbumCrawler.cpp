@@ -67,7 +67,7 @@ QCoro::Task<> TMainForm::CrawlPhotoAlbum(TSectionCrawl& Section, QString TID) {
     while (ReadPhotoItem(List, Item)) {
       Seen.Add(Item.Key());
       Section.Classify(UpperCaseAscii(Item.Content),
-                       ItemDescription(Prefix, Item.Heading, Item.Stamp));
+                       ItemDescription(Prefix, Item.Heading, Item.Stamp), Item.Content);
       if (Section.CountItem()) co_return;
     }
   }
@@ -82,7 +82,7 @@ QCoro::Task<> TMainForm::CrawlPhotoAlbum(TSectionCrawl& Section, QString TID) {
     while (ReadPhotoItem(List, Item)) {
       if (!Seen.Contains(Item.Key())) {
         Section.Classify(UpperCaseAscii(Item.Content),
-                         ItemDescription(Prefix, Item.Heading, Item.Stamp));
+                         ItemDescription(Prefix, Item.Heading, Item.Stamp), Item.Content);
         if (Section.CountItem()) co_return;
       } else if (Section.Ended()) {
         // Tested after a passed-over item too, so a Stop takes effect at the next item met.
