@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
+#include <QPixmap>
 #include <QScreen>
 #include <QTest>
 #include <functional>
@@ -414,6 +416,47 @@ TEST(PlacementTest, CentredButNeverAboveOrLeftOfTheArea) {
     SCOPED_TRACE(Case.Name);
     EXPECT_EQ(PlaceWithin(Case.Area, Case.Outer), Case.Expected);
   }
+}
+
+// Rows of Image in [Top, Bottom) that hold ink (anything darker than a light grey) between the
+// columns Left and Right, as runs [begin, end).
+std::vector<std::pair<int, int>> InkedRuns(const QImage& Image, int Left, int Right, int Top,
+                                           int Bottom) {
+  std::vector<std::pair<int, int>> Runs;
+  for (int Y = Top; Y < Bottom; ++Y) {
+    bool Ink = false;
+    for (int X = Left; X < Right && !Ink; ++X) Ink = qGray(Image.pixel(X, Y)) < 0xE0;
+    if (!Ink) continue;
+    if (!Runs.empty() && Runs.back().second == Y) {
+      Runs.back().second = Y + 1;
+    } else {
+      Runs.emplace_back(Y, Y + 1);
+    }
+  }
+  return Runs;
+}
+
+// As drawn, at the scale the run gives: the first tick box stands as far below the list's frame
+// as each box below the one above it.
+TEST(CheckListTest, FirstItemHasTheSpaceAboveItThatIsBetweenItems) {
+  TMainForm Form;
+  Form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+  QListWidget* List = Form.CheckListBox_Options;
+  const QImage Image = List->grab().toImage();
+  const qreal Scale = Image.devicePixelRatio();
+  SCOPED_TRACE(testing::Message() << "scale " << Scale);
+  // Inside the frame, left of the items' captions.
+  const QRect Inside = List->contentsRect();
+  const auto Device = [Scale](int Logical) { return qRound(Logical * Scale); };
+  const int Top = Device(Inside.top());
+  const std::vector<std::pair<int, int>> Boxes = InkedRuns(
+      Image, Device(Inside.left()), Device(Inside.left() + 16), Top, Device(Inside.bottom() + 1));
+  ASSERT_EQ(Boxes.size(), 5u);
+  const int Above = Boxes[0].first - Top;
+  EXPECT_GT(Above, 0);
+  for (size_t I = 1; I < Boxes.size(); ++I)
+    EXPECT_EQ(Boxes[I].first - Boxes[I - 1].second, Above) << I;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QFont>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QProxyStyle>
 #include <QScreen>
 #include <QShortcut>
@@ -53,14 +54,42 @@ QRect Anchored(const QRect& Design, int Anchors, int Width, int Height) {
 // was clipped at the top and overlapped its neighbours. The list draws one that fits, with a
 // pixel free above and below.
 constexpr int CheckItemHeight = 13;
+constexpr int CheckBoxSize = CheckItemHeight - 2;
 
 class TCheckListStyle : public QProxyStyle {
  public:
   int pixelMetric(PixelMetric Metric, const QStyleOption* Option,
                   const QWidget* Widget) const override {
-    if (Metric == PM_IndicatorWidth || Metric == PM_IndicatorHeight) return CheckItemHeight - 2;
+    if (Metric == PM_IndicatorWidth || Metric == PM_IndicatorHeight) return CheckBoxSize;
     return QProxyStyle::pixelMetric(Metric, Option, Widget);
   }
+};
+
+// Between two tick boxes lies the free space of both items, above the first only that of its
+// own: the list keeps the rest free at its top, so that the first box stands as far from the
+// list's edge as from the box below it. Nothing else differs from the toolkit's list.
+class TCheckList : public QListWidget {
+ public:
+  explicit TCheckList(QWidget* Parent) : QListWidget(Parent) {
+    setViewportMargins(0, TopMargin, 0, 0);
+  }
+
+ protected:
+  // The margin lies outside the items' area, inside the frame. It is painted after the frame,
+  // in the items' background and across their width, as the items' area itself is.
+  bool event(QEvent* Event) override {
+    const bool Handled = QListWidget::event(Event);
+    if (Event->type() == QEvent::Paint) {
+      const QRect Items = viewport()->geometry();
+      QPainter(this).fillRect(Items.x(), Items.y() - TopMargin, Items.width(), TopMargin,
+                              palette().base());
+    }
+    return Handled;
+  }
+
+ private:
+  static constexpr int FreeSpace = CheckItemHeight - CheckBoxSize;
+  static constexpr int TopMargin = FreeSpace - FreeSpace / 2;
 };
 
 // A pane or list fills its group box's client area (2 pixels in from the sides and the bottom,
@@ -104,7 +133,7 @@ void TMainForm::CreateControls() {
   Edit_Target = new QLineEdit(GroupBox_Target);
   Edit_Target->setMaxLength(32);
   GroupBox_Options = new QGroupBox(QStringLiteral("검사 항목"), this);
-  CheckListBox_Options = new QListWidget(GroupBox_Options);
+  CheckListBox_Options = new TCheckList(GroupBox_Options);
   for (const TCheckItemInfo& Info : CheckItems) {
     auto* Item = new QListWidgetItem(Info.Caption.toString(), CheckListBox_Options);
     Item->setToolTip(Info.Hint.toString());
