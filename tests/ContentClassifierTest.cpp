@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(ContentClassifier, ClassifyTest, testing::ValuesIn(Case
 
 struct TReasonCase {
   const char* Name;
-  const char* Content;
+  const char* Page;    // the item as the page wrote it; the classifier gets it upper-cased too
   const char* Reason;  // the rule, a line break, the quote; "" for no finding
 };
 
@@ -149,64 +149,139 @@ void PrintTo(const TReasonCase& Case, std::ostream* Out) { *Out << Case.Name; }
 
 #define FORTY "0123456789012345678901234567890123456789"
 
+// The quote reads as the page wrote it: its own letters, from the "<" of the tag that matched,
+// or from the beginning of the word a key stands in outside a tag.
 const TReasonCase ReasonCases[] = {
-    {"KeyNearTheStart", "<SCRIPT SRC=\"HTTP://WWW.STATCOUNTER.COM/COUNTER.JS\"></SCRIPT>",
+    // A key in a tag: from the tag's "<", wherever in the tag the key stands.
+    {"KeyInATag", "<SCRIPT SRC=\"HTTP://WWW.STATCOUNTER.COM/COUNTER.JS\"></SCRIPT>",
      "알려진 추적기 주소: STATCOUNTER.COM\n"
      "<SCRIPT SRC=\"HTTP://WWW.STATCOUNTER.COM/COUNTER.JS\"></SCRIPT>"},
-    {"KeyQuotedFromFortyBefore", "ABCDE" FORTY "HISTATS.COM/X",
-     "알려진 추적기 주소: HISTATS.COM\n…" FORTY "HISTATS.COM/X"},
-    {"PrefixKeyIsNamedAsItStands", "<IMG SRC=HTTP://WWW.SHINYSTAT.IT/A.GIF>",
-     "알려진 추적기 주소: SHINYSTAT.\n<IMG SRC=HTTP://WWW.SHINYSTAT.IT/A.GIF>"},
-    {"ScriptSource", "IMG.SRC='HTTP://X/'",
-     "스크립트가 불러올 주소를 지정함: .SRC=\nIMG.SRC='HTTP://X/'"},
+    {"KeyInATagInThePagesLetters",
+     "<p>Hi</p><script type=\"text/javascript\" src=\"http://www.StatCounter.com/counter.js\">"
+     "</script>",
+     "알려진 추적기 주소: STATCOUNTER.COM\n"
+     "<script type=\"text/javascript\" src=\"http://www.StatCounter.com/counter.js\">\n"
+     "</script>"},
+    {"KeyInALaterTagOfTheSame",
+     "<p>A</p><a href=\"/x\"><img alt=\"Flag\" src=\"//s01.FlagCounter.com/c\">",
+     "알려진 추적기 주소: FLAGCOUNTER.COM\n<img alt=\"Flag\" src=\"//s01.FlagCounter.com/c\">"},
+    {"PrefixKeyIsNamedAsItStands", "<img src=http://www.shinystat.it/a.gif>",
+     "알려진 추적기 주소: SHINYSTAT.\n<img src=http://www.shinystat.it/a.gif>"},
+    // A key in text: from the beginning of its word, right behind a tag or a blank.
+    {"KeyInText", "<p>My counter: http://s01.flagcounter.com/count/Ab/hit.gif?u=Woojin</p>",
+     "알려진 추적기 주소: "
+     "FLAGCOUNTER.COM\nhttp://s01.flagcounter.com/count/Ab/hit.gif?u=Woojin</p>"},
+    {"KeyRightBehindATag", "<b>Visit</b>Histats.com",
+     "알려진 추적기 주소: HISTATS.COM\nHistats.com"},
+    {"KeyInAScript", "<script>var u = \"Http://whos.amung.us/widget/ab\";</script>",
+     "알려진 추적기 주소: WHOS.AMUNG.US\n\"Http://whos.amung.us/widget/ab\";</script>"},
+    {"KeyAtTheStart", "histats.com/x", "알려진 추적기 주소: HISTATS.COM\nhistats.com/x"},
+    {"KeyInTheMiddleOfALongWord", "abcde" FORTY "histats.com/x",
+     "알려진 추적기 주소: HISTATS.COM\n…histats.com/x"},
+    {"ScriptSource", "<script>img.src='http://x.example/c.gif?'+document.referrer</script>",
+     "스크립트가 불러올 주소를 지정함: .SRC=\n"
+     "img.src='http://x.example/c.gif?'+document.referrer</script>"},
+    {"ScriptSourceInATag", "<img onload=\"this.src='http://x.example/c'\">",
+     "스크립트가 불러올 주소를 지정함: .SRC=\n<img onload=\"this.src='http://x.example/c'\">"},
+    // A suspect tag: the tag alone, from its "<" to its ">".
     {"SingleQuotedScript", "<P>HI</P><IMG SRC=X.GIF LANG='SCRIPT'>" SCRIPT_LATER,
      "따옴표로 싼 SCRIPT가 든 태그: 'SCRIPT'\n<IMG SRC=X.GIF LANG='SCRIPT'>"},
-    {"DoubleQuotedScript", "<IFRAME NAME=\"SCRIPT\">" SCRIPT_LATER,
-     "따옴표로 싼 SCRIPT가 든 태그: \"SCRIPT\"\n<IFRAME NAME=\"SCRIPT\">"},
+    {"DoubleQuotedScript", "<iframe name=\"script\">" SCRIPT_LATER,
+     "따옴표로 싼 SCRIPT가 든 태그: \"SCRIPT\"\n<iframe name=\"script\">"},
     {"FirstMarkerInOrderIsNamed", "<IFRAME STYLE=\"DISPLAY:NONE\" NAME='SCRIPT'>" SCRIPT_LATER,
      "따옴표로 싼 SCRIPT가 든 태그: 'SCRIPT'\n<IFRAME STYLE=\"DISPLAY:NONE\" NAME='SCRIPT'>"},
-    {"DisplayNoneWithBlank", "<IFRAME STYLE=\"DISPLAY: NONE\">" SCRIPT_LATER,
-     "숨김 처리된 태그: DISPLAY: NONE\n<IFRAME STYLE=\"DISPLAY: NONE\">"},
+    {"DisplayNoneWithBlank", "<Iframe Style=\"Display: None\">" SCRIPT_LATER,
+     "숨김 처리된 태그: DISPLAY: NONE\n<Iframe Style=\"Display: None\">"},
     {"DisplayNone", "<IFRAME STYLE=\"DISPLAY:NONE\">" SCRIPT_LATER,
      "숨김 처리된 태그: DISPLAY:NONE\n<IFRAME STYLE=\"DISPLAY:NONE\">"},
-    {"FlashSizeAsRead", "<EMBED SRC=A.SWF WIDTH=4 HEIGHT=300>" SCRIPT_LATER,
-     "아주 작은 플래시 개체: 4×300 픽셀\n<EMBED SRC=A.SWF WIDTH=4 HEIGHT=300>"},
+    {"FlashSizeAsRead", "<embed src=a.swf width=4 height=300>" SCRIPT_LATER,
+     "아주 작은 플래시 개체: 4×300 픽셀\n<embed src=a.swf width=4 height=300>"},
     {"UnstatedHeightReadsAs99", "<EMBED SRC=A.SWF WIDTH='1'>" SCRIPT_LATER,
      "아주 작은 플래시 개체: 1×99 픽셀\n<EMBED SRC=A.SWF WIDTH='1'>"},
     {"OnlyTheTagThatMatchedIsQuoted",
-     "<EMBED SRC=A.SWF WIDTH=300 HEIGHT=300> <P>" TINY_FLASH SCRIPT_LATER,
-     "아주 작은 플래시 개체: 1×1 픽셀\n" TINY_FLASH},
-    {"ControlsBecomeBlanks", "<IFRAME\r\nSTYLE=\"DISPLAY:NONE\"\tSRC=X>" SCRIPT_LATER,
-     "숨김 처리된 태그: DISPLAY:NONE\n<IFRAME  STYLE=\"DISPLAY:NONE\" SRC=X>"},
+     "<p>Music</p><embed src=a.swf width=300 height=300> <P>"
+     "<embed src=http://files.example.org/bgm/counter.swf width=1 height=1 autostart=true>"
+     "<script>var played = true;</script>",
+     "아주 작은 플래시 개체: 1×1 픽셀\n"
+     "<embed src=http://files.example.org/bgm/counter.swf width=1 height=1\n"
+     "autostart=true>"},
+    // Line breaks and other control characters are blanks.
+    {"ControlsBecomeBlanks", "<iframe\r\nstyle=\"display:none\"\tsrc=x>" SCRIPT_LATER,
+     "숨김 처리된 태그: DISPLAY:NONE\n<iframe  style=\"display:none\" src=x>"},
+    {"TrailingLineBreaksAreNoMore", "<p>x</p>\r\nhistats.com\r\n\r\n",
+     "알려진 추적기 주소: HISTATS.COM\nhistats.com"},
     {"NothingFound", "<P>NOTHING HERE</P>" SCRIPT_LATER, ""},
 };
 
 class ReasonTest : public testing::TestWithParam<TReasonCase> {};
 
-TEST_P(ReasonTest, NamesTheRuleAndQuotesTheMatch) {
+TEST_P(ReasonTest, NamesTheRuleAndQuotesTheMatchAsThePageWroteIt) {
   const TReasonCase& Case = GetParam();
-  EXPECT_EQ(ClassifyContent(QString::fromUtf8(Case.Content), Description).Reason,
-            QString::fromUtf8(Case.Reason));
+  const QString Page = QString::fromUtf8(Case.Page);
+  const TFinding Finding = ClassifyContent(UpperCaseAscii(Page), Description, Page);
+  EXPECT_EQ(Finding.Reason, QString::fromUtf8(Case.Reason));
+  // Only the quote reads the page's letters: what is found, and its line, are the same as for
+  // the upper-cased content alone.
+  const TFinding Upper = ClassifyContent(UpperCaseAscii(Page), Description);
+  EXPECT_EQ(Finding.Level, Upper.Level);
+  EXPECT_EQ(Finding.Line, Upper.Line);
+  EXPECT_EQ(Upper.Reason, UpperCaseAscii(Finding.Reason));
 }
 
 INSTANTIATE_TEST_SUITE_P(ContentClassifier, ReasonTest, testing::ValuesIn(ReasonCases),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
-TEST(FindingReason, QuotesAtMost200CharactersInLinesOf80) {
-  const QString Tag = QStringLiteral("<EMBED SRC=A.SWF WIDTH=1 HEIGHT=1 DATA=") +
-                      QString(250, u'X') + QStringLiteral(">");
-  const QString Reason = ClassifyContent(Tag + QStringLiteral(SCRIPT_LATER), Description).Reason;
-  EXPECT_EQ(Reason, QStringLiteral("아주 작은 플래시 개체: 1×1 픽셀\n") + Tag.mid(0, 80) + u'\n' +
-                        Tag.mid(80, 80) + u'\n' + Tag.mid(160, 40) + QChar(0x2026));
+// A page text whose length is not that of the upper-cased content is not its source: the
+// quote comes from the upper-cased content then.
+TEST(FindingReason, QuotesTheUpperCasedContentWithoutItsSource) {
+  const QString Upper = QStringLiteral("<P>HISTATS.COM</P>");
+  EXPECT_EQ(ClassifyContent(Upper, Description, QStringLiteral("<p>x</p>")).Reason,
+            QStringLiteral("알려진 추적기 주소: HISTATS.COM\nHISTATS.COM</P>"));
+}
 
-  // A key deep in a long post: cut on both sides.
-  const QString Post = QString(1000, u'A') + QStringLiteral("GRABIFY.LINK") + QString(1000, u'B');
-  const QStringList Lines = ClassifyContent(Post, Description).Reason.split(u'\n');
+// A long tag, a long post and a long address: at most 200 characters, cut where a word, a tag
+// or a part of an address ends, in lines of at most 80 broken there too.
+TEST(FindingReason, QuotesAtMost200CharactersCutAtABoundary) {
+  const QString Tag = QStringLiteral("<Embed Src=A.swf Width=1 Height=1 Data=") +
+                      QString(250, u'x') + QStringLiteral(">");
+  const QString Post = Tag + QStringLiteral(SCRIPT_LATER);
+  EXPECT_EQ(ClassifyContent(UpperCaseAscii(Post), Description, Post).Reason,
+            QStringLiteral("아주 작은 플래시 개체: 1×1 픽셀\n<Embed Src=A.swf Width=1 Height=1…"));
+
+  // Words: each line is whole words, the quote ends behind a whole word.
+  QString Words = QStringLiteral("<p>");
+  for (int I = 0; I < 30; ++I) Words += QStringLiteral("Lorem ipsum ");
+  Words += QStringLiteral("StatCounter.com");
+  for (int I = 0; I < 30; ++I) Words += QStringLiteral(" dolor sit amet");
+  const QString Key = Words.mid(Words.indexOf(u"StatCounter"));
+  const QStringList Lines =
+      ClassifyContent(UpperCaseAscii(Words), Description, Words).Reason.split(u'\n');
   ASSERT_EQ(Lines.size(), 4);
-  EXPECT_EQ(Lines[0], QStringLiteral("알려진 추적기 주소: GRABIFY.LINK"));
-  EXPECT_EQ(Lines[1],
-            QChar(0x2026) + QString(40, u'A') + QStringLiteral("GRABIFY.LINK") + QString(28, u'B'));
-  EXPECT_EQ(Lines[3], QString(40, u'B') + QChar(0x2026));
+  EXPECT_EQ(Lines[0], QStringLiteral("알려진 추적기 주소: STATCOUNTER.COM"));
+  ASSERT_TRUE(Lines[3].endsWith(QChar(0x2026)));
+  const QString Quote = (Lines.mid(1).join(u' ')).chopped(1);
+  EXPECT_TRUE(Key.startsWith(Quote)) << Quote.toStdString();
+  EXPECT_EQ(Key[Quote.size()], u' ');
+  EXPECT_LE(Quote.size(), 200);
+  EXPECT_GT(Quote.size(), 200 - QStringLiteral(" dolor").size());
+  for (const QString& Line : Lines.mid(1)) {
+    EXPECT_LE(Line.size(), 81) << Line.toStdString();
+    EXPECT_FALSE(Line.startsWith(u' ') || Line.endsWith(u' ')) << Line.toStdString();
+  }
+
+  // An address without blanks: broken behind its slashes.
+  QString Address = QStringLiteral("http://www.statcounter.com");
+  for (int I = 0; I < 30; ++I) Address += QStringLiteral("/abcdefgh");
+  EXPECT_EQ(ClassifyContent(UpperCaseAscii(Address), Description, Address).Reason,
+            QStringLiteral("알려진 추적기 주소: STATCOUNTER.COM\n") + Address.mid(0, 72) + u'\n' +
+                Address.mid(72, 72) + u'\n' + Address.mid(144, 54) + QChar(0x2026));
+
+  // Nothing to cut at: cut where the quote is full, on both sides of a key deep in the word.
+  const QString Long = QString(1000, u'A') + QStringLiteral("GRABIFY.LINK") + QString(1000, u'B');
+  EXPECT_EQ(ClassifyContent(Long, Description).Reason,
+            QStringLiteral("알려진 추적기 주소: GRABIFY.LINK\n") + QChar(0x2026) +
+                QStringLiteral("GRABIFY.LINK") + QString(68, u'B') + u'\n' + QString(80, u'B') +
+                u'\n' + QString(40, u'B') + QChar(0x2026));
 }
 
 TEST(FindingReason, NeverCutsACharacterInHalf) {
@@ -220,7 +295,7 @@ TEST(FindingReason, NeverCutsACharacterInHalf) {
             QStringLiteral("R\n") + QChar(0x2026) + Face + QStringLiteral("B"));
   // A line break never falls inside a pair.
   EXPECT_EQ(FindingReason(u"R", QString(79, u'A') + Face + QStringLiteral("B")),
-            QStringLiteral("R\n") + QString(79, u'A') + Face + QStringLiteral("\nB"));
+            QStringLiteral("R\n") + QString(79, u'A') + u'\n' + Face + QStringLiteral("B"));
   EXPECT_EQ(FindingReason(u"R", QString()), QStringLiteral("R"));
 }
 

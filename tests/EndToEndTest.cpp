@@ -178,23 +178,39 @@ INSTANTIATE_TEST_SUITE_P(SampleSite, EndToEndTest,
                          });
 
 // The pointer resting on a line of the result pane after a scan: a finding line says which
-// rule matched and quotes what it matched; the counts and the verdict have no tip.
+// rule matched and quotes what it matched, as the page wrote it, from the tag's "<"; the counts
+// and the verdict have no tip.
 TEST(EndToEndToolTips, FindingLinesSayWhyTheyWereWritten) {
   const struct {
     TScanCase Scan;
-    std::vector<QString> Rules;  // per line of the result pane; empty for no tip
+    std::vector<QString> Tips;  // per line of the result pane; empty for no tip
   } Cases[] = {
       {{"HiddenOnBoard", "16180339", false, 1},
-       {QStringLiteral("초기화면 미리보기에 플래시(SWF)가 있음"),
-        QStringLiteral("숨김 처리된 태그: DISPLAY:NONE"),
-        QStringLiteral("아주 작은 플래시 개체: 1×1 픽셀"),
+       {QStringLiteral("초기화면 미리보기에 플래시(SWF)가 있음\n"
+                       "<a href=\"/pims/main/pims_photo.asp?urlstr=phot&tid=16180339\"><embed\n"
+                       "src=\"/pims/skin/preview/rainbow.swf\" width=\"178\" height=\"133\"\n"
+                       "wmode=\"transparent\">"),
+        QStringLiteral("숨김 처리된 태그: DISPLAY:NONE\n"
+                       "<iframe src=\"http://visit-log.example.net/log.php?id=junho\" width=\"0\" "
+                       "height=\"0\"\n"
+                       "frameborder=\"0\" style=\"display:none\">"),
+        QStringLiteral("아주 작은 플래시 개체: 1×1 픽셀\n"
+                       "<embed src=http://files.example.org/bgm/counter.swf width=1 height=1\n"
+                       "autostart=true>"),
         {},
         {},
         {},
         {},
         {}}},
       {{"TrackerInDiary", "27182818", false, 1},
-       {QStringLiteral("알려진 추적기 주소: STATCOUNTER.COM"), {}, {}, {}, {}, {}}},
+       {QStringLiteral("알려진 추적기 주소: STATCOUNTER.COM\n"
+                       "<script type=\"text/javascript\"\n"
+                       "src=\"http://www.statcounter.com/counter/counter.js\"></script>"),
+        {},
+        {},
+        {},
+        {},
+        {}}},
   };
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.Scan.Name);
@@ -203,15 +219,9 @@ TEST(EndToEndToolTips, FindingLinesSayWhyTheyWereWritten) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&Scan.Form));
     Scan.Run(Case.Scan);
     TMemo& Memo = *Scan.Form.Memo_Result;
-    ASSERT_EQ(Memo.blockCount(), int(Case.Rules.size())) << Memo.Text().toStdString();
-    for (int Line = 0; Line < Memo.blockCount(); ++Line) {
-      const QStringList Tip = ToolTipOfLine(Memo, Line).split(u'\n');
-      EXPECT_EQ(Tip[0], Case.Rules[Line]) << "line " << Line;
-      // The quote follows the rule.
-      if (!Case.Rules[Line].isEmpty()) {
-        EXPECT_GE(Tip.size(), 2) << "line " << Line;
-      }
-    }
+    ASSERT_EQ(Memo.blockCount(), int(Case.Tips.size())) << Memo.Text().toStdString();
+    for (int Line = 0; Line < Memo.blockCount(); ++Line)
+      EXPECT_EQ(ToolTipOfLine(Memo, Line), Case.Tips[Line]) << "line " << Line;
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
+#include <QPixmap>
 #include <QScreen>
 #include <QTest>
 #include <functional>
@@ -290,8 +292,11 @@ void ExpectLayoutFor(TMainForm& Form, int Width, int Height) {
   EXPECT_EQ(Form.Button_Scan->geometry(), QRect(445 + DW, 271, 75, 25));
   EXPECT_EQ(Form.Button_Stop->geometry(), QRect(526 + DW, 271, 75, 25));
   EXPECT_EQ(Form.ProgressBar_Scan->geometry(), QRect(445 + DW, 302, 156, 17));
-  EXPECT_EQ(Form.Label_VerInfo->pos(), QPoint(461 + DW, 421 + DH));
-  EXPECT_EQ(Form.Label_AuthorEmail->pos(), QPoint(461 + DW, 440 + DH));
+  // Where the window is lower than its usual minimum allows, the labels stay 6 pixels below the
+  // progress bar rather than go over it.
+  const int Below = std::max(0, 302 + 17 + 6 - (421 + DH));
+  EXPECT_EQ(Form.Label_VerInfo->pos(), QPoint(461 + DW, 421 + DH + Below));
+  EXPECT_EQ(Form.Label_AuthorEmail->pos(), QPoint(461 + DW, 440 + DH + Below));
 }
 
 // Shown or not: a window not yet shown gets no resize event until it is, and its controls
@@ -391,6 +396,54 @@ TEST_P(SizingRuleTest, StopsAtTheMinimumWithTheOppositeEdgeUnmoved) {
 INSTANTIATE_TEST_SUITE_P(AllEdges, SizingRuleTest, testing::ValuesIn(SizingCases),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
+// The smallest outer size is never larger than the area; an area that says nothing limits
+// nothing.
+TEST(PlacementTest, MinimumNeverLargerThanTheArea) {
+  struct {
+    const char* Name;
+    QRect Area;
+    QSize Expected;
+  } const Cases[] = {
+      {"Holds", {0, 0, 1366, 738}, {420, 420}},
+      {"HoldsExactly", {0, 0, 420, 420}, {420, 420}},
+      {"TwiceTheScale", {0, 0, 683, 384}, {420, 384}},
+      {"SmallerBothWays", {100, 50, 400, 380}, {400, 380}},
+      {"NoArea", {}, {420, 420}},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    EXPECT_EQ(MinimumWithin(Case.Area, QSize(420, 420)), Case.Expected);
+  }
+}
+
+// The client area's rectangle: as large as it is where it fits with its frame, else as large as
+// fits; the whole window centred in the area, never above or left of it.
+TEST(PlacementTest, FitsWhollyInsideTheArea) {
+  struct {
+    const char* Name;
+    QRect Area;
+    QSize Client;
+    QMargins Frame;
+    QRect Expected;
+  } const Cases[] = {
+      // A title bar of 20 and borders of 1, 1 and 5, as a window manager draws them.
+      {"Holds", {0, 0, 1366, 768}, {609, 478}, {1, 20, 1, 5}, {378, 152, 609, 478}},
+      {"HoldsBelowAPanel", {0, 30, 1366, 738}, {609, 478}, {1, 20, 1, 5}, {378, 167, 609, 478}},
+      {"HoldsExactly", {0, 0, 611, 503}, {609, 478}, {1, 20, 1, 5}, {1, 20, 609, 478}},
+      // 1366 x 768 at twice the scale: 683 x 384, and a title bar of 10.
+      {"TwiceTheScale", {0, 0, 683, 384}, {609, 478}, {1, 10, 1, 3}, {37, 10, 609, 371}},
+      // The frame not known yet: the client area alone fits.
+      {"FrameNotKnownYet", {0, 0, 683, 384}, {609, 478}, {}, {37, 0, 609, 384}},
+      {"SmallerBothWays", {100, 50, 400, 380}, {609, 478}, {2, 2, 2, 2}, {102, 52, 396, 376}},
+      {"SecondScreen", {1366, -200, 800, 300}, {609, 478}, {1, 20, 1, 5}, {1461, -180, 609, 275}},
+      {"SmallerThanTheFrame", {0, 0, 10, 10}, {609, 478}, {1, 20, 1, 5}, {1, 20, 8, 0}},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    EXPECT_EQ(FitWithin(Case.Area, Case.Client, Case.Frame), Case.Expected);
+  }
+}
+
 // Centred in the area, and wholly inside it where it fits; a window larger than the area keeps
 // its top-left corner (and so its title bar) in the area.
 TEST(PlacementTest, CentredButNeverAboveOrLeftOfTheArea) {
@@ -414,6 +467,95 @@ TEST(PlacementTest, CentredButNeverAboveOrLeftOfTheArea) {
     SCOPED_TRACE(Case.Name);
     EXPECT_EQ(PlaceWithin(Case.Area, Case.Outer), Case.Expected);
   }
+}
+
+// The window on the screen a run gives it: the test programs' own, which holds it, and, run
+// again on screens of their own (tests/CMakeLists.txt), 1366 x 768 at twice the scale and one
+// smaller than the window's minimum both ways.
+TEST(WindowFitTest, OpensWhollyOnTheScreenAsLargeAsItMayBe) {
+  TMainForm Form;
+  Form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+  const QRect Area = Form.screen()->availableGeometry();
+  const QSize Frame = Form.frameGeometry().size() - Form.size();
+  SCOPED_TRACE(testing::Message() << "area " << testing::PrintToString(Area) << ", frame "
+                                  << testing::PrintToString(Frame));
+  EXPECT_TRUE(Area.contains(Form.frameGeometry())) << testing::PrintToString(Form.frameGeometry());
+  EXPECT_EQ(Form.size(), (QSize(609, 478) + Frame).boundedTo(Area.size()) - Frame);
+  EXPECT_EQ(Form.minimumSize() + Frame, QSize(420, 420).boundedTo(Area.size()));
+  const QPoint Offset = Form.frameGeometry().center() - Area.center();
+  EXPECT_LE(std::abs(Offset.x()), 1);
+  EXPECT_LE(std::abs(Offset.y()), 1);
+  ExpectLayoutFor(Form, Form.width(), Form.height());
+  // Everything the window shows is inside it, the labels below the right-hand column.
+  for (QWidget* Widget : Form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    EXPECT_TRUE(Form.rect().contains(Widget->geometry()))
+        << Widget->objectName().toStdString() << " " << testing::PrintToString(Widget->geometry());
+  }
+  EXPECT_GT(Form.Label_VerInfo->y(), Form.ProgressBar_Scan->geometry().bottom());
+}
+
+TEST(WindowFitTest, NeitherItsMinimumNorMaximisingLeavesTheScreen) {
+  TMainForm Form;
+  Form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+  const QRect Area = Form.screen()->availableGeometry();
+  const QRect Opened = Form.geometry();
+
+  Form.showMaximized();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Form.isMaximized(); }, 5000));
+  EXPECT_TRUE(Area.contains(Form.frameGeometry())) << testing::PrintToString(Form.frameGeometry());
+  EXPECT_GE(Form.width(), Opened.width());
+  EXPECT_GE(Form.height(), Opened.height());
+  ExpectLayoutFor(Form, Form.width(), Form.height());
+  Form.showNormal();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !Form.isMaximized(); }, 5000));
+  EXPECT_EQ(Form.geometry(), Opened);
+
+  Form.resize(100, 100);
+  EXPECT_EQ(Form.size(), Form.minimumSize());
+  EXPECT_TRUE(Area.contains(Form.frameGeometry())) << testing::PrintToString(Form.frameGeometry());
+}
+
+// Rows of Image in [Top, Bottom) that hold ink (anything darker than a light grey) between the
+// columns Left and Right, as runs [begin, end).
+std::vector<std::pair<int, int>> InkedRuns(const QImage& Image, int Left, int Right, int Top,
+                                           int Bottom) {
+  std::vector<std::pair<int, int>> Runs;
+  for (int Y = Top; Y < Bottom; ++Y) {
+    bool Ink = false;
+    for (int X = Left; X < Right && !Ink; ++X) Ink = qGray(Image.pixel(X, Y)) < 0xE0;
+    if (!Ink) continue;
+    if (!Runs.empty() && Runs.back().second == Y) {
+      Runs.back().second = Y + 1;
+    } else {
+      Runs.emplace_back(Y, Y + 1);
+    }
+  }
+  return Runs;
+}
+
+// As drawn, at the scale the run gives: the first tick box stands as far below the list's frame
+// as each box below the one above it.
+TEST(CheckListTest, FirstItemHasTheSpaceAboveItThatIsBetweenItems) {
+  TMainForm Form;
+  Form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+  QListWidget* List = Form.CheckListBox_Options;
+  const QImage Image = List->grab().toImage();
+  const qreal Scale = Image.devicePixelRatio();
+  SCOPED_TRACE(testing::Message() << "scale " << Scale);
+  // Inside the frame, left of the items' captions.
+  const QRect Inside = List->contentsRect();
+  const auto Device = [Scale](int Logical) { return qRound(Logical * Scale); };
+  const int Top = Device(Inside.top());
+  const std::vector<std::pair<int, int>> Boxes = InkedRuns(
+      Image, Device(Inside.left()), Device(Inside.left() + 16), Top, Device(Inside.bottom() + 1));
+  ASSERT_EQ(Boxes.size(), 5u);
+  const int Above = Boxes[0].first - Top;
+  EXPECT_GT(Above, 0);
+  for (size_t I = 1; I < Boxes.size(); ++I)
+    EXPECT_EQ(Boxes[I].first - Boxes[I - 1].second, Above) << I;
 }
 
 }  // namespace

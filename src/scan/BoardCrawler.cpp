@@ -63,7 +63,8 @@ QCoro::Task<> TMainForm::CrawlBoard(TSectionCrawl& Section, QString TID) {
       View.ExtractBetween(Stamp, StampMarker, TextEnd);
       View.ExtractBetween(Content, ContentMarker, ContentEnd);
       Section.Classify(UpperCaseAscii(Content),
-                       ItemDescription(QStringLiteral("게시판 - "), TrimControls(Heading), Stamp));
+                       ItemDescription(QStringLiteral("게시판 - "), TrimControls(Heading), Stamp),
+                       Content);
       if (Section.CountItem()) co_return;
       View.Position = 0;
     }

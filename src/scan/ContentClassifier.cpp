@@ -32,12 +32,65 @@ constexpr qint32 TinySize = 5;
 // What a tag that gives no size counts as: large enough never to be tiny.
 constexpr qint32 UnstatedSize = 99;
 
-// A key or marker found anywhere in a post is quoted from a little before it, so that the
-// reason shows what the match belongs to (the script or address around it).
+// A key or marker found outside a tag is quoted from the beginning of its word (the address or
+// the statement it belongs to), when that lies no further back than this.
 constexpr qsizetype QuoteLeadIn = 40;
-// A quote is broken into lines of this many characters: a tool tip stays narrower than a small
-// screen.
-constexpr qsizetype QuoteLineLength = 80;
+
+constexpr QChar Ellipsis(0x2026);
+
+// Shown as a blank in a quote: a line break, a tab or another control character of the post
+// would change the quote's shape, not its sense.
+bool ShownAsBlank(QChar C) {
+  const char16_t U = C.unicode();
+  return U <= 0x20 || (U >= 0x7F && U <= 0x9F) || U == 0x2028 || U == 0x2029;
+}
+
+// What lies between Text[At - 1] and Text[At], for cutting a quote there: a word boundary (a
+// blank on either side, or the edge of a tag), the end of a part of an address (behind "/",
+// "?", "&", ";" or ","), or neither. Never the middle of a surrogate pair.
+enum TBoundary { bNone, bAddressPart, bWord };
+
+TBoundary BoundaryAt(QStringView Text, qsizetype At) {
+  const QChar Before = Text[At - 1];
+  const QChar After = Text[At];
+  if (After.isLowSurrogate()) return bNone;
+  if (ShownAsBlank(Before) || ShownAsBlank(After) || After == u'<' || Before == u'>') return bWord;
+  if (Before == u'/' || Before == u'?' || Before == u'&' || Before == u';' || Before == u',')
+    return bAddressPart;
+  return bNone;
+}
+
+// Where a piece of Text that starts at From and may reach Limit (Limit < Text.size()) ends: at
+// its last word boundary if that keeps a quarter of the piece, else at the end of its last
+// address part if that keeps half (a long address is broken rather than moved whole); failing
+// both at the last boundary there is; only a piece without any ends at Limit. Costs no more
+// than the piece's length.
+qsizetype CutBefore(QStringView Text, qsizetype From, qsizetype Limit) {
+  qsizetype LastWord = -1;
+  qsizetype LastPart = -1;
+  for (qsizetype At = Limit; At > From && LastWord < 0; --At) {
+    const TBoundary Boundary = BoundaryAt(Text, At);
+    if (Boundary == bWord) LastWord = At;
+    if (Boundary == bAddressPart && LastPart < 0) LastPart = At;
+  }
+  if (LastWord >= From + (Limit - From) / 4) return LastWord;
+  if (LastPart >= From + (Limit - From) / 2) return LastPart;
+  if (LastWord > From) return LastWord;
+  if (LastPart > From) return LastPart;
+  return Text[Limit].isLowSurrogate() && Limit - 1 > From ? Limit - 1 : Limit;
+}
+
+// Where the quote of a key or marker found at At begins: at the "<" of the tag it stands in, or,
+// outside a tag, at the beginning of its word when that is near, else at the match itself.
+qsizetype QuoteStart(QStringView Content, qsizetype At) {
+  const qsizetype Open = Content.lastIndexOf(u'<', At);
+  const qsizetype Close = At > 0 ? Content.lastIndexOf(u'>', At - 1) : -1;
+  if (Open > Close) return Open;
+  for (qsizetype Start = At; Start > 0 && At - Start <= QuoteLeadIn; --Start) {
+    if (BoundaryAt(Content, Start) == bWord) return Start;
+  }
+  return At <= QuoteLeadIn ? 0 : At;
+}
 
 // The size given by the first Attribute (such as "WIDTH=") of Tag: the leading digits of its
 // own value, after blanks and one opening quote, so that the next attribute's name never joins
@@ -100,43 +153,48 @@ QString SuspectTagRule(QStringView Tag) {
   return QStringLiteral("아주 작은 플래시 개체: %1×%2 픽셀").arg(Width).arg(Height);
 }
 
-// The reason of the first suspect tag of Content, quoting the tag; empty when there is none.
-// Every tag is examined, also one written directly behind the previous tag's ">". The tags are
-// views into Content, so a long post costs time in proportion to its length.
-QString SuspectTagReason(QStringView Content) {
+// The reason of the first suspect tag of ContentUpper, quoting the tag as Shown has it (the
+// same text in the page's own letters); empty when there is none. Every tag is examined, also
+// one written directly behind the previous tag's ">". The tags are views into the content, so a
+// long post costs time in proportion to its length.
+QString SuspectTagReason(QStringView ContentUpper, QStringView Shown) {
   qsizetype From = 0;
   for (;;) {
-    const qsizetype Open = Content.indexOf(u'<', From);
+    const qsizetype Open = ContentUpper.indexOf(u'<', From);
     if (Open < 0) return {};
-    const qsizetype Close = Content.indexOf(u'>', Open + 1);
+    const qsizetype Close = ContentUpper.indexOf(u'>', Open + 1);
     if (Close < 0) return {};
-    if (const QString Rule = SuspectTagRule(Content.sliced(Open + 1, Close - Open - 1));
+    if (const QString Rule = SuspectTagRule(ContentUpper.sliced(Open + 1, Close - Open - 1));
         !Rule.isEmpty())
-      return FindingReason(Rule, Content.sliced(Open, Close + 1 - Open));
+      return FindingReason(Rule, Shown.first(Close + 1), Open);
     From = Close + 1;
   }
 }
 
 }  // namespace
 
-TFinding ClassifyContent(const QString& ContentUpper, const QString& Description) {
+TFinding ClassifyContent(const QString& ContentUpper, const QString& Description,
+                         const QString& Content) {
+  // Offsets in the upper-cased text are offsets in the page's own, which only ASCII letters
+  // tell apart.
+  const QString& Shown = Content.size() == ContentUpper.size() ? Content : ContentUpper;
   // Whatever goes wrong with one post must not cost the scan the posts that follow it.
   try {
     for (const TrackerSignature& Signature : TrackerSignatures) {
       if (const qsizetype At = ContentUpper.indexOf(Signature.MatchKey); At >= 0)
         return {flKnown, Signature.DisplayLabel + Description,
-                FindingReason(QStringLiteral("알려진 추적기 주소: ") + Signature.MatchKey,
-                              ContentUpper, At - QuoteLeadIn)};
+                FindingReason(QStringLiteral("알려진 추적기 주소: ") + Signature.MatchKey, Shown,
+                              QuoteStart(ContentUpper, At))};
     }
     // A script that sets an element's source loads something the post does not show.
     if (const qsizetype At = ContentUpper.indexOf(u".SRC="); At >= 0)
-      return {
-          flLikely, LikelyLabel + Description,
-          FindingReason(u"스크립트가 불러올 주소를 지정함: .SRC=", ContentUpper, At - QuoteLeadIn)};
+      return {flLikely, LikelyLabel + Description,
+              FindingReason(u"스크립트가 불러올 주소를 지정함: .SRC=", Shown,
+                            QuoteStart(ContentUpper, At))};
     // The tag tests are kept to content that mentions scripts at all, where hidden tags mean
     // intent.
     if (ContentUpper.contains(u"SCRIPT")) {
-      if (QString Reason = SuspectTagReason(ContentUpper); !Reason.isEmpty())
+      if (QString Reason = SuspectTagReason(ContentUpper, Shown); !Reason.isEmpty())
         return {flLikely, LikelyLabel + Description, std::move(Reason)};
     }
   } catch (...) {
@@ -146,31 +204,30 @@ TFinding ClassifyContent(const QString& ContentUpper, const QString& Description
 
 QString FindingReason(QStringView Rule, QStringView Text, qsizetype From) {
   From = qBound(qsizetype(0), From, Text.size());
-  // Half of a surrogate pair is no character, neither at the cuts nor around a line break.
+  // Half of a surrogate pair is no character.
   if (From > 0 && From < Text.size() && Text[From].isLowSurrogate()) --From;
-  qsizetype To = qMin(Text.size(), From + ShownMatchLength);
-  if (To < Text.size() && To > From && Text[To - 1].isHighSurrogate()) --To;
-  QString Reason;
-  Reason.reserve(Rule.size() + (To - From) + (To - From) / QuoteLineLength + 4);
-  Reason += Rule;
-  if (To == From) return Reason;
+  // Blanks at the end are no text that goes on.
+  qsizetype Size = Text.size();
+  while (Size > From && ShownAsBlank(Text[Size - 1])) --Size;
+  QString Reason = Rule.toString();
+  if (Size == From) return Reason;
+  const qsizetype End =
+      Size - From <= ShownMatchLength ? Size : CutBefore(Text, From, From + ShownMatchLength);
+  Reason.reserve(Rule.size() + (End - From) + (End - From) / ShownLineLength + 4);
   Reason += u'\n';
-  if (From > 0) Reason += QChar(0x2026);
-  qsizetype Column = 0;
-  for (qsizetype I = From; I < To; ++I) {
-    const QChar C = Text[I];
-    if (Column >= QuoteLineLength && !C.isLowSurrogate()) {
-      Reason += u'\n';
-      Column = 0;
-    }
-    // A line break, a tab or another control character of the post would change the quote's
-    // shape, not its sense.
-    const bool Control =
-        C.unicode() < 0x20 || C.unicode() == 0x7F || C.unicode() == 0x2028 || C.unicode() == 0x2029;
-    Reason += Control ? QChar(u' ') : C;
-    ++Column;
+  if (From > 0 && BoundaryAt(Text, From) != bWord) Reason += Ellipsis;
+  for (qsizetype Line = From; Line < End;) {
+    const qsizetype Stop =
+        End - Line <= ShownLineLength ? End : CutBefore(Text, Line, Line + ShownLineLength);
+    // A line ends, and the next begins, without the blanks where it was broken.
+    qsizetype Last = Stop;
+    while (Last > Line && ShownAsBlank(Text[Last - 1])) --Last;
+    for (qsizetype I = Line; I < Last; ++I) Reason += ShownAsBlank(Text[I]) ? QChar(u' ') : Text[I];
+    Line = Stop;
+    while (Line < End && ShownAsBlank(Text[Line])) ++Line;
+    if (Line < End) Reason += u'\n';
   }
-  if (To < Text.size()) Reason += QChar(0x2026);
+  if (End < Size) Reason += Ellipsis;
   return Reason;
 }
 

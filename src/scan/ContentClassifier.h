@@ -18,13 +18,22 @@ struct TFinding {
 
 // Classifies one item's upper-cased content; Description names the item in the line. Touches
 // no pane and no count, so an item can be classified before its finding is due to appear.
-TFinding ClassifyContent(const QString& ContentUpper, const QString& Description);
+// Content is the same text as the page wrote it, of which ContentUpper is the upper-cased form:
+// the reason quotes it, so that a person reads the post's own letters. Left out (or of another
+// length, so that its offsets are not those of ContentUpper), the reason quotes ContentUpper.
+TFinding ClassifyContent(const QString& ContentUpper, const QString& Description,
+                         const QString& Content = {});
 
 // The most of the matched text that a reason quotes: enough to recognise the snippet, and all
 // a hostile page can make one finding's reason cost.
 inline constexpr qsizetype ShownMatchLength = 200;
+// A reason's quote is broken into lines of at most this many characters, so that a tool tip
+// stays narrower than a small screen.
+inline constexpr qsizetype ShownLineLength = 80;
 
-// A finding's reason: Rule on the first line, then up to ShownMatchLength characters of Text
-// from From on the lines below, with control characters as blanks and an ellipsis where the
-// quote is cut.
+// A finding's reason: Rule on the first line, then the quote on the lines below: Text from From
+// on, up to ShownMatchLength characters of it ending at a word or tag boundary, with line breaks
+// and other control characters as blanks, broken into lines at such boundaries. An ellipsis
+// stands where the quote is cut: at its end when Text goes on, at its start when From is inside
+// a word.
 QString FindingReason(QStringView Rule, QStringView Text, qsizetype From = 0);

@@ -81,7 +81,7 @@ QCoro::Task<> TMainForm::CrawlDiary(TSectionCrawl& Section, QString TID) {
         QString Content;
         Page.ExtractBetween(Content, ContentMarker, ContentEnd);
         Section.Classify(UpperCaseAscii(Content),
-                         ItemDescription(Prefix, Entry.Heading, Entry.Stamp));
+                         ItemDescription(Prefix, Entry.Heading, Entry.Stamp), Content);
         Classified = true;
         if (Section.CountItem()) return true;
       } else if (Section.Ended()) {

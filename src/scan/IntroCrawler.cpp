@@ -46,7 +46,7 @@ QCoro::Task<> TMainForm::CrawlIntro(TSectionCrawl& Section, QString TID) {
       }
       Seen.insert(Key);
       Section.Classify(UpperCaseAscii(Content),
-                       ItemDescription(QStringLiteral("소개 - "), Heading, Stamp));
+                       ItemDescription(QStringLiteral("소개 - "), Heading, Stamp), Content);
       if (Section.CountItem()) co_return;
     }
     const bool NextPage = co_await Section.TurnListPage(List, ListUrl, ContentMarker);

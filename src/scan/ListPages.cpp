@@ -170,8 +170,9 @@ QCoro::Task<> TSectionCrawl::Drain() {
   }
 }
 
-void TSectionCrawl::Classify(const QString& ContentUpper, const QString& Description) {
-  FOutput.Post([&Form = FForm, Finding = ClassifyContent(ContentUpper, Description)] {
+void TSectionCrawl::Classify(const QString& ContentUpper, const QString& Description,
+                             const QString& Content) {
+  FOutput.Post([&Form = FForm, Finding = ClassifyContent(ContentUpper, Description, Content)] {
     Form.ItemExamined();
     Form.RecordFinding(Finding);
   });

@@ -91,8 +91,10 @@ class TSectionCrawl {
   using TLinkSource = std::function<std::optional<QString>()>;
   QCoro::Task<TView> NextView(TExParser& Page, TLinkSource NextLink);
 
-  // Classifies an item's upper-cased content; the finding appears in the section's turn.
-  void Classify(const QString& ContentUpper, const QString& Description);
+  // Classifies an item's upper-cased content; the finding appears in the section's turn. The
+  // reason quotes Content, the item as the page wrote it, when given (see ClassifyContent).
+  void Classify(const QString& ContentUpper, const QString& Description,
+                const QString& Content = {});
   // Counts an item handed to the classifier; true when the section ends with it. The count is
   // raised before it is compared, so ItemLimit + 1 items are classified at most (9, 21 or 51),
   // and a Stop ends the section at the item after it.

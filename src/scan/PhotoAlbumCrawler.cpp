@@ -73,7 +73,7 @@ QCoro::Task<> TMainForm::CrawlPhotoAlbum(TSectionCrawl& Section, QString TID) {
       }
       Seen.Add(Item.Key());
       Section.Classify(UpperCaseAscii(Item.Content),
-                       ItemDescription(Prefix, Item.Heading, Item.Stamp));
+                       ItemDescription(Prefix, Item.Heading, Item.Stamp), Item.Content);
       if (Section.CountItem()) co_return;
     }
   }
@@ -89,7 +89,7 @@ QCoro::Task<> TMainForm::CrawlPhotoAlbum(TSectionCrawl& Section, QString TID) {
       if (!Seen.Contains(Item.Key())) {
         Seen.Add(Item.Key());
         Section.Classify(UpperCaseAscii(Item.Content),
-                         ItemDescription(Prefix, Item.Heading, Item.Stamp));
+                         ItemDescription(Prefix, Item.Heading, Item.Stamp), Item.Content);
         if (Section.CountItem()) co_return;
       } else if (Section.Ended()) {
         // Tested after a passed-over item too, so a Stop takes effect at the next item met.

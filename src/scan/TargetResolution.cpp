@@ -119,8 +119,9 @@ QCoro::Task<TMainForm::TVerified> TMainForm::VerifyTargetTask(QString TID) {
   if (!Page.ExtractBetween(Preview, QStringLiteral("PreViewWindow"), QStringLiteral("</a>")))
     co_return Verified;
   if (UpperCaseAscii(Preview).contains(QStringLiteral("SWF"))) {
-    AppendLog(Memo_Result, QStringLiteral("[보통 가능성] 기본사진"), true,
-              FindingReason(u"초기화면 미리보기에 플래시(SWF)가 있음", Preview));
+    AppendLog(
+        Memo_Result, QStringLiteral("[보통 가능성] 기본사진"), true,
+        FindingReason(u"초기화면 미리보기에 플래시(SWF)가 있음", Preview, Preview.indexOf(u'<')));
     ThreatLevel = flPossible;
     SuspectCount += 1;
   }

@@ -43,3 +43,16 @@ QPoint PlaceWithin(const QRect& Area, const QSize& Outer) {
   return {Centred(Area.left(), Area.width(), Outer.width()),
           Centred(Area.top(), Area.height(), Outer.height())};
 }
+
+QSize MinimumWithin(const QRect& Area, const QSize& Minimum) {
+  if (Area.isEmpty()) return Minimum;
+  return Minimum.boundedTo(Area.size());
+}
+
+QRect FitWithin(const QRect& Area, const QSize& Client, const QMargins& Frame) {
+  const QSize FrameSize(Frame.left() + Frame.right(), Frame.top() + Frame.bottom());
+  QSize Outer = Client + FrameSize;
+  if (!Area.isEmpty()) Outer = Outer.boundedTo(Area.size());
+  const QSize Fitted = (Outer - FrameSize).expandedTo(QSize(0, 0));
+  return {PlaceWithin(Area, Fitted + FrameSize) + QPoint(Frame.left(), Frame.top()), Fitted};
+}

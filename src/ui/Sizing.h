@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -38,3 +39,13 @@ TSizingRect LimitSizingRect(int32_t Edge, TSizingRect Proposed, int32_t MinWidth
 // panels): centred, but never above or left of it, so that a window larger than the area still
 // has its title bar and its left edge on the screen.
 QPoint PlaceWithin(const QRect& Area, const QSize& Outer);
+
+// The smallest outer size a window may take on a screen whose area free of panels is Area:
+// Minimum, but never larger than the area, so that the whole window can always be brought onto
+// the screen. An empty area (a screen that says nothing of itself) limits nothing.
+QSize MinimumWithin(const QRect& Area, const QSize& Minimum);
+
+// Where a window whose client area is Client, with Frame around it, is shown in Area: as
+// large as it is where that fits, else as large as fits, frame included; and placed as
+// PlaceWithin places it, so that it lies wholly inside the area. The client area's rectangle.
+QRect FitWithin(const QRect& Area, const QSize& Client, const QMargins& Frame);

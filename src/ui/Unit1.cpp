@@ -3,11 +3,14 @@
 #include <QCloseEvent>
 #include <QFont>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QProxyStyle>
 #include <QScreen>
 #include <QShortcut>
 #include <QShowEvent>
+#include <QWindow>
 #include <algorithm>
+#include <utility>
 
 #include "BuildSettings.h"
 #include "ScanState.h"
@@ -54,15 +57,48 @@ QRect Anchored(const QRect& Design, int Anchors, int Width, int Height) {
 // was clipped at the top and overlapped its neighbours. The list draws one that fits, with a
 // pixel free above and below.
 constexpr int CheckItemHeight = 13;
+constexpr int CheckBoxSize = CheckItemHeight - 2;
 
 class TCheckListStyle : public QProxyStyle {
  public:
   int pixelMetric(PixelMetric Metric, const QStyleOption* Option,
                   const QWidget* Widget) const override {
-    if (Metric == PM_IndicatorWidth || Metric == PM_IndicatorHeight) return CheckItemHeight - 2;
+    if (Metric == PM_IndicatorWidth || Metric == PM_IndicatorHeight) return CheckBoxSize;
     return QProxyStyle::pixelMetric(Metric, Option, Widget);
   }
 };
+
+// Between two tick boxes lies the free space of both items, above the first only that of its
+// own: the list keeps the rest free at its top, so that the first box stands as far from the
+// list's edge as from the box below it. Nothing else differs from the toolkit's list.
+class TCheckList : public QListWidget {
+ public:
+  explicit TCheckList(QWidget* Parent) : QListWidget(Parent) {
+    setViewportMargins(0, TopMargin, 0, 0);
+  }
+
+ protected:
+  // The margin lies outside the items' area, inside the frame. It is painted after the frame,
+  // in the items' background and across their width, as the items' area itself is.
+  bool event(QEvent* Event) override {
+    const bool Handled = QListWidget::event(Event);
+    if (Event->type() == QEvent::Paint) {
+      const QRect Items = viewport()->geometry();
+      QPainter(this).fillRect(Items.x(), Items.y() - TopMargin, Items.width(), TopMargin,
+                              palette().base());
+    }
+    return Handled;
+  }
+
+ private:
+  static constexpr int FreeSpace = CheckItemHeight - CheckBoxSize;
+  static constexpr int TopMargin = FreeSpace - FreeSpace / 2;
+};
+
+// Below the right-hand column the labels keep at least the distance between its buttons and
+// the progress bar, where a window lower than its usual minimum (a small screen at a large
+// scale) would otherwise draw them over the bar.
+constexpr int LabelGap = 6;
 
 // A pane or list fills its group box's client area (2 pixels in from the sides and the bottom,
 // 15 below the top, where the caption sits) less a margin of 3 pixels.
@@ -107,7 +143,7 @@ void TMainForm::CreateControls() {
   Edit_Target = new QLineEdit(GroupBox_Target);
   Edit_Target->setMaxLength(32);
   GroupBox_Options = new QGroupBox(QStringLiteral("검사 항목"), this);
-  CheckListBox_Options = new QListWidget(GroupBox_Options);
+  CheckListBox_Options = new TCheckList(GroupBox_Options);
   for (const TCheckItemInfo& Info : CheckItems) {
     auto* Item = new QListWidgetItem(Info.Caption.toString(), CheckListBox_Options);
     Item->setToolTip(Info.Hint.toString());
@@ -251,8 +287,12 @@ void TMainForm::LayOutControls() {
   // In the column's free space below the buttons; it moves with the column.
   ProgressBar_Scan->setGeometry(Anchored({445, 302, 156, 17}, akTop | akRight, W, H));
   // The labels are sized to their text; only their place follows the edges.
-  Label_VerInfo->move(Anchored({461, 421, 107, 13}, akRight | akBottom, W, H).topLeft());
-  Label_AuthorEmail->move(Anchored({461, 440, 104, 13}, akRight | akBottom, W, H).topLeft());
+  const QPoint VerInfo = Anchored({461, 421, 107, 13}, akRight | akBottom, W, H).topLeft();
+  const QPoint Below(
+      0, std::max(0, ProgressBar_Scan->geometry().bottom() + 1 + LabelGap - VerInfo.y()));
+  Label_VerInfo->move(VerInfo + Below);
+  Label_AuthorEmail->move(Anchored({461, 440, 104, 13}, akRight | akBottom, W, H).topLeft() +
+                          Below);
   FillGroup(Memo_Progress, GroupBox_Progress);
   FillGroup(Memo_Result, GroupBox_Result);
   FillGroup(CheckListBox_Options, GroupBox_Options);
@@ -277,19 +317,78 @@ void TMainForm::setGeometry(const QRect& Rect) {
   LayOutControls();
 }
 
+QMargins TMainForm::FrameMargins() const {
+  const QRect Outer = frameGeometry();
+  const QRect Inner = geometry();
+  return {Inner.left() - Outer.left(), Inner.top() - Outer.top(), Outer.right() - Inner.right(),
+          Outer.bottom() - Inner.bottom()};
+}
+
+QRect TMainForm::AvailableArea() const {
+  const QScreen* Screen = screen();
+  return Screen != nullptr ? Screen->availableGeometry() : QRect();
+}
+
+QSize TMainForm::MinimumOuterSize() const {
+  return MinimumWithin(AvailableArea(), QSize(MinWidth, MinHeight));
+}
+
 // The minimum is an outer size, but the platform's limit is set on the client area: the frame
 // is taken off once it is known (and where there is none, the two are the same).
 void TMainForm::UpdateMinimumSize() {
   const QSize Frame = frameGeometry().size() - size();
-  const QSize Minimum(std::max(0, MinWidth - Frame.width()),
-                      std::max(0, MinHeight - Frame.height()));
+  const QSize Minimum = (MinimumOuterSize() - Frame).expandedTo(QSize(0, 0));
   if (Minimum != minimumSize()) setMinimumSize(Minimum);
+}
+
+// Where the platform sizes the window itself, it is not fitted to its screen.
+constexpr Qt::WindowStates PlatformSized =
+    Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized;
+
+// The window lies wholly inside its screen's area free of panels, title bar included, as large
+// as it is where that fits, centred.
+void TMainForm::FitToScreen() {
+  FFittedFrame = FrameMargins();
+  UpdateMinimumSize();
+  const QRect Area = AvailableArea();
+  if (Area.isEmpty() || (windowState() & PlatformSized)) return;
+  setGeometry(FitWithin(Area, size(), FFittedFrame));
+}
+
+// The same for a window whose frame or size the platform has just changed, only if it no longer
+// fits: a window manager that draws the frame (X11) tells its size only once the window is on
+// the screen, and one may restore a maximised window to a size that does not fit.
+void TMainForm::KeepOnScreen() {
+  const QRect Area = AvailableArea();
+  if (Area.isEmpty() || Area.contains(frameGeometry())) {
+    FFittedFrame = FrameMargins();
+    UpdateMinimumSize();
+  } else {
+    FitToScreen();
+  }
+}
+
+bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched == windowHandle() && Event->type() == QEvent::Expose &&
+      FrameMargins() != FFittedFrame)
+    KeepOnScreen();
+  return QWidget::eventFilter(Watched, Event);
+}
+
+void TMainForm::changeEvent(QEvent* Event) {
+  QWidget::changeEvent(Event);
+  const Qt::WindowStates Enlarged = Qt::WindowMaximized | Qt::WindowFullScreen;
+  if (Event->type() == QEvent::WindowStateChange &&
+      (static_cast<QWindowStateChangeEvent*>(Event)->oldState() & Enlarged) &&
+      !(windowState() & PlatformSized))
+    FRestored = true;
 }
 
 void TMainForm::resizeEvent(QResizeEvent* Event) {
   QWidget::resizeEvent(Event);
   LayOutControls();
   UpdateMinimumSize();
+  if (std::exchange(FRestored, false)) KeepOnScreen();
 }
 
 void TMainForm::moveEvent(QMoveEvent* Event) {
@@ -302,9 +401,8 @@ void TMainForm::showEvent(QShowEvent* Event) {
   UpdateMinimumSize();
   if (FShown) return;
   FShown = true;
-  if (const QScreen* Screen = screen()) {
-    move(PlaceWithin(Screen->availableGeometry(), frameGeometry().size()));
-  }
+  FitToScreen();
+  if (QWindow* Window = windowHandle()) Window->installEventFilter(this);
   Button_Scan->setFocus(Qt::OtherFocusReason);
 }
 
@@ -336,9 +434,12 @@ bool TMainForm::nativeEvent(const QByteArray& EventType, void* Message, qintptr*
 
 void TMainForm::WMSizing(tagMSG& Message, qintptr* Result) {
   RECT* Rect = reinterpret_cast<RECT*>(Message.lParam);
-  const TSizingRect Limited =
-      LimitSizingRect(static_cast<int32_t>(Message.wParam),
-                      {Rect->left, Rect->top, Rect->right, Rect->bottom}, MinWidth, MinHeight);
+  // The message counts the screen's own pixels; the minimum counts those of the window's scale.
+  const qreal Scale = devicePixelRatioF();
+  const QSize Minimum = MinimumOuterSize();
+  const TSizingRect Limited = LimitSizingRect(
+      static_cast<int32_t>(Message.wParam), {Rect->left, Rect->top, Rect->right, Rect->bottom},
+      qRound(Minimum.width() * Scale), qRound(Minimum.height() * Scale));
   Rect->left = Limited.Left;
   Rect->top = Limited.Top;
   Rect->right = Limited.Right;

@@ -123,6 +123,8 @@ class TMainForm : public QWidget {
   void moveEvent(QMoveEvent* Event) override;
   void closeEvent(QCloseEvent* Event) override;
   void showEvent(QShowEvent* Event) override;
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+  void changeEvent(QEvent* Event) override;
 #ifdef Q_OS_WIN
   bool nativeEvent(const QByteArray& EventType, void* Message, qintptr* Result) override;
 #endif
@@ -131,7 +133,16 @@ class TMainForm : public QWidget {
   void CreateControls();
   void SetTabOrder();
   void LayOutControls();
+  // The frame around the client area, as far as the platform knows it (none before the window
+  // is shown).
+  QMargins FrameMargins() const;
+  // The area of the window's screen free of panels; empty where there is no screen.
+  QRect AvailableArea() const;
+  // The smallest outer size: 420 x 420, or less on a screen whose area is smaller.
+  QSize MinimumOuterSize() const;
   void UpdateMinimumSize();
+  void FitToScreen();
+  void KeepOnScreen();
 #ifdef Q_OS_WIN
   void WMSizing(tagMSG& Message, qintptr* Result);
 #endif
@@ -241,6 +252,10 @@ class TMainForm : public QWidget {
   bool FScanning = false;
   bool FCloseRequested = false;
   bool FShown = false;
+  // The frame the window was last fitted to its screen with.
+  QMargins FFittedFrame;
+  // Back from maximised or full screen to a size the platform is yet to give.
+  bool FRestored = false;
   struct TProgress {
     bool Running = false;
     int32_t Share = 0;                              // one section's part

@@ -6,8 +6,10 @@
 
 int main(int argc, char** argv) {
   // Set here, not in the environment: test discovery runs this program at build time, where
-  // there may be no display.
-  qputenv("QT_QPA_PLATFORM", "offscreen");
+  // there may be no display. A run that gives the offscreen platform screens of its own
+  // ("offscreen:configfile=...") keeps them.
+  if (!qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(u"offscreen:"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
   const TCurlGlobal Curl;
   if (!Curl.Ok()) return 1;
   QApplication Application(argc, argv);
