@@ -74,6 +74,7 @@ std::optional<TCannedAnswer> CapPage(const TLoopbackService& Service, const QByt
   };
   const bool FirstView = Target.contains("item_seq=1&") || Target.contains("toyearmonday=D1&");
   if (FirstView) {
+    // The list page's cursor steps over one character after its marker, hence the line breaks.
     int Seen = -1;
     for (int Round = 0; Round < 100; ++Round) {
       int Views = 0;
@@ -86,15 +87,16 @@ std::optional<TCannedAnswer> CapPage(const TLoopbackService& Service, const QByt
   }
   if (Target.contains("pims_main4.asp")) return AtCap("parent.document.title = \"Cap:\"");
   if (Target.contains("board_list.asp") && Target.endsWith("cpage=1"))
-    return AtCap(
-        Links("<table class=\"board-list\">", "<a href=\"board_view.asp?item_seq=", "&\">p</a>"));
+    return AtCap(Links("<table class=\"board-list\">\r\n",
+                       "<a href=\"board_view.asp?item_seq=", "&\">p</a>\r\n"));
   if (Target.contains("board_view.asp"))
     return AtCap("<b class=\"board-title\">P</b><div id='main_content'>x</div>");
   if (Target.contains("diary5_mydiary_list.asp") && Target.endsWith("cpage=1"))
-    return AtCap(
-        Links("<div class=\"diary-wrap\">", "<a href=\"v.asp?toyearmonday=D", "#\">d</a>"));
+    return AtCap(Links("<div class=\"diary-wrap\">\r\n",
+                       "<a href=\"v.asp?list_type=1&toyearmonday=D", "#\">d</a>\r\n"));
   if (Target.contains("toyearmonday="))
-    return AtCap("<em class=\"now-date\">D</em><span>X</span><div id=main_content>x</div>");
+    return AtCap("<em class=\"now-date\">D</em><span>X</span> " + Target.mid(Target.indexOf("=D")) +
+                 " <br><div id=main_content>x</div>");
   if (Target.contains("i_profile_list.asp") && Target.endsWith("cpage=1"))
     return AtCap(
         "<span class=\"num none02\">I</span><span class=\"num none02\">S</span>"
