@@ -1,8 +1,8 @@
 // Runs whole scans through the window on pages taken from the input, so that every reader of
 // pages (target resolution, the four crawlers, the classifier) meets arbitrary HTML.
 //
-// No network: this program defines FetchPageAsync itself, and the linker then takes it in place of
-// the library's. The input is split at NUL bytes into pages; each kind of page the scan asks
+// No network: the window's pages come from ServeFuzzPage, put in the place of the session's
+// fetch. The input is split at NUL bytes into pages; each kind of page the scan asks
 // for gets one of them (kind K the page K modulo their number), so an input of one page, such
 // as a fixture file, serves as every page. A page that starts with byte 01 is a failed fetch
 // whose text is the rest of it. List pages from the third on fail, which keeps a run short
@@ -102,9 +102,7 @@ bool ServePage(QString& Body, const QString& Url) {
   return !Page.Fails;
 }
 
-}  // namespace
-
-QCoro::Task<TPageResult> FetchPageAsync(THttpSession&, QString Url, QString, QString, TQueuePlace) {
+QCoro::Task<TPageResult> ServeFuzzPage(THttpSession&, QString Url, TQueuePlace) {
   ++FetchCount;
   TPageResult Page;
   Page.Fetched = ServePage(Page.Text, Url);
@@ -120,8 +118,6 @@ QCoro::Task<TPageResult> FetchPageAsync(THttpSession&, QString Url, QString, QSt
   }
   co_return Page;
 }
-
-namespace {
 
 double ScanSeconds(qsizetype PageRepeats) {
   Repeats = PageRepeats;
@@ -157,6 +153,7 @@ extern "C" int LLVMFuzzerInitialize(int* Argc, char*** Argv) {
   // Both live until the process ends; libFuzzer's own argc outlives every run.
   new QApplication(*Argc, *Argv);
   Form = new TMainForm(TServiceHosts{MainSite, MiniHome});
+  Form->PageFetch = ServeFuzzPage;
   // Reading the system's clock costs a look at the time zone file for every logged line.
   const QDateTime Fixed(QDate(2009, 1, 28), QTime(14, 3, 5));
   Form->WallClock = TWallClock{[Fixed] { return Fixed; }, QStringLiteral("-"), QStringLiteral(":"),

@@ -2,8 +2,6 @@
 #include "FetchPage.h"
 #include "HttpSession.h"
 
-// In a file of its own, so that a program can put a fetch of its own in its place, as the scan's
-// fuzz target does.
 QCoro::Task<TPageResult> FetchPageAsync(THttpSession& Session, QString Url, QString PostData,
                                         QString Referer, TQueuePlace Place) {
   QByteArray Body = EncodeAnsi(PostData);

@@ -62,6 +62,7 @@ struct THttpSession::TImpl {
   QTimer CurlTimer;
   QTimer IdleTimer;  // at the earliest idle deadline of the running transfers
   int Most = 0;
+  int Sent = 0;
   bool Closing = false;
 
   TImpl(THttpSession* GivenOwner, THttpLimits GivenLimits, int GivenLimit)
@@ -128,6 +129,7 @@ struct THttpSession::TImpl {
         continue;
       }
       Transfers.insert(Transfer.Handle(), Request);
+      ++Sent;
       Most = std::max(Most, static_cast<int>(Transfers.size()));
     }
     ArmIdleTimer();
@@ -301,3 +303,4 @@ int THttpSession::Waiting() const {
   return static_cast<int>(FImpl->Queue.size() + FImpl->ViewQueue.size());
 }
 int THttpSession::MostRunningAtOnce() const { return FImpl->Most; }
+int THttpSession::Sent() const { return FImpl->Sent; }

@@ -51,6 +51,7 @@ class THttpSession : public QObject {
   int Running() const;
   int Waiting() const;
   int MostRunningAtOnce() const;  // the highest number of transfers that ran at once
+  int Sent() const;               // requests handed to libcurl so far
 
  private:
   struct TImpl;

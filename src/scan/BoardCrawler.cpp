@@ -1,8 +1,8 @@
 #include "CrawlItem.h"
 #include "ExParser.h"
 #include "ExString.h"
-#include "ListPages.h"
-#include "Unit1.h"
+#include "ScanEngine.h"
+#include "SectionCrawl.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ const QString ContentEnd = QStringLiteral("</div>");
 }  // namespace
 
 // The guest board's list pages carry only links; each post is read from its own view page.
-QCoro::Task<> TMainForm::CrawlBoard(TSectionCrawl& Section, QString TID) {
+QCoro::Task<> TScanEngine::CrawlBoard(TSectionCrawl& Section, QString TID) {
   TExParser List;
   TExParser View;
   List.Step = 1;
@@ -62,18 +62,12 @@ QCoro::Task<> TMainForm::CrawlBoard(TSectionCrawl& Section, QString TID) {
       View.ExtractBetween(Heading, HeadingMarker, TextEnd);
       View.ExtractBetween(Stamp, StampMarker, TextEnd);
       View.ExtractBetween(Content, ContentMarker, ContentEnd);
-      Section.Classify(UpperCaseAscii(Content),
-                       ItemDescription(QStringLiteral("게시판 - "), TrimControls(Heading), Stamp),
-                       Content);
+      Section.Classify(View, Content,
+                       ItemDescription(QStringLiteral("게시판 - "), TrimControls(Heading), Stamp));
       if (Section.CountItem()) co_return;
       View.Position = 0;
     }
-    if (Section.Stopped()) co_return;
     const bool NextPage = co_await Section.TurnListPage(List, ListUrl, LinkMarker);
     if (!NextPage) co_return;
   }
-}
-
-void TMainForm::ScanBoard(const QString& TID, int32_t ItemLimit) {
-  ScanSectionAlone(BoardSection, TID, ItemLimit);
 }

@@ -3,9 +3,9 @@
 #include <limits>
 
 #include "ContentClassifier.h"
+#include "ScanEngine.h"
 #include "ScanState.h"
 #include "TrackerSignatures.h"
-#include "Unit1.h"
 
 namespace {
 
@@ -231,18 +231,32 @@ QString FindingReason(QStringView Rule, QStringView Text, qsizetype From) {
   return Reason;
 }
 
-void TMainForm::RecordFinding(const TFinding& Finding) {
+void TScanEngine::RecordFinding(const TFinding& Finding, const QString& Section, const QString& Url,
+                                const QString& Description) {
   if (Finding.Level == flNothing) return;
   if (Finding.Level == flKnown) {
     ++TrackerCount;
   } else {
     ++SuspectCount;
   }
-  AppendLog(Memo_Result, Finding.Line, false, Finding.Reason);
+  FRun.AnyResult = true;
+  TScanFinding Event;
+  Event.Section = Section;
+  Event.Level = Finding.Level;
+  Event.Line = Finding.Line;
+  const qsizetype RuleEnd = Finding.Reason.indexOf(u'\n');
+  Event.Rule = RuleEnd < 0 ? Finding.Reason : Finding.Reason.left(RuleEnd);
+  Event.Excerpt = RuleEnd < 0 ? QString() : Finding.Reason.mid(RuleEnd + 1);
+  Event.Reason = Finding.Reason;
+  Event.Url = Url;
+  Event.Description = Description;
+  Event.When = WallClock.Now();
+  FEvents.Finding(Event);
   if (Finding.Level > ThreatLevel) ThreatLevel = Finding.Level;
 }
 
-void TMainForm::InspectContent(const QString& ContentUpper, const QString& Description) {
+void TScanEngine::InspectContent(const QString& ContentUpper, const QString& Description,
+                                 const QString& Content, const QString& Url) {
   ItemExamined();
-  RecordFinding(ClassifyContent(ContentUpper, Description));
+  RecordFinding(ClassifyContent(ContentUpper, Description, Content), QString(), Url, Description);
 }

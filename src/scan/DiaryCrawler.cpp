@@ -1,9 +1,9 @@
 #include "CrawlItem.h"
 #include "ExParser.h"
 #include "ExString.h"
-#include "ListPages.h"
+#include "ScanEngine.h"
+#include "SectionCrawl.h"
 #include "SeenList.h"
-#include "Unit1.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ bool ReadDiaryEntry(TExParser& Page, TDiaryEntry& Entry) {
 // Two passes: the first folder that the diary's main page links to, then the diary's numbered
 // list pages, whose day links lead to view pages where the entries already classified are met
 // again and passed over.
-QCoro::Task<> TMainForm::CrawlDiary(TSectionCrawl& Section, QString TID) {
+QCoro::Task<> TScanEngine::CrawlDiary(TSectionCrawl& Section, QString TID) {
   TSeenList Seen;
   TExParser List;
   TExParser View;
@@ -80,11 +80,10 @@ QCoro::Task<> TMainForm::CrawlDiary(TSectionCrawl& Section, QString TID) {
         Seen.Add(Entry.Key());
         QString Content;
         Page.ExtractBetween(Content, ContentMarker, ContentEnd);
-        Section.Classify(UpperCaseAscii(Content),
-                         ItemDescription(Prefix, Entry.Heading, Entry.Stamp), Content);
+        Section.Classify(Page, Content, ItemDescription(Prefix, Entry.Heading, Entry.Stamp));
         Classified = true;
         if (Section.CountItem()) return true;
-      } else if (Section.Ended()) {
+      } else if (Section.Over()) {
         // Tested after a passed-over entry too, so a Stop takes effect at the next entry met.
         return true;
       }
@@ -92,18 +91,10 @@ QCoro::Task<> TMainForm::CrawlDiary(TSectionCrawl& Section, QString TID) {
     return false;
   };
 
-  // Main-page pass. A page that is not there ends it silently (one that could not be read is
-  // named): the list pass then finds the entries this pass would have seen.
-  QString FolderNumber;
-  bool Folder = co_await Section.Fetch(
-      List, MiniHomeUrl(QStringLiteral("/pims/main/pims_diary.asp?urlstr=diar&tid=") + TID));
-  Folder = Folder && List.ExtractBetween(
-                         FolderNumber, TID + QStringLiteral("&urlstr=diar&list_type=2&folder_no="),
-                         QStringLiteral("&"));
-  if (Folder) Folder = co_await Section.Fetch(List, FolderUrl(FolderNumber));
+  const bool Folder = co_await Section.FetchFirstFolder(
+      List, MiniHomeUrl(QStringLiteral("/pims/main/pims_diary.asp?urlstr=diar&tid=") + TID),
+      TID + QStringLiteral("&urlstr=diar&list_type=2&folder_no="), FolderUrl);
   if (Folder) {
-    // The cursor still stands where the main page was read; the folder's page starts afresh.
-    List.Position = 0;
     bool Classified = false;
     if (ReadEntries(List, Classified)) co_return;
   }
@@ -111,8 +102,6 @@ QCoro::Task<> TMainForm::CrawlDiary(TSectionCrawl& Section, QString TID) {
   // List pass.
   const bool FirstPage = co_await Section.FetchFirstListPage(List, ListUrl(1));
   if (!FirstPage) co_return;
-  // The cursor still stands where the main-page pass left it; the list page starts afresh.
-  List.Position = 0;
   for (;;) {
     // Where the list marker is missing, the day links are sought from where the cursor stands.
     List.SkipPast(ListMarker);
@@ -136,12 +125,7 @@ QCoro::Task<> TMainForm::CrawlDiary(TSectionCrawl& Section, QString TID) {
       }
       if (!Classified && Section.CountEmptyView()) co_return;
     }
-    if (Section.Stopped()) co_return;
     const bool NextPage = co_await Section.TurnListPage(List, ListUrl, ContinuationMarker);
     if (!NextPage) co_return;
   }
-}
-
-void TMainForm::ScanDiary(const QString& TID, int32_t ItemLimit) {
-  ScanSectionAlone(DiarySection, TID, ItemLimit);
 }

@@ -3,8 +3,8 @@
 #include "CrawlItem.h"
 #include "ExParser.h"
 #include "ExString.h"
-#include "ListPages.h"
-#include "Unit1.h"
+#include "ScanEngine.h"
+#include "SectionCrawl.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ const QString ContentEnd = QStringLiteral("</td>");
 }  // namespace
 
 // The intro's list pages carry each item's content, so the items are read straight from them.
-QCoro::Task<> TMainForm::CrawlIntro(TSectionCrawl& Section, QString TID) {
+QCoro::Task<> TScanEngine::CrawlIntro(TSectionCrawl& Section, QString TID) {
   TExParser List;
   List.Step = 1;
   auto ListUrl = [this, TID](int32_t Page) {
@@ -41,19 +41,14 @@ QCoro::Task<> TMainForm::CrawlIntro(TSectionCrawl& Section, QString TID) {
       const QString Key = ItemKey(Heading, Stamp, Content);
       if (Seen.contains(Key)) {
         // Tested after a passed-over item too, so a Stop takes effect at the next item met.
-        if (Section.Ended()) co_return;
+        if (Section.Over()) co_return;
         continue;
       }
       Seen.insert(Key);
-      Section.Classify(UpperCaseAscii(Content),
-                       ItemDescription(QStringLiteral("소개 - "), Heading, Stamp), Content);
+      Section.Classify(List, Content, ItemDescription(QStringLiteral("소개 - "), Heading, Stamp));
       if (Section.CountItem()) co_return;
     }
     const bool NextPage = co_await Section.TurnListPage(List, ListUrl, ContentMarker);
     if (!NextPage) co_return;
   }
-}
-
-void TMainForm::ScanIntro(const QString& TID, int32_t ItemLimit) {
-  ScanSectionAlone(IntroSection, TID, ItemLimit);
 }

@@ -1,9 +1,9 @@
 #include "CrawlItem.h"
 #include "ExParser.h"
 #include "ExString.h"
-#include "ListPages.h"
+#include "ScanEngine.h"
+#include "SectionCrawl.h"
 #include "SeenList.h"
-#include "Unit1.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ bool ReadPhotoItem(TExParser& Page, TPhotoItem& Item) {
 // Two passes: the first board that the album's main page links to, then the album's numbered
 // list pages, where the items classified already (by the first pass, or on an earlier list
 // page) are met again and passed over.
-QCoro::Task<> TMainForm::CrawlPhotoAlbum(TSectionCrawl& Section, QString TID) {
+QCoro::Task<> TScanEngine::CrawlPhotoAlbum(TSectionCrawl& Section, QString TID) {
   TSeenList Seen;
   TExParser List;
   List.Step = 1;
@@ -54,26 +54,18 @@ QCoro::Task<> TMainForm::CrawlPhotoAlbum(TSectionCrawl& Section, QString TID) {
                        QStringLiteral("&board_no=") + Board);
   };
 
-  // Main-page pass. A page that is not there ends it silently (one that could not be read is
-  // named): the list pass then finds the items this pass would have seen.
-  QString BoardNumber;
-  bool Board = co_await Section.Fetch(
-      List, MiniHomeUrl(QStringLiteral("/pims/main/pims_photo.asp?urlstr=phot&tid=") + TID));
-  Board = Board &&
-          List.ExtractBetween(BoardNumber, TID + QStringLiteral("&board_no="), QStringLiteral("&"));
-  if (Board) Board = co_await Section.Fetch(List, BoardUrl(BoardNumber));
+  const bool Board = co_await Section.FetchFirstFolder(
+      List, MiniHomeUrl(QStringLiteral("/pims/main/pims_photo.asp?urlstr=phot&tid=") + TID),
+      TID + QStringLiteral("&board_no="), BoardUrl);
   if (Board) {
-    // The cursor still stands where the main page was read; the board's page starts afresh.
-    List.Position = 0;
     TPhotoItem Item;
     while (ReadPhotoItem(List, Item)) {
       if (Seen.Contains(Item.Key())) {
-        if (Section.Ended()) co_return;
+        if (Section.Over()) co_return;
         continue;
       }
       Seen.Add(Item.Key());
-      Section.Classify(UpperCaseAscii(Item.Content),
-                       ItemDescription(Prefix, Item.Heading, Item.Stamp), Item.Content);
+      Section.Classify(List, Item.Content, ItemDescription(Prefix, Item.Heading, Item.Stamp));
       if (Section.CountItem()) co_return;
     }
   }
@@ -81,17 +73,14 @@ QCoro::Task<> TMainForm::CrawlPhotoAlbum(TSectionCrawl& Section, QString TID) {
   // List pass.
   const bool FirstPage = co_await Section.FetchFirstListPage(List, ListUrl(1));
   if (!FirstPage) co_return;
-  // The cursor still stands where the main-page pass left it; the list page starts afresh.
-  List.Position = 0;
   for (;;) {
     TPhotoItem Item;
     while (ReadPhotoItem(List, Item)) {
       if (!Seen.Contains(Item.Key())) {
         Seen.Add(Item.Key());
-        Section.Classify(UpperCaseAscii(Item.Content),
-                         ItemDescription(Prefix, Item.Heading, Item.Stamp), Item.Content);
+        Section.Classify(List, Item.Content, ItemDescription(Prefix, Item.Heading, Item.Stamp));
         if (Section.CountItem()) co_return;
-      } else if (Section.Ended()) {
+      } else if (Section.Over()) {
         // Tested after a passed-over item too, so a Stop takes effect at the next item met.
         co_return;
       }
@@ -99,8 +88,4 @@ QCoro::Task<> TMainForm::CrawlPhotoAlbum(TSectionCrawl& Section, QString TID) {
     const bool NextPage = co_await Section.TurnListPage(List, ListUrl, ContentMarker);
     if (!NextPage) co_return;
   }
-}
-
-void TMainForm::ScanPhotoAlbum(const QString& TID, int32_t ItemLimit) {
-  ScanSectionAlone(PhotoAlbumSection, TID, ItemLimit);
 }

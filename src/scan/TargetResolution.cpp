@@ -2,8 +2,8 @@
 #include "ExString.h"
 #include "FetchPage.h"
 #include "RunToEnd.h"
+#include "ScanEngine.h"
 #include "ScanState.h"
-#include "Unit1.h"
 
 namespace {
 
@@ -26,24 +26,24 @@ QString ServerFailureLine(const TPageResult& Page) {
 
 }  // namespace
 
-bool TMainForm::ResolveDomain(QString& TID, const QString& Domain) {
-  const TClientForCall Client(*this);
+bool TScanEngine::ResolveDomain(QString& TID, const QString& Domain) {
+  const TSessionForCall Session(*this);
   const TResolved Resolved = RunToEnd(ResolveDomainTask(Domain), [this] { FHttp->AbortAll(); });
   if (!Resolved.TID) return false;
   TID = *Resolved.TID;
   return true;
 }
 
-QCoro::Task<TMainForm::TResolved> TMainForm::ResolveDomainTask(QString Domain) {
+QCoro::Task<TScanEngine::TResolved> TScanEngine::ResolveDomainTask(QString Domain) {
   TResolved Resolved;
   Resolved.FailureLine = QStringLiteral("검사 취소 - 올바르지 않은 도메인");
-  if (FScanAborted) {
+  if (FRun.Aborted) {
     Resolved.Aborted = true;
     co_return Resolved;
   }
   // The domain goes into the path as the user typed it.
-  TPageResult Fetched = co_await FetchPageAsync(
-      *FHttp, QStringLiteral("http://") + FHosts.MainSite + QStringLiteral("/") + Domain);
+  TPageResult Fetched =
+      co_await Fetch(QStringLiteral("http://") + FHosts.MainSite + QStringLiteral("/") + Domain);
   if (Fetched.Outcome == THttpResult::Aborted) {
     Resolved.Aborted = true;
     co_return Resolved;
@@ -61,22 +61,22 @@ QCoro::Task<TMainForm::TResolved> TMainForm::ResolveDomainTask(QString Domain) {
   co_return Resolved;
 }
 
-bool TMainForm::VerifyTarget(QString& OwnerName, const QString& TID) {
-  const TClientForCall Client(*this);
+bool TScanEngine::VerifyTarget(QString& OwnerName, const QString& TID) {
+  const TSessionForCall Session(*this);
   const TVerified Verified = RunToEnd(VerifyTargetTask(TID), [this] { FHttp->AbortAll(); });
   if (!Verified.OwnerName) return false;
   OwnerName = *Verified.OwnerName;
   return true;
 }
 
-QCoro::Task<TMainForm::TVerified> TMainForm::VerifyTargetTask(QString TID) {
+QCoro::Task<TScanEngine::TVerified> TScanEngine::VerifyTargetTask(QString TID) {
   TVerified Verified;
-  if (FScanAborted) {
+  if (FRun.Aborted) {
     Verified.Aborted = true;
     co_return Verified;
   }
-  TPageResult Fetched = co_await FetchPageAsync(
-      *FHttp, MiniHomeUrl(QStringLiteral("/pims/main/pims_main4.asp?urlstr=&tid=") + TID));
+  const QString Url = MiniHomeUrl(QStringLiteral("/pims/main/pims_main4.asp?urlstr=&tid=") + TID);
+  TPageResult Fetched = co_await Fetch(Url);
   if (Fetched.Outcome == THttpResult::Aborted) {
     Verified.Aborted = true;
     co_return Verified;
@@ -88,40 +88,51 @@ QCoro::Task<TMainForm::TVerified> TMainForm::VerifyTargetTask(QString TID) {
     // at its own end says nothing about the TID; every other failure is taken for a TID that
     // does not exist, one that cannot be sent as typed (a "#", a blank) among them.
     if (const QString Line = ServerFailureLine(Fetched); !Line.isEmpty()) {
-      AppendLog(Memo_Progress, Line, true);
+      Verified.FailureLine = Line;
+      Status(Line);
     } else if (Page.Source == QStringLiteral("302")) {
-      AppendLog(Memo_Progress, QStringLiteral("검사 취소 - 접근 차단됨"), true);
-      AppendLog(Memo_Result,
-                QStringLiteral("비회원으로 해당 미니홈피에 접속하여 접근 차단을 해제하십시오."),
-                false);
+      Verified.FailureLine = QStringLiteral("검사 취소 - 접근 차단됨");
+      Status(Verified.FailureLine);
+      FEvents.ResultLine(
+          QStringLiteral("비회원으로 해당 미니홈피에 접속하여 접근 차단을 해제하십시오."));
     } else {
-      AppendLog(Memo_Progress, QStringLiteral("검사 취소 - 올바르지 않은 TID"), true);
+      Verified.FailureLine = QStringLiteral("검사 취소 - 올바르지 않은 TID");
+      Status(Verified.FailureLine);
     }
     co_return Verified;
   }
 
   QString Name;
   if (!Page.ExtractBetween(Name, TitleMarker, QStringLiteral(":"))) {
-    AppendLog(Memo_Progress, QStringLiteral("검사 취소 - 올바르지 않은 TID"), true);
+    Verified.FailureLine = QStringLiteral("검사 취소 - 올바르지 않은 TID");
+    Status(Verified.FailureLine);
     co_return Verified;
   }
-  AppendLog(Memo_Progress,
-            QStringLiteral("TID 확인 - ") + TID + QStringLiteral(": ") +
-                ShortenForPane(Name, ShownOwnerNameLength),
-            true);
+  Status(QStringLiteral("TID 확인 - ") + TID + QStringLiteral(": ") +
+         ShortenForPane(Name, ShownOwnerNameLength));
   Verified.OwnerName = Name;
 
   if (!IsItemChecked(ciHomeScreen)) co_return Verified;
-  AppendLog(Memo_Progress, QStringLiteral("초기화면 검사중..."), true);
+  Status(QStringLiteral("초기화면 검사중..."));
   // The cursor goes on from behind the title: a preview placed before it is not the home
   // screen's.
   QString Preview;
   if (!Page.ExtractBetween(Preview, QStringLiteral("PreViewWindow"), QStringLiteral("</a>")))
     co_return Verified;
   if (UpperCaseAscii(Preview).contains(QStringLiteral("SWF"))) {
-    AppendLog(
-        Memo_Result, QStringLiteral("[보통 가능성] 기본사진"), true,
-        FindingReason(u"초기화면 미리보기에 플래시(SWF)가 있음", Preview, Preview.indexOf(u'<')));
+    TScanFinding Finding;
+    Finding.Section = CheckItems[ciHomeScreen].Caption.toString();
+    Finding.Level = flPossible;
+    Finding.Line = QStringLiteral("[보통 가능성] 기본사진");
+    Finding.Rule = QStringLiteral("초기화면 미리보기에 플래시(SWF)가 있음");
+    Finding.Reason = FindingReason(Finding.Rule, Preview, Preview.indexOf(u'<'));
+    Finding.Excerpt = Finding.Reason.mid(Finding.Rule.size() + 1);
+    Finding.Url = Url;
+    Finding.Description = CheckItems[ciHomeScreen].Caption.toString();
+    Finding.Stamped = true;
+    Finding.When = WallClock.Now();
+    FEvents.Finding(Finding);
+    FRun.AnyResult = true;
     ThreatLevel = flPossible;
     SuspectCount += 1;
   }

@@ -1,12 +1,17 @@
 #include "FetchPage.h"
-#include "Unit1.h"
+#include "ScanEngine.h"
 
-void TMainForm::ReportUnreadablePage(const QString& Section, const TPageResult& Page,
-                                     const QDateTime& When) {
+void TScanEngine::ReportUnreadablePage(const QString& Section, const QString& Url,
+                                       const TPageResult& Page, const QDateTime& When) {
   CountUnreadablePage();
-  const QString Why = Page.Outcome == THttpResult::Complete ? QString::number(Page.Status)
-                                                            : QStringLiteral("응답 없음");
-  AppendStamped(QStringLiteral("페이지를 가져오지 못함 - ") + Section + QStringLiteral(" (") + Why +
-                    QStringLiteral(")"),
-                When);
+  const bool Answered = Page.Outcome == THttpResult::Complete;
+  TUnreadablePage Unreadable;
+  Unreadable.Section = Section;
+  Unreadable.Url = Url;
+  Unreadable.Status = Answered ? Page.Status : -1;
+  Unreadable.Line = QStringLiteral("페이지를 가져오지 못함 - ") + Section + QStringLiteral(" (") +
+                    (Answered ? QString::number(Page.Status) : QStringLiteral("응답 없음")) +
+                    QStringLiteral(")");
+  Unreadable.When = When;
+  FEvents.PageUnreadable(Unreadable);
 }

@@ -25,10 +25,6 @@ void TMainForm::AppendLog(TMemo* Memo, const QString& Line, bool WithTimestamp,
   AppendLine(Memo, (WithTimestamp ? TimeStamp() : QString()) + Line, ToolTip);
 }
 
-void TMainForm::AppendStamped(const QString& Line, const QDateTime& When) {
-  AppendLine(Memo_Progress, TimeStamp(When) + Line, QString());
-}
-
 void TMainForm::AppendLine(TMemo* Memo, const QString& Text, const QString& ToolTip) {
   // Adding the line and scrolling only mark what changed; nothing is painted in between.
   Memo->AddLine(Text, ToolTip);
@@ -39,11 +35,4 @@ void TMainForm::AppendLine(TMemo* Memo, const QString& Text, const QString& Tool
   // painted, not the whole pane with the group box behind it. Lines that come in one batch
   // (a section's held lines, at its turn) are painted once, after the batch.
   if (!FPaintHeld) QCoreApplication::sendPostedEvents(Memo->window(), QEvent::UpdateRequest);
-}
-
-void TMainForm::AppendInOneBatch(const std::function<void()>& Append) {
-  FPaintHeld = true;
-  Append();
-  FPaintHeld = false;
-  QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
 }

@@ -109,10 +109,14 @@ void FillGroup(QWidget* Child, const QGroupBox* Group) {
 }  // namespace
 
 TMainForm::TMainForm(TServiceHosts Hosts, QWidget* Parent)
-    : QWidget(Parent), FHosts(std::move(Hosts)) {
+    : QWidget(Parent), FHosts(std::move(Hosts)), FEngine(FHosts, FPaneEvents) {
   FBarPaintDue.setSingleShot(true);
   connect(&FBarPaintDue, &QTimer::timeout, this, &TMainForm::PaintProgressNow);
   CreateControls();
+  FEngine.IsItemChecked = [this](TCheckItem Item) { return IsItemChecked(Item); };
+  // A section not yet at its turn follows the check items at once.
+  connect(CheckListBox_Options, &QListWidget::itemChanged, this,
+          [this] { FEngine.CheckItemsChanged(); });
   FormCreate(this);
 }
 
@@ -413,7 +417,7 @@ void TMainForm::closeEvent(QCloseEvent* Event) {
   if (FScanning) {
     FCloseRequested = true;
     StopFlag = 1;
-    AbortScan();
+    FEngine.Abort();
     Event->ignore();
     return;
   }
@@ -448,6 +452,3 @@ void TMainForm::WMSizing(tagMSG& Message, qintptr* Result) {
 }
 #endif
 
-QString TMainForm::MiniHomeUrl(const QString& PathAndQuery) const {
-  return QStringLiteral("http://") + FHosts.MiniHome + PathAndQuery;
-}

@@ -2,70 +2,72 @@
 
 #include <QCoroTask>
 #include <QDateTime>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <vector>
+#include <optional>
 
-#include "ContentClassifier.h"
 #include "FetchPage.h"
 #include "ScanChoices.h"
+#include "SectionOutput.h"
 
 class TExParser;
-class TMainForm;
+class TScanEngine;
 
 // The list pages a crawler reads at most per section. The page after the last one is still
 // fetched and tested for the continuation marker, then left unread.
 inline constexpr int32_t LastListPage = 99;
 
-// What a section does to the panes and the scan's counts. Sections run side by side, but the
-// panes read as if they had run one after another: a section's effects are held back until
-// its turn comes, and dropped if it turns out not to be wanted.
-class TSectionOutput {
- public:
-  explicit TSectionOutput(bool Live = false) : FLive(Live) {}
-
-  void Post(std::function<void()> Effect);
-  // From now on effects happen at once; the held ones first, in their order.
-  void GoLive();
-  bool Live() const { return FLive; }
-
- private:
-  bool FLive;
-  std::vector<std::function<void()>> FHeld;
-};
-
-// The frame the four section crawlers share: the start line, the first list page or the error
-// line, the turn from one list page to the next, the view pages a list page links to, the pages
-// that could not be read, and the counts that end a section. Each crawler keeps only what is
-// particular to its pages.
+// The frame the four section crawlers share: the start line, the main-page pass, the first list
+// page or the error line, the turn from one list page to the next, the view pages a list page
+// links to, the pages that could not be read, and the counts that end a section. Each crawler
+// keeps only its markers and how it reads an item.
 //
 // In the crawlers every co_await stands in a statement of its own (`const bool X = co_await
 // ...;`): GCC 12 miscompiles one inside a condition (after &&, in a do-while's test), and the
 // coroutine then resumes into a frame that is gone.
 class TSectionCrawl {
  public:
+  // Why a section is over, read where the crawler tests it.
+  enum class TEnd {
+    None,     // it goes on
+    Limit,    // ItemLimit + 1 items read, or as many view pages without an item
+    Stop,     // a Stop was given: the section ends at its next test
+    GivenUp,  // its pages were given up (a Stop on the way, a close, the section not wanted):
+              // nothing more is asked for, and no page that still arrives is read
+  };
+
   // The section of check item Section: its caption names it in the panes ("소개 검사중...",
   // "페이지를 가져오지 못함 - 소개 (500)"). Writes the section's start line. Its pages go out
   // in the session's request group Group, which belongs to this crawl alone.
-  TSectionCrawl(TMainForm& Form, TSectionOutput& Output, TCheckItem Section, int32_t ItemLimit,
+  TSectionCrawl(TScanEngine& Engine, TSectionOutput& Output, TCheckItem Section, int32_t ItemLimit,
                 int Group);
   TSectionCrawl(const TSectionCrawl&) = delete;
   TSectionCrawl& operator=(const TSectionCrawl&) = delete;
 
-  // Fetches any page of the section into Page's Source; where its reading starts is the
-  // crawler's to set, since the cursor's position decides what its first cut steps over. A page
+  TEnd End() const;
+  bool Over() const { return End() != TEnd::None; }
+
+  // Fetches any page of the section into Page's Source, from where the cursor stands. A page
   // that could not be read is counted and named in the status pane; false for every page that
   // was not fetched, whatever the reason, a Stop among them.
   QCoro::Task<bool> Fetch(TExParser& Page, QString Url);
+  // The main-page pass of the diary and the photo album: the section's main page, the number
+  // after NumberMarker on it, and the first folder or board, FolderUrl(number), into Page to be
+  // read from its first character. False when any of them is not there: the list pass then
+  // finds what this pass would have seen.
+  QCoro::Task<bool> FetchFirstFolder(TExParser& Page, QString MainUrl, QString NumberMarker,
+                                     std::function<QString(const QString&)> FolderUrl);
   // The first list page: when it is not fetched the section ends with the error line (and no
-  // second line for the same page).
+  // second line for the same page). After a main-page pass the cursor starts afresh, from 0;
+  // otherwise from its creation value.
   QCoro::Task<bool> FetchFirstListPage(TExParser& List, QString Url);
   // From a list page read to its end on to the next one: fetches it and tells whether it is to
-  // be read. It is not after a Stop, when it lacks ContinuationMarker (a failed fetch leaves a
-  // status code there, which holds none) or when it lies past LastListPage.
+  // be read. It is not once the section is over, when it lacks ContinuationMarker (a failed
+  // fetch leaves a status code there, which holds none) or when it lies past LastListPage.
   QCoro::Task<bool> TurnListPage(TExParser& List, std::function<QString(int32_t)> ListUrl,
                                  QString ContinuationMarker);
   // Asks for the next list page as soon as the one in hand has arrived, while its view pages
@@ -83,7 +85,7 @@ class TSectionCrawl {
   // its identity. NextLink gives the next view page's URL on the list page, or nothing once it
   // has no further link.
   enum TView {
-    vNone,        // the list page has no further view page, or the section was stopped
+    vNone,        // the list page has no further view page, or the section is over
     vFetched,     // the next view page is in Page's Source
     vNotFetched,  // the next view page could not be fetched (reported as Fetch does)
     vRepeated,    // the next link leads to a view page this section has already asked for
@@ -91,26 +93,17 @@ class TSectionCrawl {
   using TLinkSource = std::function<std::optional<QString>()>;
   QCoro::Task<TView> NextView(TExParser& Page, TLinkSource NextLink);
 
-  // Classifies an item's upper-cased content; the finding appears in the section's turn. The
-  // reason quotes Content, the item as the page wrote it, when given (see ClassifyContent).
-  void Classify(const QString& ContentUpper, const QString& Description,
-                const QString& Content = {});
-  // Counts an item handed to the classifier; true when the section ends with it. The count is
-  // raised before it is compared, so ItemLimit + 1 items are classified at most (9, 21 or 51),
-  // and a Stop ends the section at the item after it.
+  // Classifies an item's content as read from Page; the finding appears in the section's turn.
+  void Classify(const TExParser& Page, const QString& Content, const QString& Description);
+  // Counts an item handed to the classifier; true when the section is over with it. The count
+  // is raised before it is compared, so ItemLimit + 1 items are classified at most (9, 21 or
+  // 51), and a Stop ends the section at the item after it.
   bool CountItem();
-  // Tested after an item that was passed over: true once the section is to end.
-  bool Ended() const;
   // Counts a view page that gave no item (not fetched, repeated, empty, or only items already
-  // read);
-  // true when the section ends with it. Such pages are bounded like items, ItemLimit + 1 per
-  // section, so a list page of dead links cannot make a section send thousands of requests.
+  // read); true when the section is over with it. Such pages are bounded like items,
+  // ItemLimit + 1 per section, so a list page of dead links cannot make a section send
+  // thousands of requests.
   bool CountEmptyView();
-  // A Stop was given: the section ends at its next test, and asks for no further view page.
-  bool Stopped() const;
-  // The section's transfers were given up (a Stop during the scan, or the section is not
-  // wanted): nothing more is asked for, and no page that still arrives is read.
-  bool Aborted() const;
   // The section is not wanted after all: its pages on their way are given up, and it asks for
   // nothing more.
   void GiveUp();
@@ -120,6 +113,7 @@ class TSectionCrawl {
  private:
   // A page of the section as it arrived, and when.
   struct TArrivedPage {
+    QString Url;
     TPageResult Page;
     QDateTime When;
   };
@@ -131,7 +125,7 @@ class TSectionCrawl {
   // A page that has arrived, into Page's Source and reported; nothing for one given up.
   std::optional<bool> Take(TExParser& Page, TArrivedPage Arrived);
 
-  TMainForm& FForm;
+  TScanEngine& FEngine;
   TSectionOutput& FOutput;
   QString FLabel;
   int32_t FItemLimit;
@@ -139,11 +133,14 @@ class TSectionCrawl {
   int32_t FEmptyViews = 0;
   int32_t FPageNumber = 1;
   int FGroup;
-  bool FCancelled = false;
+  bool FNotWanted = false;
+  bool FHadMainPagePass = false;
   // The view pages asked for and not yet read, in the order of their links; none for a link to
   // a page already asked for.
   std::deque<std::optional<QCoro::Task<TArrivedPage>>> FViews;
   QSet<QString> FViewsAsked;
   // The next list page, asked for early.
   std::optional<QCoro::Task<TArrivedPage>> FNextList;
+  // The address of the page each cursor holds, for the findings read from it.
+  QHash<const TExParser*, QString> FPageUrls;
 };

@@ -1,44 +1,38 @@
-#include "ListPages.h"
+#include "SectionCrawl.h"
 
 #include <algorithm>
 
+#include "ContentClassifier.h"
 #include "ExParser.h"
+#include "ExString.h"
 #include "HttpSession.h"
+#include "ScanEngine.h"
 #include "ScanState.h"
-#include "Unit1.h"
-
-void TSectionOutput::Post(std::function<void()> Effect) {
-  if (FLive) {
-    Effect();
-  } else {
-    FHeld.push_back(std::move(Effect));
-  }
-}
-
-void TSectionOutput::GoLive() {
-  FLive = true;
-  std::vector<std::function<void()>> Held;
-  Held.swap(FHeld);
-  for (const auto& Effect : Held) Effect();
-}
 
 // Every status line a section holds back is stamped with the time its event happened, not the
 // time its turn came.
-TSectionCrawl::TSectionCrawl(TMainForm& Form, TSectionOutput& Output, TCheckItem Section,
+TSectionCrawl::TSectionCrawl(TScanEngine& Engine, TSectionOutput& Output, TCheckItem Section,
                              int32_t ItemLimit, int Group)
-    : FForm(Form),
+    : FEngine(Engine),
       FOutput(Output),
       FLabel(CheckItems[Section].Caption.toString()),
       FItemLimit(ItemLimit),
       FGroup(Group) {
-  FOutput.Post([&Form, StartLine = FLabel + QStringLiteral(" 검사중..."),
-                When = Form.WallClock.Now()] { Form.AppendStamped(StartLine, When); });
+  FOutput.Post([&Engine, StartLine = FLabel + QStringLiteral(" 검사중..."),
+                When = Engine.WallClock.Now()] { Engine.FEvents.StatusLine(StartLine, When); });
+}
+
+TSectionCrawl::TEnd TSectionCrawl::End() const {
+  if (FNotWanted || FEngine.FRun.Aborted) return TEnd::GivenUp;
+  if (StopFlag > 0) return TEnd::Stop;
+  if (FItemCount > FItemLimit || FEmptyViews > FItemLimit) return TEnd::Limit;
+  return TEnd::None;
 }
 
 void TSectionCrawl::Report(const TArrivedPage& Arrived) {
   if (!Arrived.Page.Unreadable()) return;
-  FOutput.Post([&Form = FForm, Label = FLabel, Arrived] {
-    Form.ReportUnreadablePage(Label, Arrived.Page, Arrived.When);
+  FOutput.Post([&Engine = FEngine, Label = FLabel, Arrived] {
+    Engine.ReportUnreadablePage(Label, Arrived.Url, Arrived.Page, Arrived.When);
   });
 }
 
@@ -46,41 +40,59 @@ void TSectionCrawl::Report(const TArrivedPage& Arrived) {
 // time it arrived.
 QCoro::Task<TSectionCrawl::TArrivedPage> TSectionCrawl::FetchOwn(QString Url, bool View) {
   TArrivedPage Arrived;
-  Arrived.Page = co_await FetchPageAsync(*FForm.FHttp, std::move(Url), {}, {},
-                                         {.Group = FGroup, .View = View});
-  Arrived.When = FForm.WallClock.Now();
+  Arrived.Url = Url;
+  Arrived.Page = co_await FEngine.Fetch(std::move(Url), {.Group = FGroup, .View = View});
+  Arrived.When = FEngine.WallClock.Now();
   co_return Arrived;
 }
 
 void TSectionCrawl::GiveUp() {
-  FCancelled = true;
-  if (FForm.FHttp != nullptr) FForm.FHttp->AbortGroup(FGroup);
+  FNotWanted = true;
+  if (FEngine.FHttp != nullptr) FEngine.FHttp->AbortGroup(FGroup);
 }
 
 std::optional<bool> TSectionCrawl::Take(TExParser& Page, TArrivedPage Arrived) {
-  // A page that arrives after a Stop is not read, whatever it holds.
-  if (Arrived.Page.Outcome == THttpResult::Aborted || Aborted()) return std::nullopt;
+  // A page that arrives after its pages were given up is not read, whatever it holds.
+  if (Arrived.Page.Outcome == THttpResult::Aborted || End() == TEnd::GivenUp) return std::nullopt;
   Report(Arrived);
   Page.Source = std::move(Arrived.Page.Text);
+  FPageUrls.insert(&Page, Arrived.Url);
   return Arrived.Page.Fetched;
 }
 
 QCoro::Task<bool> TSectionCrawl::Fetch(TExParser& Page, QString Url) {
-  if (Aborted()) co_return false;
+  if (End() == TEnd::GivenUp) co_return false;
   TArrivedPage Arrived = co_await FetchOwn(std::move(Url), false);
   co_return Take(Page, std::move(Arrived)).value_or(false);
 }
 
+QCoro::Task<bool> TSectionCrawl::FetchFirstFolder(
+    TExParser& Page, QString MainUrl, QString NumberMarker,
+    std::function<QString(const QString&)> FolderUrl) {
+  FHadMainPagePass = true;
+  // A page that is not there ends the pass silently (one that could not be read is named).
+  const bool Main = co_await Fetch(Page, std::move(MainUrl));
+  QString Number;
+  if (!Main || !Page.ExtractBetween(Number, NumberMarker, QStringLiteral("&"))) co_return false;
+  const bool Folder = co_await Fetch(Page, FolderUrl(Number));
+  // The cursor still stands where the main page was read; the folder's page starts afresh.
+  Page.Position = 0;
+  co_return Folder;
+}
+
 QCoro::Task<bool> TSectionCrawl::FetchFirstListPage(TExParser& List, QString Url) {
-  if (Aborted()) co_return false;
+  if (End() == TEnd::GivenUp) co_return false;
   TArrivedPage Arrived = co_await FetchOwn(std::move(Url), false);
-  TPageResult& Result = Arrived.Page;
-  if (Result.Outcome == THttpResult::Aborted || Aborted()) co_return false;
-  List.Source = std::move(Result.Text);
+  const TPageResult& Result = Arrived.Page;
+  if (Result.Outcome == THttpResult::Aborted || End() == TEnd::GivenUp) co_return false;
+  List.Source = Result.Text;
+  FPageUrls.insert(&List, Arrived.Url);
+  // The cursor still stands where the main-page pass left it; the list page starts afresh.
+  if (FHadMainPagePass) List.Position = 0;
   if (Result.Fetched) co_return true;
-  FOutput.Post([&Form = FForm, Unreadable = Result.Unreadable(), When = Arrived.When] {
-    if (Unreadable) Form.CountUnreadablePage();
-    Form.AppendStamped(MsgError, When);
+  FOutput.Post([&Engine = FEngine, Unreadable = Result.Unreadable(), When = Arrived.When] {
+    if (Unreadable) Engine.CountUnreadablePage();
+    Engine.FEvents.StatusLine(MsgError, When);
   });
   co_return false;
 }
@@ -88,7 +100,7 @@ QCoro::Task<bool> TSectionCrawl::FetchFirstListPage(TExParser& List, QString Url
 void TSectionCrawl::AskNextListPageEarly(const std::function<QString(int32_t)>& ListUrl,
                                          std::optional<qsizetype> LinksOnPage) {
   // One page at a time, every page is asked for when its turn comes.
-  if (FForm.MaxTransfers <= 1 || FNextList || Stopped() || FPageNumber > LastListPage) return;
+  if (FEngine.MaxTransfers <= 1 || FNextList || Over() || FPageNumber > LastListPage) return;
   if (LinksOnPage) {
     // Only a page that is read whatever the links of this one lead to: they can neither reach
     // the item limit nor the bound of view pages without an item.
@@ -102,7 +114,7 @@ QCoro::Task<bool> TSectionCrawl::TurnListPage(TExParser& List,
                                               std::function<QString(int32_t)> ListUrl,
                                               QString ContinuationMarker) {
   // A Stop ends the section once the list page in hand is read, even when no page holds an item.
-  if (Stopped()) co_return false;
+  if (Over()) co_return false;
   ++FPageNumber;
   // The cursor still stands where the previous page ended. 0 reads the new page from its first
   // character, and its first cut then steps over one character less than from 1.
@@ -118,18 +130,18 @@ QCoro::Task<bool> TSectionCrawl::TurnListPage(TExParser& List,
     const QString Url = ListUrl(FPageNumber);
     Fetched = co_await Fetch(List, Url);
   }
-  if (!Fetched && Aborted()) co_return false;
+  if (!Fetched && End() == TEnd::GivenUp) co_return false;
   co_return List.Source.contains(ContinuationMarker) && FPageNumber <= LastListPage;
 }
 
 bool TSectionCrawl::WantsView() const {
-  if (Stopped()) return false;
+  if (Over()) return false;
   // One at a time, the pages go out exactly in the order of the links. Several at a time, the
   // pages that have arrived wait for their turn, so how many are asked for ahead bounds what
   // the section holds, whatever order the answers come in.
-  const int32_t Ahead = FForm.MaxTransfers <= 1
+  const int32_t Ahead = FEngine.MaxTransfers <= 1
                             ? 1
-                            : std::min({FForm.MaxTransfers, FItemLimit + 1 - FItemCount,
+                            : std::min({FEngine.MaxTransfers, FItemLimit + 1 - FItemCount,
                                         FItemLimit + 1 - FEmptyViews});
   return static_cast<qsizetype>(FViews.size()) < Ahead;
 }
@@ -146,7 +158,7 @@ QCoro::Task<TSectionCrawl::TView> TSectionCrawl::NextView(TExParser& Page, TLink
       FViews.push_back(FetchOwn(*Url, true));
     }
   }
-  if (FViews.empty() || Aborted()) co_return vNone;
+  if (FViews.empty() || End() == TEnd::GivenUp) co_return vNone;
   std::optional<QCoro::Task<TArrivedPage>> View = std::move(FViews.front());
   FViews.pop_front();
   if (!View) co_return vRepeated;
@@ -157,7 +169,7 @@ QCoro::Task<TSectionCrawl::TView> TSectionCrawl::NextView(TExParser& Page, TLink
 }
 
 QCoro::Task<> TSectionCrawl::Drain() {
-  if ((!FViews.empty() || FNextList) && FForm.FHttp != nullptr) FForm.FHttp->AbortGroup(FGroup);
+  if ((!FViews.empty() || FNextList) && FEngine.FHttp != nullptr) FEngine.FHttp->AbortGroup(FGroup);
   while (!FViews.empty()) {
     std::optional<QCoro::Task<TArrivedPage>> View = std::move(FViews.front());
     FViews.pop_front();
@@ -170,26 +182,21 @@ QCoro::Task<> TSectionCrawl::Drain() {
   }
 }
 
-void TSectionCrawl::Classify(const QString& ContentUpper, const QString& Description,
-                             const QString& Content) {
-  FOutput.Post([&Form = FForm, Finding = ClassifyContent(ContentUpper, Description, Content)] {
-    Form.ItemExamined();
-    Form.RecordFinding(Finding);
+void TSectionCrawl::Classify(const TExParser& Page, const QString& Content,
+                             const QString& Description) {
+  FOutput.Post([&Engine = FEngine, Label = FLabel, Url = FPageUrls.value(&Page), Description,
+                Finding = ClassifyContent(UpperCaseAscii(Content), Description, Content)] {
+    Engine.ItemExamined();
+    Engine.RecordFinding(Finding, Label, Url, Description);
   });
 }
 
 bool TSectionCrawl::CountItem() {
   ++FItemCount;
-  return Ended();
+  return Over();
 }
-
-bool TSectionCrawl::Ended() const { return FItemCount > FItemLimit || Stopped(); }
 
 bool TSectionCrawl::CountEmptyView() {
   ++FEmptyViews;
-  return FEmptyViews > FItemLimit || Stopped();
+  return Over();
 }
-
-bool TSectionCrawl::Stopped() const { return StopFlag > 0 || Aborted(); }
-
-bool TSectionCrawl::Aborted() const { return FCancelled || FForm.FScanAborted; }

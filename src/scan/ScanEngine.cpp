@@ -1,0 +1,271 @@
+#include "ScanEngine.h"
+
+#include <QCoreApplication>
+#include <vector>
+
+#include "ExString.h"
+#include "RunToEnd.h"
+#include "ScanState.h"
+#include "SectionCrawl.h"
+
+namespace {
+
+QString VerdictSentence(int32_t Level, const QString& OwnerName) {
+  auto Warning = [&](const QString& Sentence) {
+    return QStringLiteral("경고: ") + OwnerName + Sentence;
+  };
+  switch (Level) {
+    case flKnown:
+      return Warning(QStringLiteral("은(는) 방문자 추적기를 사용하고 있습니다!"));
+    case flLikely:
+      return Warning(QStringLiteral("은(는) 방문자 추적기를 사용하고 있을 가능성이 높습니다!"));
+    case flPossible:
+      return Warning(QStringLiteral("은(는) 방문자 추적기를 사용하고 있을 가능성이 있습니다."));
+    default:
+      return QStringLiteral("알려진 방문자 추적기나 의심스러운 항목이 발견되지 않았습니다.");
+  }
+}
+
+// "0.000": whole seconds, the regional decimal separator, exactly the milliseconds.
+QString ElapsedSeconds(uint32_t Milliseconds, const QString& DecimalSeparator) {
+  return QString::number(Milliseconds / 1000) + DecimalSeparator +
+         QStringLiteral("%1").arg(Milliseconds % 1000, 3, 10, QLatin1Char('0'));
+}
+
+const QString StoppedLine = QStringLiteral("검사 중단");
+
+}  // namespace
+
+TPageFetch SessionPageFetch() {
+  return [](THttpSession& Session, QString Url, TQueuePlace Place) {
+    return FetchPageAsync(Session, std::move(Url), {}, {}, Place);
+  };
+}
+
+const std::array<TScanEngine::TSectionKind, 4> TScanEngine::Sections = {{
+    {ciIntro, &TScanEngine::CrawlIntro},
+    {ciDiary, &TScanEngine::CrawlDiary},
+    {ciPhotoAlbum, &TScanEngine::CrawlPhotoAlbum},
+    {ciBoard, &TScanEngine::CrawlBoard},
+}};
+
+const TScanEngine::TSectionKind& TScanEngine::SectionOf(TCheckItem Item) {
+  for (const TSectionKind& Kind : Sections)
+    if (Kind.CheckItem == Item) return Kind;
+  return Sections.front();
+}
+
+TScanEngine::TScanEngine(TServiceHosts Hosts, TScanEvents& Events, QObject* Parent)
+    : QObject(Parent), FHosts(std::move(Hosts)), FEvents(Events) {}
+
+TScanEngine::~TScanEngine() = default;
+
+TScanEngine::TSessionForCall::TSessionForCall(TScanEngine& Engine)
+    : FEngine(Engine), FOwned(Engine.FHttp == nullptr) {
+  if (FOwned)
+    FEngine.FHttp = std::make_unique<THttpSession>(FEngine.HttpLimits, FEngine.MaxTransfers);
+}
+
+TScanEngine::TSessionForCall::~TSessionForCall() {
+  if (FOwned) FEngine.FHttp.reset();
+}
+
+QString TScanEngine::MiniHomeUrl(const QString& PathAndQuery) const {
+  return QStringLiteral("http://") + FHosts.MiniHome + PathAndQuery;
+}
+
+QCoro::Task<TPageResult> TScanEngine::Fetch(QString Url, TQueuePlace Place) {
+  return PageFetch(*FHttp, std::move(Url), Place);
+}
+
+void TScanEngine::Begin(const TScanKind& Kind) {
+  FScanning = true;
+  FHttp = std::make_unique<THttpSession>(HttpLimits, MaxTransfers);
+  FRun = {};
+  FRun.Kind = &Kind;
+  ThreatLevel = 0;
+  StopFlag = 0;
+  TrackerCount = 0;
+  SuspectCount = 0;
+  BeginProgress(Kind.ItemLimit);
+  FRun.StartTick = TickCounter();
+  Status(QStringLiteral("검사 시작 - ") + Kind.Name.toString());
+}
+
+void TScanEngine::End() {
+  FHighestTransfers = FHttp != nullptr ? FHttp->MostRunningAtOnce() : 0;
+  FHttp.reset();
+  FRun.RequestsSent = false;
+  FRun.Aborted = false;
+  FRun.Progress.Running = false;
+  FScanning = false;
+}
+
+void TScanEngine::Stop() {
+  StopFlag = 1;
+  // Once the scan has asked for a page, what is on its way is given up at once. A Stop before
+  // that, at the start line, lets the verification and the home-screen check run, as in a scan
+  // that waits for every page.
+  if (FRun.RequestsSent) Abort();
+}
+
+void TScanEngine::Abort() {
+  if (!FScanning) return;
+  FRun.Aborted = true;
+  if (FHttp != nullptr) FHttp->AbortAll();
+}
+
+void TScanEngine::CheckItemsChanged() {
+  if (FRun.FollowCheckItems) FRun.FollowCheckItems();
+}
+
+QCoro::Task<TScanEnd> TScanEngine::Run(QString TargetText, bool ByDomain) {
+  TScanEnd End;
+  QString TID = TrimControls(TargetText);
+  FRun.RequestsSent = true;
+  bool Stopped = false;
+  if (ByDomain) {
+    const TResolved Resolved = co_await ResolveDomainTask(TID);
+    Stopped = Resolved.Aborted;
+    if (!Stopped && !Resolved.TID) {
+      Status(Resolved.FailureLine);
+      End.Line = Resolved.FailureLine;
+    }
+    if (Resolved.TID) TID = *Resolved.TID;
+  }
+  std::optional<TVerified> Verified;
+  if (!Stopped && End.Line.isEmpty()) {
+    End.TID = TID;
+    Verified = co_await VerifyTargetTask(TID);
+    Stopped = Verified->Aborted;
+    if (!Stopped && !Verified->OwnerName) End.Line = Verified->FailureLine;
+  }
+  if (!Stopped && End.Line.isEmpty()) {
+    End.OwnerName = *Verified->OwnerName;
+    co_await RunSections(TID, FRun.Kind->ItemLimit);
+    Stopped = StopFlag > 0;
+  }
+
+  End.Suspects = SuspectCount;
+  End.Trackers = TrackerCount;
+  End.UnreadablePages = FRun.UnreadablePages;
+  End.Level = ThreatLevel;
+  // Unsigned subtraction keeps the elapsed time right across a wrap of the tick counter.
+  End.ElapsedMs = TickCounter() - FRun.StartTick;
+  End.Requests = FHttp != nullptr ? FHttp->Sent() : 0;
+  if (Stopped) {
+    Status(StoppedLine);
+    End.Kind = TScanEnd::Stopped;
+    End.Line = StoppedLine;
+  } else if (!End.Line.isEmpty()) {
+    End.Kind = TScanEnd::Cancelled;
+  } else {
+    End.Kind = TScanEnd::Completed;
+    End.Line = QStringLiteral("검사 완료 - 소요시간: ") +
+               ElapsedSeconds(End.ElapsedMs, WallClock.DecimalSeparator) + QStringLiteral("초");
+    Status(End.Line);
+    SetProgress(FRun.Progress.Maximum);
+    if (FRun.AnyResult) FEvents.ResultLine(QString());
+    FEvents.ResultLine(QString::number(SuspectCount) +
+                       QStringLiteral("개의 의심스러운 항목이 발견되었습니다."));
+    FEvents.ResultLine(QString::number(TrackerCount) +
+                       QStringLiteral("개의 방문자 추적기가 발견되었습니다."));
+    // Findings over pages that were never read are no clean bill of health.
+    if (FRun.UnreadablePages > 0)
+      FEvents.ResultLine(
+          QString::number(FRun.UnreadablePages) +
+          QStringLiteral("개의 페이지를 가져오지 못해 검사 결과가 완전하지 않습니다."));
+    End.Verdict = VerdictSentence(ThreatLevel, ShortenForPane(End.OwnerName, ShownOwnerNameLength));
+    FEvents.ResultLine(LineBreak + End.Verdict);
+  }
+  FEvents.Ended(End);
+  co_return End;
+}
+
+// The sections ticked once the target is verified start together; each writes to the panes
+// only when its turn comes, in the order of the check items, as if each had waited for the
+// one before it. A section unticked before its turn gives up its pages at once; one ticked
+// (again) before its turn starts afresh and runs when its turn comes; after a Stop no further
+// section has a turn.
+QCoro::Task<> TScanEngine::RunSections(QString TID, int32_t ItemLimit) {
+  struct TCrawlInFlight {
+    std::unique_ptr<TSectionOutput> Output;
+    std::unique_ptr<TSectionCrawl> Crawl;
+    std::optional<QCoro::Task<>> Task;
+  };
+  struct TRunningSection {
+    const TSectionKind* Kind;
+    std::optional<TCrawlInFlight> Current;
+    bool HadTurn = false;
+  };
+  std::vector<TRunningSection> Running;
+  for (const TSectionKind& Kind : Sections) Running.push_back({&Kind, std::nullopt, false});
+  // Crawls given up before their turn; they end at once, and are waited for at the end.
+  std::vector<TCrawlInFlight> Dropped;
+  auto Start = [&](TRunningSection& Section) {
+    TCrawlInFlight& Crawl = Section.Current.emplace();
+    Crawl.Output = std::make_unique<TSectionOutput>();
+    Crawl.Crawl = std::make_unique<TSectionCrawl>(*this, *Crawl.Output, Section.Kind->CheckItem,
+                                                  ItemLimit, ++FRun.LastGroup);
+    Crawl.Task.emplace(RunSection(*Section.Kind, *Crawl.Crawl, TID));
+  };
+  auto Drop = [&](TRunningSection& Section) {
+    if (!Section.Current) return;
+    TCrawlInFlight Crawl = std::move(*Section.Current);
+    Section.Current.reset();
+    Crawl.Crawl->GiveUp();
+    Dropped.push_back(std::move(Crawl));
+  };
+  // One page at a time, a section starts only when its turn comes, as a scan that waits for
+  // every page does.
+  const bool Ahead = MaxTransfers > 1;
+  // The check items are followed while the sections run, and no longer once this frame is gone.
+  struct TFollow {
+    std::function<void()>& Slot;
+    ~TFollow() { Slot = nullptr; }
+  } Follow{FRun.FollowCheckItems};
+  if (Ahead) {
+    Follow.Slot = [&] {
+      if (StopFlag > 0) return;
+      for (TRunningSection& Section : Running) {
+        if (Section.HadTurn) continue;
+        const bool Wanted = IsItemChecked(Section.Kind->CheckItem);
+        if (!Wanted && Section.Current) Drop(Section);
+        if (Wanted && !Section.Current) Start(Section);
+      }
+    };
+    if (StopFlag == 0) {
+      for (TRunningSection& Section : Running)
+        if (IsItemChecked(Section.Kind->CheckItem)) Start(Section);
+    }
+  }
+  for (TRunningSection& Section : Running) {
+    Section.HadTurn = true;
+    if (StopFlag == 0 && IsItemChecked(Section.Kind->CheckItem)) {
+      if (!Section.Current) Start(Section);
+      FEvents.BatchBegins();
+      Section.Current->Output->GoLive();
+      FEvents.BatchEnds();
+      co_await *Section.Current->Task;
+    } else {
+      Drop(Section);
+    }
+    SectionDone(Section.Kind->CheckItem);
+  }
+  Follow.Slot = nullptr;
+  // Every coroutine that uses the session is done before the scan goes on.
+  for (TCrawlInFlight& Crawl : Dropped) co_await *Crawl.Task;
+}
+
+QCoro::Task<> TScanEngine::RunSection(const TSectionKind& Kind, TSectionCrawl& Section,
+                                      QString TID) {
+  co_await (this->*Kind.Crawl)(Section, TID);
+  co_await Section.Drain();
+}
+
+void TScanEngine::ScanSection(TCheckItem Item, const QString& TID, int32_t ItemLimit) {
+  const TSessionForCall Session(*this);
+  TSectionOutput Output(true);
+  TSectionCrawl Section(*this, Output, Item, ItemLimit, ++FRun.LastGroup);
+  RunToEnd(RunSection(SectionOf(Item), Section, TID), [this] { FHttp->AbortAll(); });
+}

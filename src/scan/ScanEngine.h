@@ -1,0 +1,181 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QObject>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "Clock.h"
+#include "ContentClassifier.h"
+#include "FetchPage.h"
+#include "HttpClient.h"
+#include "HttpSession.h"
+#include "ScanChoices.h"
+#include "ScanEvents.h"
+#include "ServiceHosts.h"
+
+class TSectionCrawl;
+
+// Where a scan's pages come from. The session's own fetch unless a program puts another in its
+// place (the scan's fuzz target serves pages without a network).
+using TPageFetch =
+    std::function<QCoro::Task<TPageResult>(THttpSession& Session, QString Url, TQueuePlace Place)>;
+TPageFetch SessionPageFetch();
+
+// Everything a scan does, from its start line to its verdict, without a window: target
+// resolution, verification and the home-screen check, the four sections, the classifier, the
+// counts. It tells what happens through TScanEvents and keeps the process-wide scan state
+// (ScanState.h) as a scan that waits for every page would. One scan at a time.
+class TScanEngine : public QObject {
+  Q_OBJECT
+
+ public:
+  TScanEngine(TServiceHosts Hosts, TScanEvents& Events, QObject* Parent = nullptr);
+  ~TScanEngine() override;
+
+  // The settings a scan runs with; read when it starts (and by each operation on its own).
+  TTickCounter TickCounter = SystemTickCounter();
+  TWallClock WallClock = TWallClock::System();
+  THttpLimits HttpLimits;
+  // Pages fetched at once. At 1 the scan asks for its pages one after another, in the order of
+  // the sections, as a scan that waits for each page does.
+  int MaxTransfers = 6;
+  TPageFetch PageFetch = SessionPageFetch();
+  // Whether a check item is ticked now; asked just before each part of the scan is due.
+  std::function<bool(TCheckItem)> IsItemChecked = [](TCheckItem) { return true; };
+
+  // A scan in three steps, so that its caller can let events through between the first two (a
+  // Stop handled there still lets the verification run): Begin resets the scan state, makes
+  // the session and writes the start line; Run does the rest, to its end lines; End releases
+  // the session.
+  void Begin(const TScanKind& Kind);
+  QCoro::Task<TScanEnd> Run(QString TargetText, bool ByDomain);
+  void End();
+
+  // Stop (중지): raises StopFlag, and once the scan has asked for a page gives up what is on
+  // its way.
+  void Stop();
+  // Gives up every page of the scan on its way, and every one asked for from now on.
+  void Abort();
+  // The check items changed: a section not yet at its turn follows them at once.
+  void CheckItemsChanged();
+
+  bool Scanning() const { return FScanning; }
+  bool HasSession() const { return FHttp != nullptr; }
+  int HighestTransfers() const { return FHighestTransfers; }
+  int32_t UnreadablePages() const { return FRun.UnreadablePages; }
+
+  // The steps of a scan on their own: each runs to its end and reports as it goes. Outside a
+  // scan, each gets a session of its own for as long as it runs.
+  bool ResolveDomain(QString& TID, const QString& Domain);
+  bool VerifyTarget(QString& OwnerName, const QString& TID);
+  void ScanSection(TCheckItem Section, const QString& TID, int32_t ItemLimit);
+  // Classifies one item's upper-cased content and records the finding (Content as the page
+  // wrote it, for the reason's quote).
+  void InspectContent(const QString& ContentUpper, const QString& Description,
+                      const QString& Content = {}, const QString& Url = {});
+
+ private:
+  friend class TSectionCrawl;
+
+  // What resolving a personal domain came to: the TID, or the line that cancels the scan.
+  struct TResolved {
+    std::optional<QString> TID;
+    QString FailureLine;
+    bool Aborted = false;
+  };
+  // What verifying a TID came to: the owner's name when confirmed, or the line that ended it.
+  struct TVerified {
+    std::optional<QString> OwnerName;
+    QString FailureLine;
+    bool Aborted = false;
+  };
+  // A section as the run and the crawlers know it.
+  using TCrawler = QCoro::Task<> (TScanEngine::*)(TSectionCrawl& Section, QString TID);
+  struct TSectionKind {
+    TCheckItem CheckItem;  // its caption names the section in the panes
+    TCrawler Crawl;
+  };
+  static const std::array<TSectionKind, 4> Sections;
+  static const TSectionKind& SectionOf(TCheckItem Item);
+
+  QCoro::Task<TResolved> ResolveDomainTask(QString Domain);
+  QCoro::Task<TVerified> VerifyTargetTask(QString TID);
+  QCoro::Task<> RunSections(QString TID, int32_t ItemLimit);
+  QCoro::Task<> RunSection(const TSectionKind& Kind, TSectionCrawl& Section, QString TID);
+  QCoro::Task<> CrawlIntro(TSectionCrawl& Section, QString TID);
+  QCoro::Task<> CrawlBoard(TSectionCrawl& Section, QString TID);
+  QCoro::Task<> CrawlDiary(TSectionCrawl& Section, QString TID);
+  QCoro::Task<> CrawlPhotoAlbum(TSectionCrawl& Section, QString TID);
+  QCoro::Task<TPageResult> Fetch(QString Url, TQueuePlace Place = {});
+  QString MiniHomeUrl(const QString& PathAndQuery) const;
+
+  // Counts a finding, raises the threat level and reports it.
+  void RecordFinding(const TFinding& Finding, const QString& Section, const QString& Url,
+                     const QString& Description);
+  void Status(const QString& Text) { FEvents.StatusLine(Text, WallClock.Now()); }
+  // Counts a page of a section that could not be read and reports it, stamped with When.
+  void ReportUnreadablePage(const QString& Section, const QString& Url, const TPageResult& Page,
+                            const QDateTime& When);
+  void CountUnreadablePage() { ++FRun.UnreadablePages; }
+
+  // The progress during a scan: the scan's start sets it to empty out of one part per section
+  // ticked then, each part the item limit + 1; an item handed to the classifier fills one step
+  // of its section's part; a section that ends, however, fills the rest of its part (unless
+  // the scan was stopped); a scan that completes fills it. Outside a scan nothing moves it.
+  void BeginProgress(int32_t ItemLimit);
+  void ItemExamined();
+  void SectionDone(TCheckItem Item);
+  void SetProgress(int Value);
+
+  // A session for one operation called on its own, outside a scan.
+  class TSessionForCall {
+   public:
+    explicit TSessionForCall(TScanEngine& Engine);
+    ~TSessionForCall();
+    TSessionForCall(const TSessionForCall&) = delete;
+    TSessionForCall& operator=(const TSessionForCall&) = delete;
+
+   private:
+    TScanEngine& FEngine;
+    bool FOwned;
+  };
+
+  TServiceHosts FHosts;
+  TScanEvents& FEvents;
+  // Every request of one scan goes through it: its cookies, its transfers under way.
+  std::unique_ptr<THttpSession> FHttp;
+  bool FScanning = false;
+  int FHighestTransfers = 0;
+
+  // The state of one scan, made anew by one assignment when it begins.
+  struct TScanRun {
+    const TScanKind* Kind = &ScanKinds[skStandard];
+    uint32_t StartTick = 0;
+    // The scan has asked for its first page: from then on a Stop gives up what is on its way.
+    bool RequestsSent = false;
+    // Every page of the scan is given up, those still to be asked for included.
+    bool Aborted = false;
+    int32_t UnreadablePages = 0;
+    // Something was written to the result pane: an empty line then parts it from the counts.
+    bool AnyResult = false;
+    // Request groups of the session: 0 holds the target's pages, each section crawl one of its
+    // own, so that a section no longer wanted gives up its pages alone.
+    int LastGroup = 0;
+    struct TProgress {
+      bool Running = false;
+      int Value = 0;
+      int Maximum = 1;
+      int32_t Share = 0;                              // one section's part
+      std::array<bool, CheckItems.size()> Counted{};  // the sections that have a part
+      int Section = ciIntro;                          // the section under way
+      int32_t InSection = 0;                          // its items examined so far
+    } Progress;
+    // Called when the check items change while the sections run.
+    std::function<void()> FollowCheckItems;
+  } FRun;
+};

@@ -1,0 +1,149 @@
+#include <QCoreApplication>
+
+#include "RunToEnd.h"
+#include "ScanState.h"
+#include "Unit1.h"
+
+void TMainForm::ConfigureEngine() {
+  FEngine.TickCounter = TickCounter;
+  FEngine.WallClock = WallClock;
+  FEngine.HttpLimits = HttpLimits;
+  FEngine.MaxTransfers = MaxTransfers;
+  FEngine.PageFetch = PageFetch;
+}
+
+void TMainForm::Button_StopClick(QObject*) { FEngine.Stop(); }
+
+void TMainForm::Button_ScanClick(QObject*) {
+  const QString TargetText = Edit_Target->text();
+  if (TargetText.isEmpty()) return;
+
+  // Whichever way the run ends, the session is released and the controls come back to idle.
+  struct TRunGuard {
+    TMainForm* Form;
+    ~TRunGuard() { Form->EndScan(); }
+  };
+  FScanning = true;
+  TRunGuard Guard{this};
+  ConfigureEngine();
+  const TScanKind& Kind = ScanKindOf(RadioGroup_Mode->ItemIndex());
+  Button_Scan->setEnabled(false);
+  Button_Stop->setEnabled(true);
+  Edit_Target->setEnabled(false);
+  // The panes are cleared before the engine writes the start line.
+  Memo_Progress->Clear();
+  Memo_Result->Clear();
+  FEngine.Begin(Kind);
+  QCoreApplication::processEvents();
+
+  // The window goes on handling its events while the scan waits for pages, as under a modal
+  // dialog; Start and the target box stay disabled meanwhile.
+  RunToEnd(FEngine.Run(TargetText, !RadioButton_TID->isChecked()), [this] {
+    StopFlag = 1;
+    FEngine.Abort();
+  });
+}
+
+void TMainForm::EndScan() {
+  FEngine.End();
+  Button_Scan->setEnabled(true);
+  Button_Stop->setEnabled(false);
+  Edit_Target->setEnabled(true);
+  PaintProgressNow();
+  Button_Scan->setFocus(Qt::OtherFocusReason);
+  FScanning = false;
+  // A close asked for during the scan is carried out now that the scan is over.
+  if (FCloseRequested) {
+    FCloseRequested = false;
+    close();
+  }
+}
+
+bool TMainForm::ResolveDomain(QString& TID, const QString& Domain) {
+  if (!FScanning) ConfigureEngine();
+  return FEngine.ResolveDomain(TID, Domain);
+}
+
+bool TMainForm::VerifyTarget(QString& OwnerName, const QString& TID) {
+  if (!FScanning) ConfigureEngine();
+  return FEngine.VerifyTarget(OwnerName, TID);
+}
+
+void TMainForm::ScanIntro(const QString& TID, int32_t ItemLimit) {
+  if (!FScanning) ConfigureEngine();
+  FEngine.ScanSection(ciIntro, TID, ItemLimit);
+}
+
+void TMainForm::ScanBoard(const QString& TID, int32_t ItemLimit) {
+  if (!FScanning) ConfigureEngine();
+  FEngine.ScanSection(ciBoard, TID, ItemLimit);
+}
+
+void TMainForm::ScanDiary(const QString& TID, int32_t ItemLimit) {
+  if (!FScanning) ConfigureEngine();
+  FEngine.ScanSection(ciDiary, TID, ItemLimit);
+}
+
+void TMainForm::ScanPhotoAlbum(const QString& TID, int32_t ItemLimit) {
+  if (!FScanning) ConfigureEngine();
+  FEngine.ScanSection(ciPhotoAlbum, TID, ItemLimit);
+}
+
+void TMainForm::InspectContent(const QString& ContentUpper, const QString& Description) {
+  if (!FScanning) ConfigureEngine();
+  FEngine.InspectContent(ContentUpper, Description);
+}
+
+void TMainForm::TPaneEvents::StatusLine(const QString& Text, const QDateTime& When) {
+  FForm.AppendLine(FForm.Memo_Progress, FForm.TimeStamp(When) + Text, QString());
+}
+
+void TMainForm::TPaneEvents::ResultLine(const QString& Text) {
+  FForm.AppendLog(FForm.Memo_Result, Text, false);
+}
+
+void TMainForm::TPaneEvents::Finding(const TScanFinding& Finding) {
+  FForm.AppendLine(FForm.Memo_Result,
+                   (Finding.Stamped ? FForm.TimeStamp(Finding.When) : QString()) + Finding.Line,
+                   Finding.Reason);
+}
+
+void TMainForm::TPaneEvents::PageUnreadable(const TUnreadablePage& Page) {
+  StatusLine(Page.Line, Page.When);
+}
+
+void TMainForm::TPaneEvents::Progress(int Value, int Maximum) {
+  if (FForm.ProgressBar_Scan->maximum() != Maximum) FForm.ProgressBar_Scan->setRange(0, Maximum);
+  FForm.SetProgressValue(Value);
+}
+
+void TMainForm::TPaneEvents::BatchBegins() { FForm.FPaintHeld = true; }
+
+void TMainForm::TPaneEvents::BatchEnds() {
+  FForm.FPaintHeld = false;
+  QCoreApplication::sendPostedEvents(&FForm, QEvent::UpdateRequest);
+}
+
+// The bar painted at every step cost more than the scan's own work (a paint at once for every
+// visible change); it takes every value, but is painted at most every BarPaintInterval.
+void TMainForm::SetProgressValue(int Value) {
+  const auto Now = std::chrono::steady_clock::now();
+  if (!FBarPaintDue.isActive() && Now - FBarPainted >= BarPaintInterval) {
+    FBarPainted = Now;
+    ProgressBar_Scan->setValue(Value);
+    return;
+  }
+  ProgressBar_Scan->setUpdatesEnabled(false);
+  ProgressBar_Scan->setValue(Value);
+  if (!FBarPaintDue.isActive())
+    FBarPaintDue.start(
+        std::chrono::ceil<std::chrono::milliseconds>(BarPaintInterval - (Now - FBarPainted)));
+}
+
+void TMainForm::PaintProgressNow() {
+  FBarPaintDue.stop();
+  if (ProgressBar_Scan->updatesEnabled()) return;
+  FBarPainted = std::chrono::steady_clock::now();
+  // Enabled again, the bar is painted at the next turn of the event loop with its last value.
+  ProgressBar_Scan->setUpdatesEnabled(true);
+}

@@ -1,0 +1,26 @@
+# Fails when a file of a part of the source includes a header of a part it must not depend on:
+# the scan runs without a window, so src/scan includes nothing of src/ui; src/net includes
+# neither; src/text depends on Qt Core alone.
+#   cmake -DSOURCE_DIR=<repository>/src -P IncludeCheck.cmake
+set(Forbidden_scan ui)
+set(Forbidden_net ui scan)
+set(Forbidden_text ui scan net)
+set(Failures "")
+foreach(Part scan net text)
+  file(GLOB Files "${SOURCE_DIR}/${Part}/*.cpp" "${SOURCE_DIR}/${Part}/*.h")
+  foreach(File ${Files})
+    file(STRINGS "${File}" Includes REGEX "^#include \"[^\"]+\"")
+    foreach(Line ${Includes})
+      string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" Header "${Line}")
+      foreach(Other ${Forbidden_${Part}})
+        if(EXISTS "${SOURCE_DIR}/${Other}/${Header}")
+          list(APPEND Failures "${File} includes ${Other}/${Header}")
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+endforeach()
+if(Failures)
+  list(JOIN Failures "\n" Message)
+  message(FATAL_ERROR "${Message}")
+endif()
