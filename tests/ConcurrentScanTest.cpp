@@ -13,24 +13,18 @@
 #include <thread>
 
 #include "ScanWindow.h"
+#include "ServicePaths.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-const QByteArray IntroList1 = "/pims/profile/i_profile_list.asp?tid=1&cpage=1";
-const QByteArray BoardList1 =
-    "/pims/board/general/board_list.asp?board_no=0&urlstr=visi&tid=1&cpage=1";
-const QByteArray DiaryList1 =
-    "/pims/diary5/mydiary/diary5_mydiary_list.asp?list_type=1&folder_no=0&tid=1&cpage=1";
+const QByteArray IntroList1 = IntroListPath("1", 1);
+const QByteArray BoardList1 = BoardListPath("1", 1);
+const QByteArray DiaryList1 = DiaryListPath("1", 1);
 
-QByteArray BoardView(int Seq) {
-  return "/pims/board/general/board_view.asp?seq=" + QByteArray::number(Seq);
-}
-QByteArray DiaryDay(const QByteArray& Day) {
-  return "/pims/diary5/mydiary/diary5_mydiary_itemview.asp?list_type=1&folder_no=0&toyearmonday=" +
-         Day + "&tid=1";
-}
+QByteArray BoardView(int Seq) { return BoardViewPath("seq=" + QByteArray::number(Seq)); }
+QByteArray DiaryDay(const QByteArray& Day) { return DiaryDayPath("1", Day); }
 
 const QByteArray IntroTracker =
     "<span class=\"num none02\">Hi</span><span class=\"num none02\">12.01</span>"
@@ -148,15 +142,11 @@ TEST_F(ConcurrentScanTest, OnePageAtATimeKeepsTheOrderOfTheSections) {
   Service.ServePage(BoardView(2), BoardPost(2));
   Start(QStringLiteral("1"));
 
-  EXPECT_EQ(Service.RequestTargets(),
-            QList<QByteArray>(
-                {VerifyPath + "1", IntroList1, "/pims/profile/i_profile_list.asp?tid=1&cpage=2",
-                 "/pims/main/pims_diary.asp?urlstr=diar&tid=1", DiaryList1, DiaryDay("20081202"),
-                 "/pims/diary5/mydiary/diary5_mydiary_list.asp?list_type=1&"
-                 "folder_no=0&tid=1&cpage=2",
-                 BoardList1, BoardView(1), BoardView(2),
-                 "/pims/board/general/board_list.asp?board_no=0&urlstr=visi&tid=1&"
-                 "cpage=2"}));
+  EXPECT_EQ(
+      Service.RequestTargets(),
+      QList<QByteArray>({VerifyPath + "1", IntroList1, IntroListPath("1", 2), DiaryMainPath("1"),
+                         DiaryList1, DiaryDay("20081202"), DiaryListPath("1", 2), BoardList1,
+                         BoardView(1), BoardView(2), BoardListPath("1", 2)}));
   EXPECT_EQ(Form.HighestTransfers(), 1);
 }
 
@@ -258,8 +248,8 @@ TEST_F(ConcurrentScanTest, EndedCrawlerGivesUpThePagesItWillNotRead) {
   Service.ServePage(DiaryList1, List + "</div>");
   EXPECT_TRUE(StartAndEndWithin(5s, QStringLiteral("1")));
   EXPECT_EQ(Findings().size(), 9);
-  EXPECT_EQ(ProgressUnstamped(),
-            QStringList({StartLine("간단"), TidConfirmed("1", "Kim"), DiaryStart, Completed}));
+  EXPECT_EQ(ProgressUnstamped(), QStringList({StartLine(SimpleKindName), TidConfirmed("1", "Kim"),
+                                              DiaryStart, Completed}));
   ExpectIdle();
 }
 
@@ -309,8 +299,7 @@ TEST_F(ConcurrentScanTest, LinesAreStampedWhenTheirEventHappened) {
 // Several at a time, the board asks for its next list page as soon as the one before has
 // arrived, ahead of that page's posts, but only when the posts cannot end the section first.
 TEST_F(ConcurrentScanTest, NextListPageIsAskedForEarlyWhenItIsSureToBeRead) {
-  const QByteArray BoardList2 =
-      "/pims/board/general/board_list.asp?board_no=0&urlstr=visi&tid=1&cpage=2";
+  const QByteArray BoardList2 = BoardListPath("1", 2);
   Tick({ciBoard});
   for (int Seq = 1; Seq <= 30; ++Seq) Service.ServePage(BoardView(Seq), BoardPost(Seq));
   Service.ServePage(BoardList1, BoardLinks(1, 3));

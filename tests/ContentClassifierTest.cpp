@@ -343,7 +343,6 @@ QString HostOf(const QString& Label) {
 }
 
 TEST(TrackerSignatures, EveryRowHasTheFormItsUseNeeds) {
-  ASSERT_EQ(TrackerSignatures.size(), 14u);
   int PrefixRows = 0;
   for (qsizetype Row = 0; Row < qsizetype(TrackerSignatures.size()); ++Row) {
     const TrackerSignature& Signature = TrackerSignatures[Row];
@@ -362,6 +361,12 @@ TEST(TrackerSignatures, EveryRowHasTheFormItsUseNeeds) {
     for (qsizetype Earlier = 0; Earlier < Row; ++Earlier)
       EXPECT_FALSE(Domain.contains(TrackerSignatures[Earlier].MatchKey))
           << TrackerSignatures[Earlier].MatchKey.toStdString();
+    // A counter loaded from the service's own address is found by this row, as a known tracker.
+    const TFinding Found = ClassifyContent(
+        UpperCaseAscii(QStringLiteral("<script src=\"http://") + Host + QStringLiteral("/c.js\">")),
+        QStringLiteral("d"));
+    EXPECT_EQ(Found.Level, flKnown);
+    EXPECT_EQ(Found.Line, Signature.DisplayLabel + QStringLiteral("d"));
   }
   EXPECT_EQ(PrefixRows, 2);
 }

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "ScanWindow.h"
+#include "ServicePaths.h"
 
 namespace {
 
@@ -66,8 +67,7 @@ class TCrawlerTest : public testing::Test, public TScanWindow {
 
   // The status pane of a scan of one section that ran to its end.
   QStringList CompletedStatus(const QString& SectionLine, TScanKindIndex Kind) const {
-    const QString KindName[] = {QStringLiteral("간단"), QStringLiteral("표준"),
-                                QStringLiteral("상세")};
+    const QString KindName[] = {SimpleKindName, StandardKindName, DetailedKindName};
     return Stamped({StartLine(KindName[Kind]), TidConfirmed(TID, QStringLiteral("Owner")),
                     SectionLine, Completed},
                    TimeStamp);
@@ -98,9 +98,7 @@ struct TSection {
 
 // The section's own fields, one item per number I: heading "Item<I>", stamp "S<I>".
 const TSection Sections[] = {
-    {"Intro", ciIntro, IntroStart,
-     [](int N) { return "/pims/profile/i_profile_list.asp?tid=12345&cpage=" + Number(N); },
-     "<table>\r\n",
+    {"Intro", ciIntro, IntroStart, [](int N) { return IntroListPath("12345", N); }, "<table>\r\n",
      [](int I) {
        return "  <span class=\"num none02\">Item" + Number(I) + "</span>\r\n" +
               "  <span class=\"num none02\">S" + Number(I) + "</span>\r\n" +
@@ -108,26 +106,16 @@ const TSection Sections[] = {
      },
      "  <td id=main_content></td>\r\n", nullptr, nullptr,
      [](int I) { return QStringLiteral("소개 - Item%1 (S%1)").arg(I); }},
-    {"Board", ciBoard, BoardStart,
-     [](int N) {
-       return "/pims/board/general/board_list.asp?board_no=0&urlstr=visi&tid=12345&cpage=" +
-              Number(N);
-     },
+    {"Board", ciBoard, BoardStart, [](int N) { return BoardListPath("12345", N); },
      "<table class=\"board-list\">\r\n",
      [](int I) { return "  <a href=\"board_view.asp?item_seq=" + Number(I) + "\">post</a>\r\n"; },
-     "  <a href=\"board_view.asp?",
-     [](int I) { return "/pims/board/general/board_view.asp?item_seq=" + Number(I); },
+     "  <a href=\"board_view.asp?", [](int I) { return BoardViewPath("item_seq=" + Number(I)); },
      [](int I) {
        return "<p class=\"board-title\">Item" + Number(I) + "</p>\r\n<p class=\"date-num\">S" +
               Number(I) + "</p>\r\n<div id='main_content'>x.src=" + Number(I) + "</div>\r\n";
      },
      [](int I) { return QStringLiteral("게시판 - Item%1 (S%1)").arg(I); }},
-    {"PhotoAlbum", ciPhotoAlbum, PhotoAlbumStart,
-     [](int N) {
-       return "/pims/board/image/imgbrd_list.asp?urlstr=phot&list_type=0&board_no=0&tid=12345"
-              "&cpage=" +
-              Number(N);
-     },
+    {"PhotoAlbum", ciPhotoAlbum, PhotoAlbumStart, [](int N) { return PhotoListPath("12345", N); },
      "<table>\r\n",
      [](int I) {
        return "  <td class=\"gray_b\" width=\"352\">Item" + Number(I) + "</td>\r\n" +
@@ -136,22 +124,13 @@ const TSection Sections[] = {
      },
      "  <input name=\"brd_content_count\">\r\n", nullptr, nullptr,
      [](int I) { return QStringLiteral("사진첩 - Item%1 (S%1)").arg(I); }},
-    {"Diary", ciDiary, DiaryStart,
-     [](int N) {
-       return "/pims/diary5/mydiary/diary5_mydiary_list.asp?list_type=1&folder_no=0&tid=12345"
-              "&cpage=" +
-              Number(N);
-     },
+    {"Diary", ciDiary, DiaryStart, [](int N) { return DiaryListPath("12345", N); },
      "<div class=\"diary-wrap\">\r\n",
      [](int I) {
        return "  <a href=\"v.asp?list_type=1&toyearmonday=Day" + Number(I) + "#e1\">day</a>\r\n";
      },
      "  <input name=\"brd_content_count\">\r\n",
-     [](int I) {
-       return "/pims/diary5/mydiary/diary5_mydiary_itemview.asp?list_type=1&folder_no=0"
-              "&toyearmonday=Day" +
-              Number(I) + "&tid=12345";
-     },
+     [](int I) { return DiaryDayPath("12345", "Day" + Number(I)); },
      [](int I) {
        return "<em class=\"now-date\">Item" + Number(I) + "</em>\r\n<span>MON</span> S" +
               Number(I) + " <br>\r\n<div id=main_content>x.src=" + Number(I) + "</div>\r\n";
@@ -285,9 +264,9 @@ INSTANTIATE_TEST_SUITE_P(Crawlers, TSectionTest, testing::ValuesIn(Sections),
 // ---------------------------------------------------------------------------------------------
 // Intro
 
-const QByteArray IntroList1 = "/pims/profile/i_profile_list.asp?tid=12345&cpage=1";
-const QByteArray IntroList2 = "/pims/profile/i_profile_list.asp?tid=12345&cpage=2";
-const QByteArray IntroList3 = "/pims/profile/i_profile_list.asp?tid=12345&cpage=3";
+const QByteArray IntroList1 = IntroListPath("12345", 1);
+const QByteArray IntroList2 = IntroListPath("12345", 2);
+const QByteArray IntroList3 = IntroListPath("12345", 3);
 
 // Heading and stamp keep their white space; the page after the last one with items ends it.
 TEST_F(TCrawlerTest, IntroReadsItsListPagesUntilOneLacksTheContentMarker) {
@@ -313,7 +292,7 @@ TEST_F(TCrawlerTest, CrawlerCalledOutsideAScanHasAClientForTheCall) {
 
   EXPECT_EQ(Findings().size(), 3);
   EXPECT_EQ(SectionTargets(), QList<QByteArray>({IntroList1, IntroList2, IntroList3}));
-  EXPECT_FALSE(Form.HasHttpClient());
+  EXPECT_FALSE(Form.HasSession());
 }
 
 TEST_F(TCrawlerTest, IntroWithoutItemsCostsTwoRequests) {
@@ -359,15 +338,11 @@ TEST_F(TCrawlerTest, IntroItemsAreWhatTheCursorFinds) {
 // ---------------------------------------------------------------------------------------------
 // Guest board
 
-const QByteArray BoardList1 =
-    "/pims/board/general/board_list.asp?board_no=0&urlstr=visi&tid=12345&cpage=1";
-const QByteArray BoardList2 =
-    "/pims/board/general/board_list.asp?board_no=0&urlstr=visi&tid=12345&cpage=2";
-const QByteArray BoardList3 =
-    "/pims/board/general/board_list.asp?board_no=0&urlstr=visi&tid=12345&cpage=3";
+const QByteArray BoardList1 = BoardListPath("12345", 1);
+const QByteArray BoardList2 = BoardListPath("12345", 2);
+const QByteArray BoardList3 = BoardListPath("12345", 3);
 QByteArray BoardView(int Seq) {
-  return "/pims/board/general/board_view.asp?board_no=0&amp;item_seq=" + Number(Seq) +
-         "&amp;tid=12345";
+  return BoardViewPath("board_no=0&amp;item_seq=" + Number(Seq) + "&amp;tid=12345");
 }
 
 // Links before the list table are not posts; a page without the table is searched from its
@@ -431,12 +406,9 @@ TEST_F(TCrawlerTest, BoardPostThatCannotBeFetchedDoesNotCount) {
 // ---------------------------------------------------------------------------------------------
 // Photo album
 
-const QByteArray PhotoMain = "/pims/main/pims_photo.asp?urlstr=phot&tid=12345";
-const QByteArray PhotoBoard = "/pims/board/image/imgbrd_list.asp?urlstr=phot&tid=12345&board_no=7";
-QByteArray PhotoList(int Page) {
-  return "/pims/board/image/imgbrd_list.asp?urlstr=phot&list_type=0&board_no=0&tid=12345&cpage=" +
-         Number(Page);
-}
+const QByteArray PhotoMain = PhotoMainPath("12345");
+const QByteArray PhotoBoard = PhotoBoardPath("12345", "7");
+QByteArray PhotoList(int Page) { return PhotoListPath("12345", Page); }
 QByteArray PhotoItem(const QByteArray& Heading, const QByteArray& ItemStamp) {
   return "<td class=\"gray_b\" width=\"352\">" + Heading +
          "</td>\r\n<font class=\"num\" color=\"#333333\">" + ItemStamp +
@@ -504,18 +476,10 @@ TEST_F(TCrawlerTest, PhotoAlbumStopDuringTheListPassKeepsTheFirstBoardsFindings)
 // ---------------------------------------------------------------------------------------------
 // Diary
 
-const QByteArray DiaryMain = "/pims/main/pims_diary.asp?urlstr=diar&tid=12345";
-const QByteArray DiaryFolder =
-    "/pims/diary5/mydiary/diary5_mydiary_itemview.asp?urlstr=diar&list_type=2&tid=12345"
-    "&folder_no=3";
-QByteArray DiaryList(int Page) {
-  return "/pims/diary5/mydiary/diary5_mydiary_list.asp?list_type=1&folder_no=0&tid=12345&cpage=" +
-         Number(Page);
-}
-QByteArray DiaryDay(const QByteArray& Day) {
-  return "/pims/diary5/mydiary/diary5_mydiary_itemview.asp?list_type=1&folder_no=0&toyearmonday=" +
-         Day + "&tid=12345";
-}
+const QByteArray DiaryMain = DiaryMainPath("12345");
+const QByteArray DiaryFolder = DiaryFolderPath("12345", "3");
+QByteArray DiaryList(int Page) { return DiaryListPath("12345", Page); }
+QByteArray DiaryDay(const QByteArray& Day) { return DiaryDayPath("12345", Day); }
 
 // Keys are the date and suffix, or the write time, or nothing. A day's view page is fetched
 // once, whether its entries were classified or all passed over, and not again for a link on a
@@ -598,8 +562,10 @@ TEST_F(TCrawlerTest, PageTextInThePanesIsCutToAReadableLength) {
   Scan(ciIntro, skStandard);
 
   const QString ShownName = QStringLiteral("Kim Lee ") + QString(55, u'n') + QChar(0x2026);
-  EXPECT_EQ(ShownName.size(), 64);
   EXPECT_EQ(ProgressLines()[1], TimeStamp + TidConfirmed(TID, ShownName));
+  // The pane shows as much of the name as a person reads at a glance, and no more.
+  EXPECT_EQ(ProgressLines()[1].size() - (TimeStamp + TidConfirmed(TID, QString())).size(),
+            ShownOwnerNameLength);
   EXPECT_EQ(Findings(), Likelies({QStringLiteral("소개 - ") + QString(255, u'h') + QChar(0x2026) +
                                   QStringLiteral(" (a b)")}));
   EXPECT_TRUE(Form.Memo_Result->Text().endsWith(LikelyUsesTracker(ShownName)));

@@ -10,12 +10,13 @@
 
 #include "ScanState.h"
 #include "ScanWindow.h"
+#include "ServicePaths.h"
 
 using namespace std::chrono_literals;
 
 namespace {
 
-const QByteArray IntroPath = "/pims/profile/i_profile_list.asp?tid=123&cpage=";
+const QByteArray IntroPath = IntroListPath("123", 1).chopped(1);
 
 QByteArray IntroPage(int Items) {
   QByteArray Page;

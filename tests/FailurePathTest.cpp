@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "ScanWindow.h"
+#include "ServicePaths.h"
 
 // How failures show in the window across the steps of a scan: a section that cannot start
 // leaves the next one to run, a post that cannot be fetched leaves no trace, and whichever
@@ -12,19 +13,12 @@
 namespace {
 
 const QByteArray VerifyTid1 = VerifyPath + "1";
-const QByteArray IntroList1 = "/pims/profile/i_profile_list.asp?tid=1&cpage=1";
-const QByteArray BoardList1 =
-    "/pims/board/general/board_list.asp?board_no=0&urlstr=visi&tid=1&cpage=1";
-const QByteArray DiaryList1 =
-    "/pims/diary5/mydiary/diary5_mydiary_list.asp?list_type=1&folder_no=0&tid=1&cpage=1";
+const QByteArray IntroList1 = IntroListPath("1", 1);
+const QByteArray BoardList1 = BoardListPath("1", 1);
+const QByteArray DiaryList1 = DiaryListPath("1", 1);
 
-QByteArray BoardView(const QByteArray& Query) {
-  return "/pims/board/general/board_view.asp?" + Query;
-}
-QByteArray DiaryDay(const QByteArray& Day) {
-  return "/pims/diary5/mydiary/diary5_mydiary_itemview.asp?list_type=1&folder_no=0&toyearmonday=" +
-         Day + "&tid=1";
-}
+QByteArray BoardView(const QByteArray& Query) { return BoardViewPath(Query); }
+QByteArray DiaryDay(const QByteArray& Day) { return DiaryDayPath("1", Day); }
 
 const QString Verified = TidConfirmed(QStringLiteral("1"), QStringLiteral("Kim"));
 
@@ -48,13 +42,9 @@ TEST(FailurePath, SectionWhoseFirstPageFailsWritesTheErrorAndTheNextSectionRuns)
                               PhotoAlbumStart, Failed, BoardStart, Failed, Completed})));
   EXPECT_EQ(Scan.Result(), NoFinding.join(QStringLiteral("\r\n")));
   // A section asks for nothing more once its first list page has failed.
-  EXPECT_EQ(
-      Scan.Service.RequestTargets(),
-      (QList<QByteArray>{VerifyTid1, IntroList1, "/pims/main/pims_diary.asp?urlstr=diar&tid=1",
-                         DiaryList1, "/pims/main/pims_photo.asp?urlstr=phot&tid=1",
-                         "/pims/board/image/imgbrd_list.asp?urlstr=phot&list_type=0&"
-                         "board_no=0&tid=1&cpage=1",
-                         BoardList1}));
+  EXPECT_EQ(Scan.Service.RequestTargets(),
+            (QList<QByteArray>{VerifyTid1, IntroList1, DiaryMainPath("1"), DiaryList1,
+                               PhotoMainPath("1"), PhotoListPath("1", 1), BoardList1}));
   Scan.ExpectIdle();
 }
 
@@ -106,7 +96,7 @@ struct TUnreadCase {
 
 void PrintTo(const TUnreadCase& Case, std::ostream* Out) { *Out << Case.Name; }
 
-const QByteArray IntroList2 = "/pims/profile/i_profile_list.asp?tid=1&cpage=2";
+const QByteArray IntroList2 = IntroListPath("1", 2);
 const QByteArray IntroPage =
     "<span class=\"num none02\">Hi</span><span class=\"num none02\">12.01</span>"
     "<td id=main_content>hello</td>";

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "ScanWindow.h"
+#include "ServicePaths.h"
 
 // Servers that stall, flood, lie or break off, each met by a whole scan through the window.
 // The fetch limits are lowered so that each case ends in seconds; the body limit stays the
@@ -15,7 +16,7 @@ namespace {
 using namespace std::chrono_literals;
 
 const QByteArray VerifyTid1 = VerifyPath + "1";
-const QByteArray IntroPage1 = "/pims/profile/i_profile_list.asp?tid=1&cpage=1";
+const QByteArray IntroPage1 = IntroListPath("1", 1);
 const QString Owner = QStringLiteral("Kim");
 const QString Verified = TidConfirmed(QStringLiteral("1"), Owner);
 
@@ -214,7 +215,7 @@ TEST_P(HostileServerTest, ScanWritesItsLinesAndEnds) {
   Scan.Start(QStringLiteral("1"));
 
   EXPECT_EQ(Scan.Progress(),
-            PaneText(Stamped(QStringList{StartLine(QStringLiteral("간단"))} + Case.Progress)));
+            PaneText(Stamped(QStringList{StartLine(SimpleKindName)} + Case.Progress)));
   EXPECT_EQ(Scan.Result(), Case.Result.join(QStringLiteral("\r\n")));
   EXPECT_EQ(Scan.Service.RequestCount(VerifyTid1), 1);
   EXPECT_TRUE(Elsewhere.Requests().empty());

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <functional>
 
+#include "ExpectedTexts.h"
 #include "QtPrinters.h"
 #include "Sizing.h"
 #include "Unit1.h"
@@ -135,7 +136,7 @@ TEST(MainFormTest, WindowSettingsAndDefaults) {
   EXPECT_EQ(Form.font().weight(), QFont::Normal);
 
   ASSERT_EQ(Form.RadioGroup_Mode->Count(), 3);
-  const QStringList Kinds = {"간단", "표준", "상세"};
+  const QStringList Kinds = {SimpleKindName, StandardKindName, DetailedKindName};
   for (int I = 0; I < 3; ++I) EXPECT_EQ(Form.RadioGroup_Mode->Item(I)->text(), Kinds[I]);
   EXPECT_EQ(Form.RadioGroup_Mode->ItemIndex(), 1);
 
@@ -166,7 +167,7 @@ TEST(MainFormTest, WindowSettingsAndDefaults) {
     EXPECT_EQ(Memo->Text(), "");
   }
   EXPECT_FALSE(Form.IsScanning());
-  EXPECT_FALSE(Form.HasHttpClient());
+  EXPECT_FALSE(Form.HasSession());
   // Empty at rest, and never the "busy" look of a bar without a range.
   EXPECT_EQ(Form.ProgressBar_Scan->value(), 0);
   EXPECT_GT(Form.ProgressBar_Scan->maximum(), 0);

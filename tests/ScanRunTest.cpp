@@ -6,6 +6,7 @@
 
 #include "ScanState.h"
 #include "ScanWindow.h"
+#include "ServicePaths.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ namespace {
 const QByteArray FlashPreviewPage =
     OwnerPage + "<a id=\"PreViewWindow\" href=\"#\"><embed src=\"a.swf\"></a>";
 
-const QByteArray IntroPath = "/pims/profile/i_profile_list.asp?tid=123&cpage=";
+const QByteArray IntroPath = IntroListPath("123", 1).chopped(1);
 
 // An intro list page of Items entries, each with Content.
 QByteArray IntroPage(int Items, const QByteArray& Content) {
@@ -101,10 +102,8 @@ TEST_F(ScanRunTest, TargetOfBlanksIsHandedOnEmpty) {
 }
 
 TEST_F(ScanRunTest, ScanKindNamedInTheStartLine) {
-  const std::pair<int, QString> Kinds[] = {{0, QStringLiteral("간단")},
-                                           {1, QStringLiteral("표준")},
-                                           {2, QStringLiteral("상세")},
-                                           {-1, QStringLiteral("상세")}};
+  const std::pair<int, QString> Kinds[] = {
+      {0, SimpleKindName}, {1, StandardKindName}, {2, DetailedKindName}, {-1, DetailedKindName}};
   for (const auto& [Index, Name] : Kinds) {
     Form.RadioGroup_Mode->SetItemIndex(Index);
     Start(QStringLiteral("123"));
@@ -281,7 +280,7 @@ TEST_F(ScanRunTest, ControlsWhileRunning) {
             Form.RadioButton_TID->isEnabled(),
             Form.RadioButton_Domain->isEnabled(),
             Form.CheckListBox_Options->isEnabled(),
-            Form.HasHttpClient(),
+            Form.HasSession(),
             Form.IsScanning(),
             Form.Memo_Progress->Text(),
             Form.Memo_Result->Text()};

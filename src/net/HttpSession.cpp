@@ -135,16 +135,27 @@ struct THttpSession::TImpl {
     ArmIdleTimer();
   }
 
-  // Takes a running transfer out of libcurl's hands.
+  // Takes a running transfer out of libcurl's hands. libcurl refuses only a handle it does not
+  // hold, or a call from inside its own callbacks, which this session never makes: there is
+  // nothing to undo, and the handle's cleanup would detach it all the same.
   TRequestPtr Remove(CURL* Handle) {
     TRequestPtr Request = Transfers.take(Handle);
-    curl_multi_remove_handle(Multi, Handle);
+    const CURLMcode Removed = curl_multi_remove_handle(Multi, Handle);
+    Q_ASSERT(Removed == CURLM_OK);
     return Request;
   }
 
   void Act(curl_socket_t Socket, int Events) {
     int Left = 0;
-    curl_multi_socket_action(Multi, Socket, Events, &Left);
+    if (curl_multi_socket_action(Multi, Socket, Events, &Left) != CURLM_OK) {
+      // libcurl could not drive its transfers (out of memory, say): none of them is answered.
+      std::vector<CURL*> Running;
+      for (auto It = Transfers.cbegin(); It != Transfers.cend(); ++It) Running.push_back(It.key());
+      for (CURL* Handle : Running) {
+        TRequestPtr Request = Remove(Handle);
+        Complete(Request, Request->Transfer->Unfinished(THttpResult::NoAnswer));
+      }
+    }
     int Queued = 0;
     while (CURLMsg* Message = curl_multi_info_read(Multi, &Queued)) {
       if (Message->msg != CURLMSG_DONE) continue;

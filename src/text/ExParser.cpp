@@ -9,8 +9,10 @@ constexpr size_t RememberedSearches = 16;
 }  // namespace
 
 // The window is a stretch of Source rather than a copy, so reading a page item by item costs
-// time in proportion to the page, not to items times page. Only the low 32 bits of the
-// position and the length take part, as in the cursor's original 32-bit string arithmetic.
+// time in proportion to the page, not to items times page. The window is cut with 32-bit
+// arithmetic: only the low 32 bits of the position and the length serve as index and count,
+// so that a position or length beyond 2^31 - 1 (which no text reaches) cuts the same window
+// whatever wider value a caller leaves there.
 TExParser::TStretch TExParser::Window(qint64 WindowLength) const {
   const qint64 Length = WindowLength > 0 ? WindowLength : MaxLength;
   qint64 Start = static_cast<qint32>(Position);

@@ -104,8 +104,8 @@ class TMainForm : public QWidget {
   int32_t UnreadablePages() const { return FEngine.UnreadablePages(); }
 
   bool IsScanning() const { return FScanning; }
-  // Whether the scan's HTTP session exists; it does only while a scan runs.
-  bool HasHttpClient() const { return FEngine.HasSession(); }
+  // Whether the scan's session exists; it does only while a scan runs.
+  bool HasSession() const { return FEngine.HasSession(); }
   // The most transfers the last scan had under way at once.
   int HighestTransfers() const { return FEngine.HighestTransfers(); }
   // Whether the check item is ticked now.

@@ -28,7 +28,12 @@ inline QString PaneText(const QStringList& Lines) { return Lines.join(QStringLit
 
 // -- The status pane ---------------------------------------------------------------------------
 
-inline QString StartLine(const QString& KindName = QStringLiteral("표준")) {
+// The scan kinds' names, as the window's items and the start line give them.
+inline const QString SimpleKindName = QStringLiteral("간단");
+inline const QString StandardKindName = QStringLiteral("표준");
+inline const QString DetailedKindName = QStringLiteral("상세");
+
+inline QString StartLine(const QString& KindName = StandardKindName) {
   return QStringLiteral("검사 시작 - ") + KindName;
 }
 inline QString TidConfirmed(const QString& TID, const QString& OwnerName) {

@@ -82,5 +82,5 @@ void TScanWindow::ExpectIdle() const {
   EXPECT_TRUE(Form.Button_Scan->isEnabled());
   EXPECT_FALSE(Form.Button_Stop->isEnabled());
   EXPECT_TRUE(Form.Edit_Target->isEnabled());
-  EXPECT_FALSE(Form.HasHttpClient());
+  EXPECT_FALSE(Form.HasSession());
 }

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QByteArray>
+
+// The service's pages as the crawlers ask for them (path and query, as a loopback service sees
+// them), so that a test names a page rather than spelling its address.
+
+inline QByteArray IntroListPath(const QByteArray& TID, int Page) {
+  return "/pims/profile/i_profile_list.asp?tid=" + TID + "&cpage=" + QByteArray::number(Page);
+}
+
+inline QByteArray BoardListPath(const QByteArray& TID, int Page) {
+  return "/pims/board/general/board_list.asp?board_no=0&urlstr=visi&tid=" + TID +
+         "&cpage=" + QByteArray::number(Page);
+}
+
+// A post's view page: the query is the one its link on a list page carries.
+inline QByteArray BoardViewPath(const QByteArray& Query) {
+  return "/pims/board/general/board_view.asp?" + Query;
+}
+
+inline QByteArray DiaryMainPath(const QByteArray& TID) {
+  return "/pims/main/pims_diary.asp?urlstr=diar&tid=" + TID;
+}
+
+inline QByteArray DiaryListPath(const QByteArray& TID, int Page) {
+  return "/pims/diary5/mydiary/diary5_mydiary_list.asp?list_type=1&folder_no=0&tid=" + TID +
+         "&cpage=" + QByteArray::number(Page);
+}
+
+inline QByteArray DiaryFolderPath(const QByteArray& TID, const QByteArray& Folder) {
+  return "/pims/diary5/mydiary/diary5_mydiary_itemview.asp?urlstr=diar&list_type=2&tid=" + TID +
+         "&folder_no=" + Folder;
+}
+
+inline QByteArray DiaryDayPath(const QByteArray& TID, const QByteArray& Day) {
+  return "/pims/diary5/mydiary/diary5_mydiary_itemview.asp?list_type=1&folder_no=0&toyearmonday=" +
+         Day + "&tid=" + TID;
+}
+
+inline QByteArray PhotoMainPath(const QByteArray& TID) {
+  return "/pims/main/pims_photo.asp?urlstr=phot&tid=" + TID;
+}
+
+inline QByteArray PhotoListPath(const QByteArray& TID, int Page) {
+  return "/pims/board/image/imgbrd_list.asp?urlstr=phot&list_type=0&board_no=0&tid=" + TID +
+         "&cpage=" + QByteArray::number(Page);
+}
+
+inline QByteArray PhotoBoardPath(const QByteArray& TID, const QByteArray& Board) {
+  return "/pims/board/image/imgbrd_list.asp?urlstr=phot&tid=" + TID + "&board_no=" + Board;
+}
