@@ -264,8 +264,7 @@ QCoro::Task<> TScanEngine::RunSection(const TSectionKind& Kind, TSectionCrawl& S
 }
 
 void TScanEngine::ScanSection(TCheckItem Item, const QString& TID, int32_t ItemLimit) {
-  const TSessionForCall Session(*this);
   TSectionOutput Output(true);
   TSectionCrawl Section(*this, Output, Item, ItemLimit, ++FRun.LastGroup);
-  RunToEnd(RunSection(SectionOf(Item), Section, TID), [this] { FHttp->AbortAll(); });
+  RunOnItsOwn([&] { return RunSection(SectionOf(Item), Section, TID); });
 }

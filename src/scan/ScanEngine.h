@@ -14,6 +14,7 @@
 #include "FetchPage.h"
 #include "HttpClient.h"
 #include "HttpSession.h"
+#include "RunToEnd.h"
 #include "ScanChoices.h"
 #include "ScanEvents.h"
 #include "ServiceHosts.h"
@@ -112,6 +113,13 @@ class TScanEngine : public QObject {
   QCoro::Task<> CrawlDiary(TSectionCrawl& Section, QString TID);
   QCoro::Task<> CrawlPhotoAlbum(TSectionCrawl& Section, QString TID);
   QCoro::Task<TPageResult> Fetch(QString Url, TQueuePlace Place = {});
+  QCoro::Task<TPageResult> FetchTargetPage(QString Url);
+  // Runs the task MakeTask makes to its end with a session for the call (outside a scan).
+  template <typename TMake>
+  auto RunOnItsOwn(TMake MakeTask) {
+    const TSessionForCall Session(*this);
+    return RunToEnd(MakeTask(), [this] { FHttp->AbortAll(); });
+  }
   QString MiniHomeUrl(const QString& PathAndQuery) const;
 
   // Counts a finding, raises the threat level and reports it.

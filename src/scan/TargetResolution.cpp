@@ -26,9 +26,19 @@ QString ServerFailureLine(const TPageResult& Page) {
 
 }  // namespace
 
+QCoro::Task<TPageResult> TScanEngine::FetchTargetPage(QString Url) {
+  // Once the scan is given up, its target's pages are not asked for either.
+  if (FRun.Aborted) {
+    TPageResult Aborted;
+    Aborted.Outcome = THttpResult::Aborted;
+    co_return Aborted;
+  }
+  TPageResult Page = co_await Fetch(std::move(Url));
+  co_return Page;
+}
+
 bool TScanEngine::ResolveDomain(QString& TID, const QString& Domain) {
-  const TSessionForCall Session(*this);
-  const TResolved Resolved = RunToEnd(ResolveDomainTask(Domain), [this] { FHttp->AbortAll(); });
+  const TResolved Resolved = RunOnItsOwn([&] { return ResolveDomainTask(Domain); });
   if (!Resolved.TID) return false;
   TID = *Resolved.TID;
   return true;
@@ -37,13 +47,9 @@ bool TScanEngine::ResolveDomain(QString& TID, const QString& Domain) {
 QCoro::Task<TScanEngine::TResolved> TScanEngine::ResolveDomainTask(QString Domain) {
   TResolved Resolved;
   Resolved.FailureLine = QStringLiteral("검사 취소 - 올바르지 않은 도메인");
-  if (FRun.Aborted) {
-    Resolved.Aborted = true;
-    co_return Resolved;
-  }
   // The domain goes into the path as the user typed it.
-  TPageResult Fetched =
-      co_await Fetch(QStringLiteral("http://") + FHosts.MainSite + QStringLiteral("/") + Domain);
+  TPageResult Fetched = co_await FetchTargetPage(QStringLiteral("http://") + FHosts.MainSite +
+                                                 QStringLiteral("/") + Domain);
   if (Fetched.Outcome == THttpResult::Aborted) {
     Resolved.Aborted = true;
     co_return Resolved;
@@ -62,8 +68,7 @@ QCoro::Task<TScanEngine::TResolved> TScanEngine::ResolveDomainTask(QString Domai
 }
 
 bool TScanEngine::VerifyTarget(QString& OwnerName, const QString& TID) {
-  const TSessionForCall Session(*this);
-  const TVerified Verified = RunToEnd(VerifyTargetTask(TID), [this] { FHttp->AbortAll(); });
+  const TVerified Verified = RunOnItsOwn([&] { return VerifyTargetTask(TID); });
   if (!Verified.OwnerName) return false;
   OwnerName = *Verified.OwnerName;
   return true;
@@ -71,12 +76,8 @@ bool TScanEngine::VerifyTarget(QString& OwnerName, const QString& TID) {
 
 QCoro::Task<TScanEngine::TVerified> TScanEngine::VerifyTargetTask(QString TID) {
   TVerified Verified;
-  if (FRun.Aborted) {
-    Verified.Aborted = true;
-    co_return Verified;
-  }
   const QString Url = MiniHomeUrl(QStringLiteral("/pims/main/pims_main4.asp?urlstr=&tid=") + TID);
-  TPageResult Fetched = co_await Fetch(Url);
+  TPageResult Fetched = co_await FetchTargetPage(Url);
   if (Fetched.Outcome == THttpResult::Aborted) {
     Verified.Aborted = true;
     co_return Verified;

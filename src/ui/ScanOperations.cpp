@@ -70,23 +70,21 @@ bool TMainForm::VerifyTarget(QString& OwnerName, const QString& TID) {
 }
 
 void TMainForm::ScanIntro(const QString& TID, int32_t ItemLimit) {
-  if (!FScanning) ConfigureEngine();
-  FEngine.ScanSection(ciIntro, TID, ItemLimit);
+  ScanSectionAlone(ciIntro, TID, ItemLimit);
 }
-
 void TMainForm::ScanBoard(const QString& TID, int32_t ItemLimit) {
-  if (!FScanning) ConfigureEngine();
-  FEngine.ScanSection(ciBoard, TID, ItemLimit);
+  ScanSectionAlone(ciBoard, TID, ItemLimit);
 }
-
 void TMainForm::ScanDiary(const QString& TID, int32_t ItemLimit) {
-  if (!FScanning) ConfigureEngine();
-  FEngine.ScanSection(ciDiary, TID, ItemLimit);
+  ScanSectionAlone(ciDiary, TID, ItemLimit);
+}
+void TMainForm::ScanPhotoAlbum(const QString& TID, int32_t ItemLimit) {
+  ScanSectionAlone(ciPhotoAlbum, TID, ItemLimit);
 }
 
-void TMainForm::ScanPhotoAlbum(const QString& TID, int32_t ItemLimit) {
+void TMainForm::ScanSectionAlone(TCheckItem Section, const QString& TID, int32_t ItemLimit) {
   if (!FScanning) ConfigureEngine();
-  FEngine.ScanSection(ciPhotoAlbum, TID, ItemLimit);
+  FEngine.ScanSection(Section, TID, ItemLimit);
 }
 
 void TMainForm::InspectContent(const QString& ContentUpper, const QString& Description) {

@@ -451,4 +451,3 @@ void TMainForm::WMSizing(tagMSG& Message, qintptr* Result) {
   *Result = 1;
 }
 #endif
-

@@ -142,6 +142,7 @@ class TMainForm : public QWidget {
   void EndScan();
   // The engine's settings from the window's, before each of its operations.
   void ConfigureEngine();
+  void ScanSectionAlone(TCheckItem Section, const QString& TID, int32_t ItemLimit);
 
   // The progress bar takes every value the engine reports, but is painted at most every
   // BarPaintInterval and at the end.
