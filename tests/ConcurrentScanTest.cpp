@@ -231,19 +231,20 @@ TEST_F(ConcurrentScanTest, SectionTickedAgainBeforeItsTurnRunsWhole) {
   ExpectIdle();
 }
 
-// A diary that has read its last item gives up the day pages still on their way.
+// A diary that has read its last item gives up the day pages still on their way: the first day
+// holds all nine entries the simple kind reads, and every day asked for after it stalls.
 TEST_F(ConcurrentScanTest, EndedCrawlerGivesUpThePagesItWillNotRead) {
   Tick({ciDiary});
   Form.RadioGroup_Mode->SetItemIndex(skSimple);
   QByteArray List = "<div class=\"diary-wrap\">";
+  QByteArray FirstDay;
+  for (int Entry = 1; Entry <= 9; ++Entry)
+    FirstDay += "<em class=\"now-date\">20081201</em><span>X</span> E" + QByteArray::number(Entry) +
+                " <br><div id=main_content>STATCOUNTER.COM</div>\r\n";
   for (int Day = 1; Day <= 14; ++Day) {
     const QByteArray Date = "200812" + QByteArray::number(Day).rightJustified(2, '0');
     List += "<a href=\"x.asp?list_type=1&toyearmonday=" + Date + "#e\">d</a>";
-    Service.Serve(DiaryDay(Date),
-                  Day <= 9 ? TCannedAnswer::Page("<em class=\"now-date\">" + Date +
-                                                 "</em><span>X</span><div id=main_content>"
-                                                 "STATCOUNTER.COM</div>")
-                           : Stalled);
+    Service.Serve(DiaryDay(Date), Day == 1 ? TCannedAnswer::Page(FirstDay) : Stalled);
   }
   Service.ServePage(DiaryList1, List + "</div>");
   EXPECT_TRUE(StartAndEndWithin(5s, QStringLiteral("1")));
