@@ -27,7 +27,9 @@
 
 #include "LoopbackService.h"
 #include "QtPrinters.h"
+#include "SampleScans.h"
 #include "SampleSite.h"
+#include "ScanOptions.h"
 
 namespace {
 
@@ -136,28 +138,6 @@ class ScanProgramTest : public testing::Test {
 
 // ---- The window's scans, through the program ----
 
-struct TScanCase {
-  const char* Name;  // of the window's panes, data/e2e/<Name>.txt
-  const char* Target;
-  bool ByDomain;
-  const char* Kind;
-};
-
-const TScanCase ScanCases[] = {
-    {"NothingToFind", "31415926", false, "standard"},
-    {"TrackerInDiary", "27182818", false, "standard"},
-    {"HiddenOnBoard", "16180339", false, "standard"},
-    {"AccessBlocked", "14142135", false, "standard"},
-    {"ManyPostsSimple", "17320508", false, "simple"},
-    {"ManyPostsStandard", "17320508", false, "standard"},
-    {"ManyPostsDetailed", "17320508", false, "detailed"},
-    {"ByDomain", "haneul", true, "standard"},
-    {"UnknownTid", "99999999", false, "standard"},
-    {"UnknownDomain", "nobody", true, "standard"},
-    {"UnreadablePost", "22360679", false, "standard"},
-    {"SameWriteTime", "69314718", false, "standard"},
-};
-
 QString ReadExpected(const char* Name) {
   QFile File(QStringLiteral(SENTAVI_TEST_DATA "/e2e/%1.txt").arg(QLatin1StringView(Name)));
   if (!File.open(QIODevice::ReadOnly)) return QStringLiteral("(missing: %1)").arg(File.fileName());
@@ -248,7 +228,8 @@ void ExpectReportOfPanes(const QJsonObject& Report, const TPanes& Panes) {
 enum TFormat { Text, Jsonl };
 
 class ScanProgramPanes : public ScanProgramTest,
-                         public testing::WithParamInterface<std::tuple<TScanCase, TFormat, int>> {};
+                         public testing::WithParamInterface<std::tuple<TSampleScan, TFormat, int>> {
+};
 
 // The program's report of each of the window's scans: the text report is the header line and
 // the window's panes, byte for byte but for the clocks' readings; the jsonl report is valid by
@@ -260,7 +241,7 @@ TEST_P(ScanProgramPanes, ReportWhatTheWindowShows) {
     return TDelivery{.Delay = 1ms * (Request.Target.size() % 5), .Pieces = 3, .Over = 3ms};
   });
   QStringList Arguments = {QStringLiteral("--kind"),
-                           QLatin1StringView(Case.Kind),
+                           KindOptionName(ScanKinds[Case.Kind]),
                            QStringLiteral("--transfers"),
                            QString::number(Transfers),
                            QStringLiteral("--format"),
@@ -290,7 +271,7 @@ TEST_P(ScanProgramPanes, ReportWhatTheWindowShows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SampleSite, ScanProgramPanes,
-                         testing::Combine(testing::ValuesIn(ScanCases),
+                         testing::Combine(testing::ValuesIn(SampleScans),
                                           testing::Values(Text, Jsonl), testing::Values(1, 6)),
                          [](const testing::TestParamInfo<ScanProgramPanes::ParamType>& Info) {
                            return std::string(std::get<0>(Info.param).Name) +
