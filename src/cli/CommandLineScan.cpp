@@ -38,6 +38,14 @@ int TCommandLineScan::Run(const std::vector<TTarget>& Targets) {
   FProgress = {};
   FProgress.Total = static_cast<int>(Targets.size());
   if (FProgressLine.Shown()) FRedraw.start();
+  // However the run ends, the progress line is gone and the terminal free for what follows.
+  struct TDrawnUntilEnd {
+    TCommandLineScan& Run;
+    ~TDrawnUntilEnd() {
+      Run.FRedraw.stop();
+      Run.FProgressLine.Clear();
+    }
+  } DrawnUntilEnd{*this};
   bool AnySent = false;
   for (const TTarget& Target : Targets) {
     if (FInterrupted) break;
@@ -62,8 +70,6 @@ int TCommandLineScan::Run(const std::vector<TTarget>& Targets) {
     Highest = std::max(Highest, ExitStatusOf(Report.End));
     ++FProgress.Done;
   }
-  FRedraw.stop();
-  FProgressLine.Clear();
   return FInterrupted ? static_cast<int>(esInterrupted) : Highest;
 }
 
