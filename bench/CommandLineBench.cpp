@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "BenchSite.h"
 #include "CommandLineScan.h"
 #include "LoopbackService.h"
 #include "MemoryProbe.h"
@@ -50,11 +51,9 @@ double MicrosecondsSince(TClock::time_point Begin) {
 // of one target; its time is the median over runs of each member alone, after a first round
 // that sets up what every scan reuses.
 void CommandLineList(benchmark::State& State) {
-  const TSampleSite Site;
   TLoopbackService Service;
-  Service.SetHandler([&Site](const TRecordedRequest& Request) -> std::optional<TCannedAnswer> {
-    return Site.Answer(Request.Target);
-  });
+  // The whole sample site, every member on it.
+  ServeSite(Service, LargeMember());
   for (auto _ : State) {
     QProcess Probe;
     Probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -89,11 +88,9 @@ double Highest(const std::vector<double>& Values) {
 // window's files were written with: the panes must be the window's, byte for byte, stamps and
 // elapsed time included. Counts the files they differ from.
 void CommandLineTextReports(benchmark::State& State) {
-  const TSampleSite Site;
   TLoopbackService Service;
-  Service.SetHandler([&Site](const TRecordedRequest& Request) -> std::optional<TCannedAnswer> {
-    return Site.Answer(Request.Target);
-  });
+  // The whole sample site, every member on it.
+  ServeSite(Service, LargeMember());
   QTemporaryDir Folder;
   int Differing = 0;
   for (auto _ : State) {
