@@ -57,6 +57,8 @@ int TCommandLineScan::Run(const std::vector<TTarget>& Targets) {
     }
     AnySent = AnySent || GoesOut;
     FProgress.Target = Target.Text;
+    FPagesArrived = 0;
+    FTargetBegun = false;
     Redraw(true);
     const TScanReport Report = Scan(Target);
     FProgressLine.Clear();
@@ -79,7 +81,6 @@ TScanReport TCommandLineScan::Scan(const TTarget& Target) {
   Report.Kind = FOptions.Kind;
   Report.Items = FOptions.Items;
   Report.Start = FEngine.WallClock.Now();
-  FPagesArrived = 0;
   if (const QString Refused = TargetProblem(Target); !Refused.isEmpty()) {
     Report.Status.AddLine(TimeStamp(FEngine.WallClock, Report.Start) + Refused);
     Report.End.Kind = TScanEnd::Cancelled;
@@ -90,6 +91,7 @@ TScanReport TCommandLineScan::Scan(const TTarget& Target) {
   FEngine.MaxTransfers = FOptions.Transfers;
   FEngine.IsItemChecked = [Items = FOptions.Items](TCheckItem Item) { return Items[Item]; };
   FEngine.Begin(*FOptions.Kind);
+  FTargetBegun = true;
   // As the window does between its start line and the first request: a Ctrl+C handled here
   // still lets the target be verified.
   QCoreApplication::processEvents();
@@ -119,6 +121,7 @@ void TCommandLineScan::Pause() {
 void TCommandLineScan::Redraw(bool Now) {
   if (!FProgressLine.Shown()) return;
   FProgress.Pages = FPagesArrived;
-  FProgress.Items = FEngine.Scanning() ? FEngine.ItemsExamined() : 0;
+  // Until its scan begins, the engine's count is the target before's.
+  FProgress.Items = FTargetBegun ? FEngine.ItemsExamined() : 0;
   FProgressLine.Show(FProgress, Now);
 }

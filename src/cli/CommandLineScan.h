@@ -59,5 +59,6 @@ class TCommandLineScan : public QObject {
   QTimer FRedraw;
   TRunProgress FProgress;
   int FPagesArrived = 0;
+  bool FTargetBegun = false;  // the target on the progress line has begun its scan
   QString FError;
 };
