@@ -15,7 +15,7 @@ cd "$(dirname "$0")"
 PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-translations-l10n qcoro-qt6-dev
   libcurl4-openssl-dev libgtest-dev fonts-dejavu-core fonts-dejavu-extra fonts-nanum xvfb xauth
   desktop-file-utils dpkg-dev lintian openbox x11-utils xdotool xclip imagemagick libbenchmark-dev
-  clang-format g++-mingw-w64-x86-64-posix)
+  clang-format g++-mingw-w64-x86-64-posix python3-jsonschema)
 
 ensure_packages() {
   local missing=()
@@ -100,7 +100,7 @@ case "${1:-}" in
   run)
     ensure_packages
     # Only what runs here; the tests are built by the test command.
-    build build -- sentavi sentavi-demo sentavi-sample-service
+    build build -- sentavi sentavi-demo sentavi-sample-service sentavi-scan
     if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
       echo "No display to open the window on. Run it under a virtual one:" >&2
       echo "  xvfb-run -a ./dev.sh run" >&2
@@ -124,6 +124,8 @@ case "${1:-}" in
       exit 1
     fi
     sed '/^ready$/q' "$log" | grep -vx ready
+    echo "The same scan from the command line, in a second terminal while the window is open:"
+    echo "  build/src/cli/sentavi-scan --main-site 127.0.0.1:$port --minihome 127.0.0.1:$port 27182818"
     echo "Requests are logged to $log. Close the window to stop the sample service."
     build/tools/sentavi-demo --port "$port"
     ;;

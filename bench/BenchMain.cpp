@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandLineBench.h"
 #include "Goals.h"
 #include "MemoryProbe.h"
 #include "StartUp.h"
@@ -36,6 +37,8 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == MemoryProbeOption) {
     return RunMemoryProbe(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
   }
+  if (argc == 3 && std::string(argv[1]) == CommandLineProbeOption)
+    return RunCommandLineProbe(QString::fromLocal8Bit(argv[2]));
 
   // Medians over repetitions, the repetitions of all benchmarks interleaved, so that a busy
   // spell of the machine falls on both sides of a ratio alike.

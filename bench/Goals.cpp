@@ -127,6 +127,12 @@ const TLimitGoal Limits[] = {
      false},
     {"stalled verification: Stop to idle controls", "StalledVerificationStop", "stop_ms", 100,
      "%.0f ms", false},
+    {"sentavi-scan: RSS, 1,000th scan over 10th", "CommandLineList", "rss_growth_mb", 5, "%.2f MB",
+     true},
+    {"sentavi-scan: per scan of 1,000 / single scan", "CommandLineList", "ratio", 1.2, "%.2fx",
+     false},
+    {"sentavi-scan: text reports unlike the panes", "CommandLineTextReports", "differing", 0,
+     "%.0f", true},
 };
 
 }  // namespace

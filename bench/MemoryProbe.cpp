@@ -16,17 +16,20 @@
 #include "LoopbackService.h"
 #include "Unit1.h"
 
-namespace {
-
-// Peak resident set size of this process so far, in KiB, as the kernel keeps it; 0 if unknown.
-long PeakResidentKiB() {
+long ProcessStatusKiB(const char* Field) {
   QFile Status(QStringLiteral("/proc/self/status"));
   if (!Status.open(QIODevice::ReadOnly)) return 0;
+  const QByteArray Name = QByteArray(Field) + ':';
   for (const QByteArray& Line : Status.readAll().split('\n')) {
-    if (Line.startsWith("VmHWM:")) return Line.mid(6).trimmed().split(' ').value(0).toLong();
+    if (Line.startsWith(Name)) return Line.mid(Name.size()).trimmed().split(' ').value(0).toLong();
   }
   return 0;
 }
+
+namespace {
+
+// Peak resident set size of this process so far, in KiB, as the kernel keeps it; 0 if unknown.
+long PeakResidentKiB() { return ProcessStatusKiB("VmHWM"); }
 
 constexpr int ProbeRuns = 3;
 

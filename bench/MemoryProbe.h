@@ -4,6 +4,9 @@
 
 #include "Goals.h"
 
+// A figure of /proc/self/status in KiB ("VmRSS", "VmHWM"); 0 if unknown.
+long ProcessStatusKiB(const char* Field);
+
 // The option that makes this program the probe: a window that idles, then scans.
 inline constexpr const char* MemoryProbeOption = "--memory-probe";
 

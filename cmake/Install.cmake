@@ -2,6 +2,12 @@
 include(GNUInstallDirs)
 
 install(TARGETS sentavi RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The command-line scanner, where it is built (POSIX), with the JSON Schema of its reports.
+if(TARGET sentavi-scan)
+  install(TARGETS sentavi-scan RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES "${PROJECT_SOURCE_DIR}/src/cli/scan-report.schema.json"
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/sentavi)
+endif()
 
 if(UNIX AND NOT APPLE)
   install(FILES "${PROJECT_SOURCE_DIR}/packaging/sentavi.desktop"
@@ -18,19 +24,29 @@ if(UNIX AND NOT APPLE)
   install(FILES "${PROJECT_SOURCE_DIR}/packaging/debian/copyright" DESTINATION ${SENTAVI_DOC_DIR})
   configure_file("${PROJECT_SOURCE_DIR}/packaging/debian/changelog.in"
     "${CMAKE_BINARY_DIR}/packaging/changelog" @ONLY)
-  configure_file("${PROJECT_SOURCE_DIR}/packaging/sentavi.1" "${CMAKE_BINARY_DIR}/packaging/sentavi.1"
-    COPYONLY)
+  # A manual page for each program.
+  set(SENTAVI_MAN_PAGES sentavi.1 sentavi-scan.1)
+  set(SENTAVI_DOCUMENTS "${CMAKE_BINARY_DIR}/packaging/changelog.gz")
+  foreach(page ${SENTAVI_MAN_PAGES})
+    configure_file("${PROJECT_SOURCE_DIR}/packaging/${page}" "${CMAKE_BINARY_DIR}/packaging/${page}"
+      COPYONLY)
+    list(APPEND SENTAVI_DOCUMENTS "${CMAKE_BINARY_DIR}/packaging/${page}.gz")
+  endforeach()
   add_custom_command(
-    OUTPUT "${CMAKE_BINARY_DIR}/packaging/changelog.gz" "${CMAKE_BINARY_DIR}/packaging/sentavi.1.gz"
-    COMMAND gzip -9nkf changelog sentavi.1
-    DEPENDS "${CMAKE_BINARY_DIR}/packaging/changelog" "${CMAKE_BINARY_DIR}/packaging/sentavi.1"
+    OUTPUT ${SENTAVI_DOCUMENTS}
+    COMMAND gzip -9nkf changelog ${SENTAVI_MAN_PAGES}
+    DEPENDS "${CMAKE_BINARY_DIR}/packaging/changelog"
+      "${CMAKE_BINARY_DIR}/packaging/sentavi.1" "${CMAKE_BINARY_DIR}/packaging/sentavi-scan.1"
     WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/packaging"
-    COMMENT "Compressing the changelog and the manual page"
+    COMMENT "Compressing the changelog and the manual pages"
     VERBATIM)
-  add_custom_target(sentavi_documents ALL DEPENDS "${CMAKE_BINARY_DIR}/packaging/changelog.gz"
-    "${CMAKE_BINARY_DIR}/packaging/sentavi.1.gz")
+  add_custom_target(sentavi_documents ALL DEPENDS ${SENTAVI_DOCUMENTS})
   install(FILES "${CMAKE_BINARY_DIR}/packaging/changelog.gz" DESTINATION ${SENTAVI_DOC_DIR})
   install(FILES "${CMAKE_BINARY_DIR}/packaging/sentavi.1.gz" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  if(TARGET sentavi-scan)
+    install(FILES "${CMAKE_BINARY_DIR}/packaging/sentavi-scan.1.gz"
+      DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  endif()
 
   set(CPACK_GENERATOR DEB)
   set(CPACK_PACKAGE_NAME sentavi)
@@ -44,7 +60,8 @@ service and tells whether its owner runs a visitor tracker. It downloads the\n\
 sections the user ticks, searches every post for the domains of known\n\
 visitor-tracking services and for hidden or tiny embedded content, and ends\n\
 with two counts and a one-line verdict. The window and its messages are in\n\
-Korean.")
+Korean. sentavi-scan runs the same scan from the command line over a list of\n\
+members and writes a report per member, as text or as JSON lines.")
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
   set(CPACK_STRIP_FILES ON)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -33,3 +33,13 @@ TWallClock TWallClock::System() {
   Clock.DecimalSeparator = Locale.decimalPoint();
   return Clock;
 }
+
+QString TimeStamp(const TWallClock& Clock, const QDateTime& When) {
+  const QDate D = When.date();
+  const QTime T = When.time();
+  auto Two = [](int Value) { return QStringLiteral("%1").arg(Value, 2, 10, QLatin1Char('0')); };
+  return QStringLiteral("[") + QStringLiteral("%1").arg(D.year(), 4, 10, QLatin1Char('0')) +
+         Clock.DateSeparator + Two(D.month()) + Clock.DateSeparator + Two(D.day()) +
+         QStringLiteral(" ") + Two(T.hour()) + Clock.TimeSeparator + Two(T.minute()) +
+         Clock.TimeSeparator + Two(T.second()) + QStringLiteral("] ");
+}

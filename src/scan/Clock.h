@@ -19,3 +19,7 @@ struct TWallClock {
 
   static TWallClock System();
 };
+
+// "[yyyy/mm/dd hh:nn:ss] ": how a status line is stamped with the time When, in the clock's
+// regional separators. The window's panes and the command-line reports share it.
+QString TimeStamp(const TWallClock& Clock, const QDateTime& When);

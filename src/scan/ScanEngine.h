@@ -69,6 +69,8 @@ class TScanEngine : public QObject {
   bool HasSession() const { return FHttp != nullptr; }
   int HighestTransfers() const { return FHighestTransfers; }
   int32_t UnreadablePages() const { return FRun.UnreadablePages; }
+  // Items handed to the classifier so far in this scan, or in the last one.
+  int32_t ItemsExamined() const { return FRun.ItemsExamined; }
 
   // The steps of a scan on their own: each runs to its end and reports as it goes. Outside a
   // scan, each gets a session of its own for as long as it runs.
@@ -169,6 +171,7 @@ class TScanEngine : public QObject {
     // Every page of the scan is given up, those still to be asked for included.
     bool Aborted = false;
     int32_t UnreadablePages = 0;
+    int32_t ItemsExamined = 0;
     // Something was written to the result pane: an empty line then parts it from the counts.
     bool AnyResult = false;
     // Request groups of the session: 0 holds the target's pages, each section crawl one of its

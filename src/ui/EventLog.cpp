@@ -5,16 +5,7 @@
 
 QString TMainForm::TimeStamp() const { return TimeStamp(WallClock.Now()); }
 
-// "[yyyy/mm/dd hh:nn:ss] " with the regional date and time separators.
-QString TMainForm::TimeStamp(const QDateTime& When) const {
-  const QDate D = When.date();
-  const QTime T = When.time();
-  auto Two = [](int Value) { return QStringLiteral("%1").arg(Value, 2, 10, QLatin1Char('0')); };
-  return QStringLiteral("[") + QStringLiteral("%1").arg(D.year(), 4, 10, QLatin1Char('0')) +
-         WallClock.DateSeparator + Two(D.month()) + WallClock.DateSeparator + Two(D.day()) +
-         QStringLiteral(" ") + Two(T.hour()) + WallClock.TimeSeparator + Two(T.minute()) +
-         WallClock.TimeSeparator + Two(T.second()) + QStringLiteral("] ");
-}
+QString TMainForm::TimeStamp(const QDateTime& When) const { return ::TimeStamp(WallClock, When); }
 
 void TMainForm::AppendLog(TMemo* Memo, const QString& Line, bool WithTimestamp) {
   AppendLog(Memo, Line, WithTimestamp, QString());

@@ -31,6 +31,14 @@ png_size() {
 check_tree() {
   root=$1
   [ -x "$root/bin/sentavi" ] || fail "$root/bin/sentavi is missing or not executable"
+  # The command-line scanner runs from where it is installed, without a display.
+  if [ -x "$root/bin/sentavi-scan" ]; then
+    version=$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/bin/sentavi-scan" --version 2>&1) ||
+      fail "sentavi-scan --version: $version"
+    case $version in "sentavi-scan "[0-9]*) ;; *) fail "sentavi-scan --version: $version" ;; esac
+  else
+    fail "$root/bin/sentavi-scan is missing or not executable"
+  fi
   entry=$root/share/applications/sentavi.desktop
   if [ -f "$entry" ]; then
     # Hints are advice; errors and warnings fail.
@@ -46,7 +54,8 @@ check_tree() {
   else
     fail "$entry is missing"
   fi
-  for doc in share/doc/sentavi/copyright share/doc/sentavi/changelog.gz share/man/man1/sentavi.1.gz
+  for doc in share/doc/sentavi/copyright share/doc/sentavi/changelog.gz share/man/man1/sentavi.1.gz \
+    share/man/man1/sentavi-scan.1.gz share/sentavi/scan-report.schema.json
   do
     [ -f "$root/$doc" ] || fail "$root/$doc is missing"
   done

@@ -1,12 +1,13 @@
 # Fails when a file of a part of the source includes a header of a part it must not depend on:
-# the scan runs without a window, so src/scan includes nothing of src/ui; src/net includes
-# neither; src/text depends on Qt Core alone.
+# the scan runs without a window, so neither src/scan nor the command-line scanner of src/cli
+# includes anything of src/ui; src/net includes neither; src/text depends on Qt Core alone.
 #   cmake -DSOURCE_DIR=<repository>/src -P IncludeCheck.cmake
 set(Forbidden_scan ui)
+set(Forbidden_cli ui)
 set(Forbidden_net ui scan)
 set(Forbidden_text ui scan net)
 set(Failures "")
-foreach(Part scan net text)
+foreach(Part scan cli net text)
   file(GLOB Files "${SOURCE_DIR}/${Part}/*.cpp" "${SOURCE_DIR}/${Part}/*.h")
   foreach(File ${Files})
     file(STRINGS "${File}" Includes REGEX "^#include \"[^\"]+\"")

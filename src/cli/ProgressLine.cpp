@@ -1,0 +1,74 @@
+#include "ProgressLine.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <QByteArray>
+#include <QList>
+#include <cwchar>
+
+namespace {
+
+void WriteAll(const QByteArray& Bytes) {
+  qsizetype Done = 0;
+  while (Done < Bytes.size()) {
+    const ssize_t Written = write(STDERR_FILENO, Bytes.constData() + Done, Bytes.size() - Done);
+    if (Written <= 0) return;  // a progress line is not worth an error of its own
+    Done += Written;
+  }
+}
+
+int TerminalColumns() {
+  winsize Size = {};
+  if (ioctl(STDERR_FILENO, TIOCGWINSZ, &Size) == 0 && Size.ws_col > 0) return Size.ws_col;
+  return 80;
+}
+
+// Columns a character takes on a terminal; a character the C library does not know (outside a
+// UTF-8 locale, every non-ASCII one) is taken as wide, so that the line never grows too long.
+int ColumnsOf(char32_t Code) {
+  const int Width = wcwidth(static_cast<wchar_t>(Code));
+  if (Width >= 0) return Width;
+  return Code < 0x80 ? 1 : 2;
+}
+
+}  // namespace
+
+QString TProgressLine::LineFor(const TRunProgress& Progress, int Columns) {
+  QString Target = Progress.Target;
+  for (QChar& C : Target) {
+    if (C.category() == QChar::Other_Control || C.category() == QChar::Other_Format)
+      C = QChar::ReplacementCharacter;
+  }
+  const QString Full = QStringLiteral("sentavi-scan %1/%2  %3  pages %4  items %5")
+                           .arg(Progress.Done)
+                           .arg(Progress.Total)
+                           .arg(Target)
+                           .arg(Progress.Pages)
+                           .arg(Progress.Items);
+  // The last column stays free: a terminal that wraps at it would otherwise move the cursor.
+  QString Line;
+  int Used = 0;
+  for (const char32_t Code : Full.toUcs4()) {
+    const int Width = ColumnsOf(Code);
+    if (Used + Width > Columns - 1) break;
+    Used += Width;
+    Line += QString::fromUcs4(&Code, 1);
+  }
+  return Line;
+}
+
+void TProgressLine::Show(const TRunProgress& Progress, bool Now) {
+  if (!FShown) return;
+  if (!Now && FLastDrawn.isValid() && FLastDrawn.elapsed() < RedrawInterval) return;
+  FLastDrawn.start();
+  // Back to the start of the line, the new text, and the rest of the old one erased.
+  WriteAll("\r" + LineFor(Progress, TerminalColumns()).toUtf8() + "\x1b[K");
+  FDrawn = true;
+}
+
+void TProgressLine::Clear() {
+  if (!FDrawn) return;
+  WriteAll("\r\x1b[K");
+  FDrawn = false;
+}

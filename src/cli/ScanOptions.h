@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <optional>
+
+#include "ScanChoices.h"
+#include "ServiceHosts.h"
+
+// What a run of sentavi-scan is asked to do, read from its command line.
+
+enum class TReportFormat { Text, Jsonl };
+
+// Of a list split over Count machines, the part with this Index (0 to Count - 1): the targets
+// whose place in the list leaves Index when divided by Count.
+struct TShard {
+  int Index = 0;
+  int Count = 1;
+};
+
+struct TScanOptions {
+  // As given; "-" stands for the lines of standard input, and none given for them alone.
+  QStringList Targets;
+  bool ByDomain = false;
+  const TScanKind* Kind = &ScanKinds[skStandard];
+  std::array<bool, CheckItems.size()> Items = {true, true, true, true, true};
+  int Transfers = 6;
+  TServiceHosts Hosts;
+  int PauseMs = 0;
+  TReportFormat Format = TReportFormat::Text;
+  QString OutputFile;  // empty: standard output
+  bool Resume = false;
+  TShard Shard;
+  bool Quiet = false;
+};
+
+// The command line read: options to run with, or what to print instead.
+struct TParsedCommandLine {
+  std::optional<TScanOptions> Options;
+  QString Error;  // one line: what is wrong with the command line
+  bool Help = false;
+  bool Version = false;
+  QString HelpText;  // the usage, shown with --help and after an error
+};
+
+// Reads Arguments (the program's name first). Nothing is checked but the command line itself:
+// no file is opened and no host is asked.
+TParsedCommandLine ParseCommandLine(const QStringList& Arguments);
+
+// The names a check item goes by on the command line ("diary"), and a scan kind's ("standard");
+// each also answers to its caption in the window.
+QString ItemOptionName(TCheckItem Item);
+QString KindOptionName(const TScanKind& Kind);

@@ -1,0 +1,661 @@
+// sentavi-scan run as a user or a script runs it, against the sample site of
+// tools/sample-service on a loopback service: its reports, checked against the window's panes
+// (data/e2e/) and the report's JSON Schema; its exit statuses; what it does with bad input, a
+// closed output, Ctrl+C, a list split in shards and a list resumed.
+
+#include <fcntl.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <tuple>
+
+#include "LoopbackService.h"
+#include "QtPrinters.h"
+#include "SampleScans.h"
+#include "SampleSite.h"
+#include "ScanOptions.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Far longer than any run here takes; a run still going then has hung.
+constexpr int RunBoundMs = 120000;
+
+// What one run of the program came to.
+struct TRun {
+  int Status = -1;  // the exit status; -1 when the program did not end by itself in time
+  QByteArray Out;
+  QByteArray Err;
+};
+
+// How a run is started beyond its arguments.
+struct TRunSetup {
+  QByteArray Input = {};  // standard input, closed after it
+  // Runs in the child just before the program starts, its standard descriptors set up.
+  std::function<void()> InChild = {};
+  // Runs once the program has started, while the test waits for it to end.
+  std::function<void(QProcess&)> WhileRunning = {};
+};
+
+TRun RunProgram(const QStringList& Arguments, const TRunSetup& Setup = {}) {
+  QProcess Program;
+  if (Setup.InChild) Program.setChildProcessModifier(Setup.InChild);
+  Program.start(QStringLiteral(SENTAVI_SCAN_PROGRAM), Arguments);
+  TRun Run;
+  if (!Program.waitForStarted(RunBoundMs)) return Run;
+  Program.write(Setup.Input);
+  Program.closeWriteChannel();
+  if (Setup.WhileRunning) Setup.WhileRunning(Program);
+  if (!Program.waitForFinished(RunBoundMs) || Program.exitStatus() != QProcess::NormalExit) {
+    Program.kill();
+    Program.waitForFinished(RunBoundMs);
+  } else {
+    Run.Status = Program.exitCode();
+  }
+  Run.Out = Program.readAllStandardOutput();
+  Run.Err = Program.readAllStandardError();
+  return Run;
+}
+
+// The faults the report's JSON Schema finds in Jsonl, one line each; empty for none.
+QString SchemaFaults(const QByteArray& Jsonl) {
+  QTemporaryDir Folder;
+  QFile Reports(Folder.filePath(QStringLiteral("reports.jsonl")));
+  if (!Reports.open(QIODevice::WriteOnly) || Reports.write(Jsonl) != Jsonl.size())
+    return QStringLiteral("(could not write the reports)");
+  Reports.close();
+  QProcess Validator;
+  Validator.setProcessChannelMode(QProcess::MergedChannels);
+  Validator.start(QStringLiteral(SENTAVI_PYTHON),
+                  {QStringLiteral(SENTAVI_VALIDATE_REPORTS), QStringLiteral(SENTAVI_REPORT_SCHEMA),
+                   Reports.fileName()});
+  if (!Validator.waitForFinished(RunBoundMs)) return QStringLiteral("(the validator hung)");
+  const QString Said = QString::fromUtf8(Validator.readAll());
+  if (Validator.exitStatus() == QProcess::NormalExit && Validator.exitCode() == 0) return {};
+  return Said.isEmpty() ? QStringLiteral("(the validator failed)") : Said;
+}
+
+QList<QJsonObject> ReportsOf(const QByteArray& Jsonl) {
+  QList<QJsonObject> Reports;
+  for (const QByteArray& Line : Jsonl.split('\n')) {
+    if (!Line.isEmpty()) Reports << QJsonDocument::fromJson(Line).object();
+  }
+  return Reports;
+}
+
+QString EndOf(const QJsonObject& Report, const char* Key) {
+  return Report.value(QStringLiteral("end")).toObject().value(QLatin1StringView(Key)).toString();
+}
+
+// The sample site on a loopback service, and the options that point the program at it.
+class ScanProgramTest : public testing::Test {
+ protected:
+  ScanProgramTest() {
+    Service.SetHandler([this](const TRecordedRequest& Request) -> std::optional<TCannedAnswer> {
+      return Site.Answer(Request.Target);
+    });
+  }
+
+  QStringList WithHosts(const QStringList& Arguments) const {
+    return QStringList{QStringLiteral("--main-site"), Service.Address(),
+                       QStringLiteral("--minihome"), Service.Address()} +
+           Arguments;
+  }
+  TRun Scan(const QStringList& Arguments, const TRunSetup& Setup = {}) {
+    return RunProgram(WithHosts(Arguments), Setup);
+  }
+  // The TIDs whose mini-homepages were asked for, in the order of their first request.
+  QStringList TidsAsked() const {
+    static const QRegularExpression Tid(QStringLiteral("[?&]tid=([0-9]+)"));
+    QStringList Tids;
+    for (const QByteArray& Target : Service.RequestTargets()) {
+      const QRegularExpressionMatch Match = Tid.match(QString::fromLatin1(Target));
+      if (Match.hasMatch() && !Tids.contains(Match.captured(1))) Tids << Match.captured(1);
+    }
+    return Tids;
+  }
+
+  const TSampleSite Site;
+  TLoopbackService Service;
+};
+
+// ---- The window's scans, through the program ----
+
+QString ReadExpected(const char* Name) {
+  QFile File(QStringLiteral(SENTAVI_TEST_DATA "/e2e/%1.txt").arg(QLatin1StringView(Name)));
+  if (!File.open(QIODevice::ReadOnly)) return QStringLiteral("(missing: %1)").arg(File.fileName());
+  return QString::fromUtf8(File.readAll());
+}
+
+const QRegularExpression StampPattern(
+    QStringLiteral("\\[[0-9]{4}\\D[0-9]{2}\\D[0-9]{2} [0-9]{2}\\D[0-9]{2}\\D[0-9]{2}\\] "));
+
+// Text with the readings of the clocks masked: the stamps, and the elapsed time.
+QString Masked(QString Text) {
+  static const QRegularExpression Elapsed(QStringLiteral("소요시간: [0-9]+\\D[0-9]{3}초"));
+  return Text.replace(StampPattern, QStringLiteral("[#] "))
+      .replace(Elapsed, QStringLiteral("소요시간: #초"));
+}
+
+QString Unstamped(QString Line) {
+  const QRegularExpressionMatch Match = StampPattern.match(Line);
+  return Match.hasMatch() && Match.capturedStart() == 0 ? Line.mid(Match.capturedLength()) : Line;
+}
+
+// The two panes of an expected file, line by line.
+struct TPanes {
+  QStringList Status;
+  QStringList Result;
+};
+
+TPanes PanesOf(const QString& Expected) {
+  const qsizetype Split = Expected.indexOf(QStringLiteral("\r\n== 결과 ==\r\n"));
+  const QString Status = Expected.mid(0, Split).mid(QStringLiteral("== 상태 ==\r\n").size());
+  QString Result = Expected.mid(Split + QStringLiteral("\r\n== 결과 ==\r\n").size());
+  Result.chop(2);
+  return {Status.split(QStringLiteral("\r\n")),
+          Result.isEmpty() ? QStringList() : Result.split(QStringLiteral("\r\n"))};
+}
+
+// What a jsonl report must say of a scan whose panes are Panes: its end, its findings, its
+// unreadable pages, its counts and verdict, its kind and owner, each as the panes show them.
+void ExpectReportOfPanes(const QJsonObject& Report, const TPanes& Panes) {
+  const QString Ending = Unstamped(Panes.Status.last());
+  EXPECT_EQ(Masked(EndOf(Report, "line")), Masked(Ending));
+  const bool Completed = Ending.startsWith(QStringLiteral("검사 완료"));
+  EXPECT_EQ(EndOf(Report, "outcome"),
+            Completed ? QStringLiteral("completed") : QStringLiteral("cancelled"));
+  EXPECT_EQ(Unstamped(Panes.Status.first()),
+            QStringLiteral("검사 시작 - ") + Report.value(QStringLiteral("kind")).toString());
+
+  QStringList FindingLines;
+  for (const QString& Line : Panes.Result) {
+    if (Unstamped(Line).startsWith(u'[')) FindingLines << Unstamped(Line);
+  }
+  QStringList Reported;
+  for (const QJsonValue& Finding : Report.value(QStringLiteral("findings")).toArray())
+    Reported << Finding.toObject().value(QStringLiteral("line")).toString();
+  EXPECT_EQ(Reported, FindingLines);
+
+  QStringList Unreadable;
+  for (const QJsonValue& Page : Report.value(QStringLiteral("unreadable_pages")).toArray()) {
+    const QString Line = Page.toObject().value(QStringLiteral("line")).toString();
+    Unreadable << Line;
+    EXPECT_TRUE(std::any_of(Panes.Status.begin(), Panes.Status.end(), [&](const QString& Shown) {
+      return Unstamped(Shown) == Line;
+    })) << Line.toStdString();
+  }
+  const QJsonObject Counts = Report.value(QStringLiteral("counts")).toObject();
+  EXPECT_EQ(Counts.value(QStringLiteral("unreadable_pages")).toInt(), Unreadable.size());
+  const QJsonValue Verdict =
+      Report.value(QStringLiteral("verdict")).toObject().value(QStringLiteral("text"));
+  if (Completed) {
+    EXPECT_EQ(Verdict.toString(), Panes.Result.last());
+    EXPECT_TRUE(Panes.Result.contains(QStringLiteral("%1개의 의심스러운 항목이 발견되었습니다.")
+                                          .arg(Counts.value(QStringLiteral("suspects")).toInt())));
+    EXPECT_TRUE(Panes.Result.contains(QStringLiteral("%1개의 방문자 추적기가 발견되었습니다.")
+                                          .arg(Counts.value(QStringLiteral("trackers")).toInt())));
+  } else {
+    EXPECT_TRUE(Verdict.isNull());
+  }
+  // The verification's line names the TID and its owner.
+  for (const QString& Line : Panes.Status) {
+    static const QRegularExpression Verified(QStringLiteral("^TID 확인 - ([0-9]+): (.*)$"));
+    const QRegularExpressionMatch Match = Verified.match(Unstamped(Line));
+    if (!Match.hasMatch()) continue;
+    EXPECT_EQ(Report.value(QStringLiteral("tid")).toString(), Match.captured(1));
+    EXPECT_EQ(Report.value(QStringLiteral("owner")).toString(), Match.captured(2));
+  }
+}
+
+enum TFormat { Text, Jsonl };
+
+class ScanProgramPanes : public ScanProgramTest,
+                         public testing::WithParamInterface<std::tuple<TSampleScan, TFormat, int>> {
+};
+
+// The program's report of each of the window's scans: the text report is the header line and
+// the window's panes, byte for byte but for the clocks' readings; the jsonl report is valid by
+// the schema and says what the panes say. One page at a time and six at once, the answers
+// arriving late and in pieces.
+TEST_P(ScanProgramPanes, ReportWhatTheWindowShows) {
+  const auto& [Case, Format, Transfers] = GetParam();
+  Service.SetNetwork([](const TRecordedRequest& Request) {
+    return TDelivery{.Delay = 1ms * (Request.Target.size() % 5), .Pieces = 3, .Over = 3ms};
+  });
+  QStringList Arguments = {QStringLiteral("--kind"),
+                           KindOptionName(ScanKinds[Case.Kind]),
+                           QStringLiteral("--transfers"),
+                           QString::number(Transfers),
+                           QStringLiteral("--format"),
+                           Format == Text ? QStringLiteral("text") : QStringLiteral("jsonl")};
+  if (Case.ByDomain) Arguments << QStringLiteral("--domain");
+  Arguments << QLatin1StringView(Case.Target);
+  const TRun Run = Scan(Arguments);
+  EXPECT_TRUE(Run.Err.isEmpty()) << Run.Err.toStdString();
+  const QString Expected = ReadExpected(Case.Name);
+  if (Format == Text) {
+    const QString Out = QString::fromUtf8(Run.Out);
+    const QString Header =
+        QStringLiteral("== 대상: %1 %2 ==\r\n")
+            .arg(Case.ByDomain ? QStringLiteral("도메인") : QStringLiteral("TID"),
+                 QLatin1StringView(Case.Target));
+    ASSERT_TRUE(Out.startsWith(Header)) << Out.toStdString();
+    EXPECT_EQ(Masked(Out.mid(Header.size())), Masked(Expected));
+    return;
+  }
+  EXPECT_EQ(SchemaFaults(Run.Out), QString());
+  const QList<QJsonObject> Reports = ReportsOf(Run.Out);
+  ASSERT_EQ(Reports.size(), 1) << Run.Out.toStdString();
+  EXPECT_EQ(Reports[0].value(QStringLiteral("target")).toString(), QLatin1StringView(Case.Target));
+  EXPECT_EQ(Reports[0].value(QStringLiteral("domain")).toBool(), Case.ByDomain);
+  EXPECT_EQ(Reports[0].value(QStringLiteral("requests")).toInt(), int(Service.Requests().size()));
+  ExpectReportOfPanes(Reports[0], PanesOf(Expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(SampleSite, ScanProgramPanes,
+                         testing::Combine(testing::ValuesIn(SampleScans),
+                                          testing::Values(Text, Jsonl), testing::Values(1, 6)),
+                         [](const testing::TestParamInfo<ScanProgramPanes::ParamType>& Info) {
+                           return std::string(std::get<0>(Info.param).Name) +
+                                  (std::get<1>(Info.param) == Text ? "_Text" : "_Jsonl") + "_" +
+                                  std::to_string(std::get<2>(Info.param)) + "AtOnce";
+                         });
+
+// ---- Exit statuses ----
+
+// The hosts a case points the program at.
+enum TServer {
+  SampleSite,
+  ServerError,  // a service that answers every request with 503
+  NoServer,     // a port where nothing listens
+};
+
+TEST_F(ScanProgramTest, ExitStatusIsTheHighestOfItsTargets) {
+  TLoopbackService Failing;
+  Failing.SetFallback(TCannedAnswer::Status(503, "Service Unavailable"));
+  const struct {
+    const char* Name;
+    QStringList Arguments;
+    int Status;
+    QByteArray Input = {};
+    TServer Server = SampleSite;
+    bool Requests = true;  // whether anything is asked of the server
+  } Cases[] = {
+      {.Name = "nothing found", .Arguments = {"31415926"}, .Status = 0},
+      {.Name = "tracker found", .Arguments = {"27182818"}, .Status = 1},
+      {.Name = "suspects found", .Arguments = {"16180339"}, .Status = 1},
+      {.Name = "pages unread", .Arguments = {"22360679"}, .Status = 2},
+      {.Name = "blocked", .Arguments = {"14142135"}, .Status = 3},
+      {.Name = "invalid TID", .Arguments = {"99999999"}, .Status = 3},
+      {.Name = "invalid domain", .Arguments = {"--domain", "nobody"}, .Status = 3},
+      {.Name = "no connection", .Arguments = {"31415926"}, .Status = 3, .Server = NoServer},
+      {.Name = "server error", .Arguments = {"31415926"}, .Status = 3, .Server = ServerError},
+      {.Name = "too long for the box",
+       .Arguments = {"123456789012345678901234567890123"},
+       .Status = 3,
+       .Requests = false},
+      {.Name = "control character",
+       .Arguments = {"-"},
+       .Status = 3,
+       .Input = "3141\x1b[2J5926\n",
+       .Requests = false},
+      {.Name = "found beside unread", .Arguments = {"22360679", "27182818"}, .Status = 2},
+      {.Name = "found beside clean", .Arguments = {"31415926", "27182818"}, .Status = 1},
+      {.Name = "not scanned beside found",
+       .Arguments = {"-"},
+       .Status = 3,
+       .Input = "27182818\n99999999\n31415926\n"},
+      {.Name = "empty list",
+       .Arguments = {},
+       .Status = 0,
+       .Input = "# none\n\n",
+       .Requests = false},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Service.ClearRequests();
+    const QString Host = Case.Server == SampleSite ? Service.Address()
+                         : Case.Server == NoServer ? QStringLiteral("127.0.0.1:1")
+                                                   : Failing.Address();
+    const TRun Run =
+        RunProgram(QStringList{QStringLiteral("--main-site"), Host, QStringLiteral("--minihome"),
+                               Host, QStringLiteral("--format"), QStringLiteral("jsonl")} +
+                       Case.Arguments,
+                   {.Input = Case.Input});
+    EXPECT_EQ(Run.Status, Case.Status) << Run.Err.toStdString();
+    EXPECT_TRUE(Run.Err.isEmpty()) << Run.Err.toStdString();
+    EXPECT_EQ(SchemaFaults(Run.Out), QString());
+    int Requests = 0;
+    for (const QJsonObject& Report : ReportsOf(Run.Out))
+      Requests += Report.value(QStringLiteral("requests")).toInt();
+    if (Case.Server == SampleSite) {
+      EXPECT_EQ(Requests, int(Service.Requests().size()));
+    }
+    EXPECT_EQ(Requests > 0, Case.Requests) << Run.Out.toStdString();
+  }
+}
+
+// ---- Bad input ----
+
+// A command line that is wrong says what is wrong in one line, then how the program is used,
+// and exits 64; nothing is asked of the service and nothing is reported.
+TEST_F(ScanProgramTest, BadCommandLineIsAUsageError) {
+  const QStringList Cases[] = {
+      {"--colour", "31415926"},
+      {"--kind", "fast", "31415926"},
+      {"--items", "home,garden", "31415926"},
+      {"--transfers", "0", "31415926"},
+      {"--transfers", "7", "31415926"},
+      {"--transfers", "2x", "31415926"},
+      {"--format", "xml", "31415926"},
+      {"--shard", "3/3", "31415926"},
+      {"--shard", "1", "31415926"},
+      {"--shard", "-1/2", "31415926"},
+      {"--shard", "0/0", "31415926"},
+      {"--shard", "1/2/3", "31415926"},
+      {"--pause", "-5", "31415926"},
+      {"--minihome", "127.0.0.1/x", "31415926"},
+      {"--main-site", "user@127.0.0.1", "31415926"},
+      {"--minihome", "127.0.0.1:70000", "31415926"},
+      {"--resume", "31415926"},
+      {"--kind"},
+  };
+  for (const QStringList& Arguments : Cases) {
+    SCOPED_TRACE(Arguments.join(u' ').toStdString());
+    const TRun Run = Scan(Arguments);
+    EXPECT_EQ(Run.Status, 64);
+    const QList<QByteArray> Lines = Run.Err.split('\n');
+    ASSERT_GE(Lines.size(), 2);
+    EXPECT_TRUE(Lines[0].startsWith("sentavi-scan: ")) << Run.Err.toStdString();
+    EXPECT_TRUE(Lines[1].startsWith("Usage: ")) << Run.Err.toStdString();
+    EXPECT_TRUE(Run.Out.isEmpty());
+  }
+  EXPECT_EQ(Service.Requests().size(), 0u);
+}
+
+// An output file that cannot be written ends the run with 73 before anything is asked.
+TEST_F(ScanProgramTest, UnwritableOutputStopsBeforeAnyRequest) {
+  QTemporaryDir Folder;
+  for (const QString& File :
+       {Folder.path(), Folder.filePath(QStringLiteral("no-such-folder/reports.jsonl"))}) {
+    const TRun Run = Scan({QStringLiteral("--output"), File, QStringLiteral("31415926")});
+    EXPECT_EQ(Run.Status, 73) << File.toStdString();
+    EXPECT_TRUE(Run.Err.startsWith("sentavi-scan: cannot write to ")) << Run.Err.toStdString();
+  }
+  EXPECT_EQ(Service.Requests().size(), 0u);
+}
+
+// Standard output closed from the start, or by its reader going away: the run ends quietly,
+// with the status of a program that the closed pipe ends, and scans no further target.
+TEST_F(ScanProgramTest, ClosedOutputEndsTheRunQuietly) {
+  const TRun Closed = Scan({QStringLiteral("31415926")}, {.InChild = [] { close(STDOUT_FILENO); }});
+  EXPECT_EQ(Closed.Status, 141);
+  EXPECT_TRUE(Closed.Err.isEmpty()) << Closed.Err.toStdString();
+  EXPECT_EQ(Service.Requests().size(), 0u);
+
+  int Pipe[2];
+  ASSERT_EQ(pipe2(Pipe, O_CLOEXEC), 0);
+  close(Pipe[0]);
+  const int WriteEnd = Pipe[1];
+  const TRun Gone = Scan({QStringLiteral("31415926"), QStringLiteral("27182818")},
+                         {.InChild = [WriteEnd] { dup2(WriteEnd, STDOUT_FILENO); }});
+  close(WriteEnd);
+  EXPECT_EQ(Gone.Status, 141);
+  EXPECT_TRUE(Gone.Err.isEmpty()) << Gone.Err.toStdString();
+  EXPECT_EQ(TidsAsked(), QStringList{QStringLiteral("31415926")});
+}
+
+// ---- Ctrl+C ----
+
+// Whether SIGINT waits to be delivered to the process Pid.
+bool InterruptPending(qint64 Pid) {
+  QFile Status(QStringLiteral("/proc/%1/status").arg(Pid));
+  if (!Status.open(QIODevice::ReadOnly)) return false;
+  for (const QByteArray& Line : Status.readAll().split('\n')) {
+    if (Line.startsWith("ShdPnd:") || Line.startsWith("SigPnd:")) {
+      if (Line.mid(7).trimmed().toULongLong(nullptr, 16) & (1ull << (SIGINT - 1))) return true;
+    }
+  }
+  return false;
+}
+
+// Ctrl+C in the middle of a target's sections: the scan stops as 중지 stops it, its report says
+// so, no further target is scanned, and the run exits 130. --resume then scans the stopped
+// target again and the one never reached.
+TEST_F(ScanProgramTest, InterruptStopsTheTargetAndResumeFinishesTheList) {
+  QTemporaryDir Folder;
+  const QString File = Folder.filePath(QStringLiteral("reports.jsonl"));
+  std::atomic<qint64> Pid = 0;
+  std::atomic<bool> Interrupted = false;
+  Service.OnRequest([&](const TRecordedRequest& Request) {
+    // Never kill(0): that would interrupt this test's own process group.
+    const qint64 Program = Pid;
+    if (Program > 0 && Request.Target.contains("board_view") && !Interrupted.exchange(true))
+      kill(static_cast<pid_t>(Program), SIGINT);
+  });
+  const QStringList Arguments = {QStringLiteral("--kind"),   QStringLiteral("detailed"),
+                                 QStringLiteral("--format"), QStringLiteral("jsonl"),
+                                 QStringLiteral("--output"), File,
+                                 QStringLiteral("17320508"), QStringLiteral("31415926")};
+  const TRun Run = Scan(Arguments, {.WhileRunning = [&](QProcess& P) { Pid = P.processId(); }});
+  // The pid is known only once the program runs; a request before that finds none.
+  ASSERT_TRUE(Interrupted);
+  EXPECT_EQ(Run.Status, 130) << Run.Err.toStdString();
+  EXPECT_EQ(TidsAsked(), QStringList{QStringLiteral("17320508")});
+  QFile Written(File);
+  ASSERT_TRUE(Written.open(QIODevice::ReadOnly));
+  const QByteArray Jsonl = Written.readAll();
+  Written.close();
+  EXPECT_EQ(SchemaFaults(Jsonl), QString());
+  const QList<QJsonObject> Reports = ReportsOf(Jsonl);
+  ASSERT_EQ(Reports.size(), 1);
+  EXPECT_EQ(EndOf(Reports[0], "outcome"), QStringLiteral("stopped"));
+  EXPECT_EQ(EndOf(Reports[0], "line"), QStringLiteral("검사 중단"));
+
+  Service.ClearRequests();
+  const TRun Resumed = Scan(QStringList{QStringLiteral("--resume")} + Arguments);
+  EXPECT_EQ(Resumed.Status, 1) << Resumed.Err.toStdString();
+  EXPECT_EQ(TidsAsked(), (QStringList{QStringLiteral("17320508"), QStringLiteral("31415926")}));
+  ASSERT_TRUE(Written.open(QIODevice::ReadOnly));
+  const QList<QJsonObject> All = ReportsOf(Written.readAll());
+  ASSERT_EQ(All.size(), 3);
+  EXPECT_EQ(EndOf(All[1], "outcome"), QStringLiteral("completed"));
+  EXPECT_EQ(EndOf(All[2], "outcome"), QStringLiteral("completed"));
+}
+
+// Ctrl+C during the pause between two targets ends the pause at once, and the run.
+TEST_F(ScanProgramTest, InterruptEndsThePause) {
+  const TRun Run = Scan(
+      {QStringLiteral("--pause"), QStringLiteral("600000"), QStringLiteral("31415926"),
+       QStringLiteral("27182818")},
+      {.WhileRunning = [](QProcess& Program) {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return Program.bytesAvailable() > 0 && Program.peek(1 << 20).endsWith("\r\n"); },
+            RunBoundMs));
+        kill(Program.processId(), SIGINT);
+      }});
+  EXPECT_EQ(Run.Status, 130);
+  EXPECT_EQ(TidsAsked(), QStringList{QStringLiteral("31415926")});
+}
+
+// Whether the main thread of process Pid waits in a write to its standard output.
+bool WritingOutput(qint64 Pid) {
+  QFile Call(QStringLiteral("/proc/%1/syscall").arg(Pid));
+  if (!Call.open(QIODevice::ReadOnly)) return false;
+  const QList<QByteArray> Fields = Call.readAll().split(' ');
+  return Fields.size() > 1 && Fields[0] == QByteArray::number(SYS_write) && Fields[1] == "0x1";
+}
+
+// A second Ctrl+C ends the program at once, even where the first cannot be handled: here the
+// program waits to write its report into a full pipe that nobody reads.
+TEST_F(ScanProgramTest, SecondInterruptEndsTheProgramAtOnce) {
+  int Pipe[2];
+  ASSERT_EQ(pipe2(Pipe, O_CLOEXEC | O_NONBLOCK), 0);
+  fcntl(Pipe[1], F_SETPIPE_SZ, 4096);
+  const QByteArray Filler(4096, 'x');
+  while (write(Pipe[1], Filler.constData(), Filler.size()) > 0) {
+  }
+  // The program shares the pipe's flags: its writes must wait.
+  ASSERT_EQ(fcntl(Pipe[1], F_SETFL, 0), 0);
+  const int WriteEnd = Pipe[1];
+  const TRun Run =
+      Scan({QStringLiteral("31415926"), QStringLiteral("27182818")},
+           {.InChild = [WriteEnd] { dup2(WriteEnd, STDOUT_FILENO); },
+            .WhileRunning =
+                [&](QProcess& Program) {
+                  close(WriteEnd);
+                  const qint64 Pid = Program.processId();
+                  ASSERT_TRUE(QTest::qWaitFor([&] { return WritingOutput(Pid); }, RunBoundMs));
+                  kill(static_cast<pid_t>(Pid), SIGINT);
+                  ASSERT_TRUE(QTest::qWaitFor([&] { return !InterruptPending(Pid); }, RunBoundMs));
+                  EXPECT_TRUE(WritingOutput(Pid));
+                  kill(static_cast<pid_t>(Pid), SIGINT);
+                }});
+  close(Pipe[0]);
+  EXPECT_EQ(Run.Status, 130);
+  EXPECT_EQ(TidsAsked(), QStringList{QStringLiteral("31415926")});
+}
+
+// ---- Lists: shards and resume ----
+
+// N runs, each with its own shard of one list and its own file, report every target of the list
+// once, and each only those at its places.
+TEST_F(ScanProgramTest, ShardsSplitAListWithNeitherGapNorOverlap) {
+  QByteArray List = "# the sample members\n";
+  QStringList Targets;
+  for (const TSampleMember& Member : Site.Members()) Targets << Member.TID;
+  Targets << QStringLiteral("99999999") << QStringLiteral("1234567890123456789012345678901234");
+  for (const QString& Target : Targets) List += Target.toUtf8() + "\n\n";
+  QTemporaryDir Folder;
+  for (const int Count : {1, 3, 4}) {
+    SCOPED_TRACE(Count);
+    QStringList Reported;
+    for (int Index = 0; Index < Count; ++Index) {
+      const QString File =
+          Folder.filePath(QStringLiteral("shard-%1-of-%2.jsonl").arg(Index).arg(Count));
+      const TRun Run =
+          Scan({QStringLiteral("--format"), QStringLiteral("jsonl"), QStringLiteral("--output"),
+                File, QStringLiteral("--shard"), QStringLiteral("%1/%2").arg(Index).arg(Count)},
+               {.Input = List});
+      EXPECT_GE(Run.Status, 1);
+      EXPECT_TRUE(Run.Err.isEmpty()) << Run.Err.toStdString();
+      QFile Written(File);
+      ASSERT_TRUE(Written.open(QIODevice::ReadOnly));
+      const QByteArray Jsonl = Written.readAll();
+      EXPECT_EQ(SchemaFaults(Jsonl), QString());
+      QStringList Shard;
+      for (const QJsonObject& Report : ReportsOf(Jsonl))
+        Shard << Report.value(QStringLiteral("target")).toString();
+      QStringList Expected;
+      for (qsizetype Place = Index; Place < Targets.size(); Place += Count)
+        Expected << Targets[Place];
+      EXPECT_EQ(Shard, Expected) << Index;
+      Reported << Shard;
+    }
+    Reported.sort();
+    QStringList All = Targets;
+    All.sort();
+    EXPECT_EQ(Reported, All);
+  }
+}
+
+// A run cut off in the middle of its last report: --resume passes over the whole reports and
+// scans the target of the cut one again; its report starts a line of its own.
+TEST_F(ScanProgramTest, ResumeScansTheTargetOfACutLastLineAgain) {
+  QTemporaryDir Folder;
+  const QString File = Folder.filePath(QStringLiteral("reports.jsonl"));
+  const QStringList Arguments = {QStringLiteral("--format"), QStringLiteral("jsonl"),
+                                 QStringLiteral("--output"), File,
+                                 QStringLiteral("--resume"), QStringLiteral("-")};
+  const QByteArray List = "31415926\n27182818\n16180339\n";
+  const TRun First = Scan(Arguments, {.Input = List});
+  ASSERT_EQ(First.Status, 1);
+  QFile Written(File);
+  ASSERT_TRUE(Written.open(QIODevice::ReadWrite));
+  const QByteArray Whole = Written.readAll();
+  ASSERT_EQ(ReportsOf(Whole).size(), 3);
+  const qsizetype LastStart = Whole.lastIndexOf('\n', Whole.size() - 2) + 1;
+  ASSERT_TRUE(Written.resize(LastStart + (Whole.size() - LastStart) / 2));
+  Written.close();
+
+  Service.ClearRequests();
+  const TRun Resumed = Scan(Arguments, {.Input = List});
+  EXPECT_EQ(Resumed.Status, 1);
+  EXPECT_EQ(TidsAsked(), QStringList{QStringLiteral("16180339")});
+  ASSERT_TRUE(Written.open(QIODevice::ReadOnly));
+  const QList<QByteArray> Lines = Written.readAll().split('\n');
+  ASSERT_EQ(Lines.size(), 5);  // two whole reports, the cut one, the new one, and the end
+  EXPECT_TRUE(QJsonDocument::fromJson(Lines[2]).isNull());
+  EXPECT_EQ(SchemaFaults(Lines[0] + "\n" + Lines[1] + "\n" + Lines[3] + "\n"), QString());
+  EXPECT_EQ(QJsonDocument::fromJson(Lines[3]).object().value(QStringLiteral("target")).toString(),
+            QStringLiteral("16180339"));
+  EXPECT_TRUE(Lines[4].isEmpty());
+
+  // All reported now: nothing is asked.
+  Service.ClearRequests();
+  EXPECT_EQ(Scan(Arguments, {.Input = List}).Status, 0);
+  EXPECT_EQ(Service.Requests().size(), 0u);
+}
+
+// ---- On a terminal ----
+
+// Standard error on a terminal shows one progress line, drawn over in its place, never wider
+// than the terminal, and taken away at the end; --quiet shows none. (On a pipe no test here
+// sees a byte of standard error.)
+TEST_F(ScanProgramTest, ProgressLineOnATerminalOnly) {
+  for (const bool Quiet : {false, true}) {
+    SCOPED_TRACE(Quiet);
+    int Master = -1;
+    int Slave = -1;
+    winsize Size = {};
+    Size.ws_col = 40;
+    Size.ws_row = 24;
+    ASSERT_EQ(openpty(&Master, &Slave, nullptr, nullptr, &Size), 0);
+    fcntl(Master, F_SETFD, FD_CLOEXEC);
+    fcntl(Slave, F_SETFD, FD_CLOEXEC);
+    QStringList Arguments = {QStringLiteral("31415926"), QStringLiteral("17320508")};
+    if (Quiet) Arguments << QStringLiteral("--quiet");
+    const TRun Run = Scan(Arguments, {.InChild = [Slave] { dup2(Slave, STDERR_FILENO); },
+                                      .WhileRunning = [Slave](QProcess&) { close(Slave); }});
+    EXPECT_EQ(Run.Status, 1);
+    fcntl(Master, F_SETFL, O_NONBLOCK);
+    QByteArray Shown;
+    char Buffer[4096];
+    for (ssize_t Read; (Read = read(Master, Buffer, sizeof Buffer)) > 0;)
+      Shown.append(Buffer, Read);
+    close(Master);
+    if (Quiet) {
+      EXPECT_TRUE(Shown.isEmpty()) << Shown.toStdString();
+      continue;
+    }
+    EXPECT_TRUE(Shown.startsWith("\rsentavi-scan 0/2  31415926")) << Shown.toStdString();
+    EXPECT_TRUE(Shown.contains("\rsentavi-scan 1/2  17320508")) << Shown.toStdString();
+    EXPECT_TRUE(Shown.endsWith("\r\x1b[K")) << Shown.toStdString();
+    EXPECT_FALSE(Shown.contains('\n'));
+    for (const QByteArray& Drawn : Shown.split('\r')) {
+      QByteArray Text = Drawn;
+      Text.replace("\x1b[K", "");
+      EXPECT_LT(Text.size(), 40) << Text.toStdString();
+    }
+  }
+}
+
+}  // namespace
