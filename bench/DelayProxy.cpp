@@ -218,16 +218,8 @@ void TDelayProxy::TImpl::Accept(std::list<TConnection>& Connections) {
     if (Client.Fd() < 0) return;
     TConnection& C = Connections.emplace_back();
     C.Accepted = TClock::now();
-    // A client that gave a connection up while it still waited to be accepted (a fetch aborted
-    // at once) no longer has it open: it is relayed, but not counted beside the client's next.
-    pollfd HungUp{Client.Fd(), POLLRDHUP, 0};
-    const bool Gone = ::poll(&HungUp, 1, 0) > 0 && (HungUp.revents & (POLLRDHUP | POLLHUP)) != 0;
     C.Client = std::move(Client);
-    if (Gone) {
-      C.ClientOpen = false;
-    } else {
-      Opened();
-    }
+    Opened();
     C.Server = TSocket(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     sockaddr_in Target{};
     Target.sin_family = AF_INET;

@@ -147,15 +147,9 @@ struct THttpSession::TImpl {
 
   void Act(curl_socket_t Socket, int Events) {
     int Left = 0;
-    if (curl_multi_socket_action(Multi, Socket, Events, &Left) != CURLM_OK) {
-      // libcurl could not drive its transfers (out of memory, say): none of them is answered.
-      std::vector<CURL*> Running;
-      for (auto It = Transfers.cbegin(); It != Transfers.cend(); ++It) Running.push_back(It.key());
-      for (CURL* Handle : Running) {
-        TRequestPtr Request = Remove(Handle);
-        Complete(Request, Request->Transfer->Unfinished(THttpResult::NoAnswer));
-      }
-    }
+    // libcurl could not drive its transfers (out of memory, say): none of them is answered.
+    if (curl_multi_socket_action(Multi, Socket, Events, &Left) != CURLM_OK)
+      EndRunning([](const TRequest&) { return true; }, THttpResult::NoAnswer);
     int Queued = 0;
     while (CURLMsg* Message = curl_multi_info_read(Multi, &Queued)) {
       if (Message->msg != CURLMSG_DONE) continue;
@@ -194,16 +188,22 @@ struct THttpSession::TImpl {
     IdleTimer.start(std::max(Wait, std::chrono::milliseconds(0)));
   }
 
-  // Ends the running and waiting requests that Chosen picks.
+  // Ends the running transfers that Chosen picks, as Outcome.
   template <typename TChosen>
-  void Abort(TChosen Chosen) {
+  void EndRunning(TChosen Chosen, THttpResult::TOutcome Outcome) {
     std::vector<CURL*> Running;
     for (auto It = Transfers.cbegin(); It != Transfers.cend(); ++It)
       if (Chosen(*It.value())) Running.push_back(It.key());
     for (CURL* Handle : Running) {
       TRequestPtr Request = Remove(Handle);
-      Complete(Request, Request->Transfer->Unfinished(THttpResult::Aborted));
+      Complete(Request, Request->Transfer->Unfinished(Outcome));
     }
+  }
+
+  // Ends the running and waiting requests that Chosen picks.
+  template <typename TChosen>
+  void Abort(TChosen Chosen) {
+    EndRunning(Chosen, THttpResult::Aborted);
     for (std::deque<TRequestPtr>* Waiting : {&Queue, &ViewQueue}) {
       std::erase_if(*Waiting, [&](const TRequestPtr& Request) {
         if (!Chosen(*Request)) return false;

@@ -55,8 +55,8 @@ const TScanEngine::TSectionKind& TScanEngine::SectionOf(TCheckItem Item) {
   return Sections.front();
 }
 
-TScanEngine::TScanEngine(TServiceHosts Hosts, TScanEvents& Events, QObject* Parent)
-    : QObject(Parent), FHosts(std::move(Hosts)), FEvents(Events) {}
+TScanEngine::TScanEngine(TServiceHosts Hosts, TScanEvents& Events)
+    : FHosts(std::move(Hosts)), FEvents(Events) {}
 
 TScanEngine::~TScanEngine() = default;
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QCoroTask>
-#include <QObject>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -31,12 +30,12 @@ TPageFetch SessionPageFetch();
 // resolution, verification and the home-screen check, the four sections, the classifier, the
 // counts. It tells what happens through TScanEvents and keeps the process-wide scan state
 // (ScanState.h) as a scan that waits for every page would. One scan at a time.
-class TScanEngine : public QObject {
-  Q_OBJECT
-
+class TScanEngine {
  public:
-  TScanEngine(TServiceHosts Hosts, TScanEvents& Events, QObject* Parent = nullptr);
-  ~TScanEngine() override;
+  TScanEngine(TServiceHosts Hosts, TScanEvents& Events);
+  ~TScanEngine();
+  TScanEngine(const TScanEngine&) = delete;
+  TScanEngine& operator=(const TScanEngine&) = delete;
 
   // The settings a scan runs with; read when it starts (and by each operation on its own).
   TTickCounter TickCounter = SystemTickCounter();

@@ -25,7 +25,6 @@ class TSectionOutput {
     Held.swap(FHeld);
     for (const auto& Effect : Held) Effect();
   }
-  bool Live() const { return FLive; }
 
  private:
   bool FLive;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QCoroTask>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,17 +9,10 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QWidget>
-#include <array>
 #include <chrono>
-#include <functional>
-#include <memory>
-#include <optional>
 
 #include "Clock.h"
-#include "ContentClassifier.h"
-#include "FetchPage.h"
 #include "HttpClient.h"
-#include "HttpSession.h"
 #include "Memo.h"
 #include "RadioGroup.h"
 #include "ScanChoices.h"
