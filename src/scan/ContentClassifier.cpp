@@ -5,6 +5,7 @@
 #include "ContentClassifier.h"
 #include "ScanEngine.h"
 #include "ScanState.h"
+#include "TrackerHosts.h"
 #include "TrackerSignatures.h"
 
 namespace {
@@ -111,28 +112,88 @@ qint32 ReadSize(QStringView Tag, QStringView Attribute) {
   return static_cast<qint32>(Value);
 }
 
-// Where the host of a URL ends.
-bool EndsHost(QChar C) {
-  return C.unicode() <= 0x20 || C == u'/' || C == u':' || C == u'?' || C == u'#' || C == u'\'' ||
-         C == u'"' || C == u'>';
+// Where a URL in a tag ends: where an attribute's value does, at a blank or a quote.
+bool EndsUrl(QChar C) { return C.unicode() <= 0x20 || C == u'\'' || C == u'"'; }
+
+// Where the part of a URL that names its server (behind the "//") ends.
+bool EndsAuthority(QChar C) {
+  return EndsUrl(C) || C == u'/' || C == u'\\' || C == u'?' || C == u'#';
+}
+
+// Calls Test with the host of each URL in Tag, in order, until it returns true; whether one
+// did. A URL begins at a "//" and runs to the next blank or quote, so a "//" further on, in its
+// path or query, names no host: a tracker could name any domain there. The host is the name
+// the browser connects to: behind a user name and its "@", before a port, without a final dot.
+template <typename TTest>
+bool AnyUrlHost(QStringView Tag, TTest&& Test) {
+  for (qsizetype From = Tag.indexOf(u"//"); From >= 0; From = Tag.indexOf(u"//", From)) {
+    qsizetype End = From + 2;
+    while (End < Tag.size() && !EndsAuthority(Tag[End])) ++End;
+    QStringView Host = Tag.sliced(From + 2, End - From - 2);
+    if (const qsizetype At = Host.lastIndexOf(u'@'); At >= 0) Host = Host.sliced(At + 1);
+    if (const qsizetype Colon = Host.indexOf(u':'); Colon >= 0) Host = Host.first(Colon);
+    while (Host.endsWith(u'.')) Host.chop(1);
+    if (!Host.isEmpty() && Test(Host)) return true;
+    while (End < Tag.size() && !EndsUrl(Tag[End])) ++End;
+    From = End;
+  }
+  return false;
 }
 
 // Whether a URL in Tag has an allowed domain, or a name under one, for its host. A domain
-// anywhere else in the tag (a query, a longer name that ends in it) allows nothing: a tracker
-// could name any domain there.
+// anywhere else in the tag (a query, a longer name that ends in it) allows nothing.
 bool HasAllowedHost(QStringView Tag) {
-  for (qsizetype From = Tag.indexOf(u"//"); From >= 0; From = Tag.indexOf(u"//", From)) {
-    qsizetype End = From + 2;
-    while (End < Tag.size() && !EndsHost(Tag[End])) ++End;
-    const QStringView Host = Tag.sliced(From + 2, End - From - 2);
+  return AnyUrlHost(Tag, [](QStringView Host) {
     for (const QString& Domain : EmbedAllowList) {
       if (Host == Domain || (Host.endsWith(Domain) && Host.size() > Domain.size() &&
                              Host[Host.size() - Domain.size() - 1] == u'.'))
         return true;
     }
-    From = End;
+    return false;
+  });
+}
+
+// Calls Found with each tag of ContentUpper (the text between its "<" and ">") and the place
+// of its "<", in order, until Found returns true; whether it did. Every tag is read, also one
+// written directly behind the previous tag's ">". The tags are views into the content, so a
+// long post costs time in proportion to its length.
+template <typename TFound>
+bool AnyTag(QStringView ContentUpper, TFound&& Found) {
+  qsizetype From = 0;
+  for (;;) {
+    const qsizetype Open = ContentUpper.indexOf(u'<', From);
+    if (Open < 0) return false;
+    const qsizetype Close = ContentUpper.indexOf(u'>', Open + 1);
+    if (Close < 0) return false;
+    if (Found(ContentUpper.sliced(Open + 1, Close - Open - 1), Open)) return true;
+    From = Close + 1;
   }
-  return false;
+}
+
+// The finding of the first URL in ContentUpper's tags whose host the list names, itself or
+// by a domain it lies under; quoted from its tag's "<" as Shown has it. The allow list does not
+// count here: a listed host of an allowed domain is a tracker all the same.
+TFinding ListedHostFinding(QStringView ContentUpper, QStringView Shown, const QString& Description,
+                           const TTrackerHosts& Hosts) {
+  TFinding Finding;
+  if (Hosts.Size() == 0) return Finding;
+  AnyTag(ContentUpper, [&](QStringView Tag, qsizetype Open) {
+    TTrackerHosts::TListed Listed;
+    if (!AnyUrlHost(Tag, [&](QStringView Host) {
+          Listed = Hosts.Find(Host);
+          return !Listed.Host.isEmpty();
+        }))
+      return false;
+    const QString Host = QString(Listed.Host);
+    Finding.Level = flKnown;
+    Finding.Line = QStringLiteral("[http://") + Host + QStringLiteral("] ") + Description;
+    QString Rule = QStringLiteral("추적기 목록");
+    if (!Hosts.Title().isEmpty()) Rule += u' ' + Hosts.Title();
+    Rule += QStringLiteral("의 규칙: ") + QString(Listed.Rule);
+    Finding.Reason = FindingReason(Rule, Shown.first(Open + Tag.size() + 2), Open);
+    return true;
+  });
+  return Finding;
 }
 
 // Why one tag's text (what lies between its "<" and ">") is a sign of a hidden tracker: the
@@ -154,27 +215,22 @@ QString SuspectTagRule(QStringView Tag) {
 }
 
 // The reason of the first suspect tag of ContentUpper, quoting the tag as Shown has it (the
-// same text in the page's own letters); empty when there is none. Every tag is examined, also
-// one written directly behind the previous tag's ">". The tags are views into the content, so a
-// long post costs time in proportion to its length.
+// same text in the page's own letters); empty when there is none.
 QString SuspectTagReason(QStringView ContentUpper, QStringView Shown) {
-  qsizetype From = 0;
-  for (;;) {
-    const qsizetype Open = ContentUpper.indexOf(u'<', From);
-    if (Open < 0) return {};
-    const qsizetype Close = ContentUpper.indexOf(u'>', Open + 1);
-    if (Close < 0) return {};
-    if (const QString Rule = SuspectTagRule(ContentUpper.sliced(Open + 1, Close - Open - 1));
-        !Rule.isEmpty())
-      return FindingReason(Rule, Shown.first(Close + 1), Open);
-    From = Close + 1;
-  }
+  QString Reason;
+  AnyTag(ContentUpper, [&](QStringView Tag, qsizetype Open) {
+    const QString Rule = SuspectTagRule(Tag);
+    if (Rule.isEmpty()) return false;
+    Reason = FindingReason(Rule, Shown.first(Open + Tag.size() + 2), Open);
+    return true;
+  });
+  return Reason;
 }
 
 }  // namespace
 
 TFinding ClassifyContent(const QString& ContentUpper, const QString& Description,
-                         const QString& Content) {
+                         const QString& Content, const TTrackerHosts& Hosts) {
   // Offsets in the upper-cased text are offsets in the page's own, which only ASCII letters
   // tell apart.
   const QString& Shown = Content.size() == ContentUpper.size() ? Content : ContentUpper;
@@ -186,6 +242,9 @@ TFinding ClassifyContent(const QString& ContentUpper, const QString& Description
                 FindingReason(QStringLiteral("알려진 추적기 주소: ") + Signature.MatchKey, Shown,
                               QuoteStart(ContentUpper, At))};
     }
+    if (TFinding Listed = ListedHostFinding(ContentUpper, Shown, Description, Hosts);
+        Listed.Level != flNothing)
+      return Listed;
     // A script that sets an element's source loads something the post does not show.
     if (const qsizetype At = ContentUpper.indexOf(u".SRC="); At >= 0)
       return {flLikely, LikelyLabel + Description,
