@@ -57,4 +57,4 @@ void ClassifyContent(benchmark::State& State) {
 }  // namespace
 
 BENCHMARK(InspectContent)->Arg(1024)->Arg(64 * 1024)->Arg(1024 * 1024);
-BENCHMARK(ClassifyContent)->Args({1024 * 1024, 0})->Args({1024 * 1024, 1});
+BENCHMARK(ClassifyContent)->ArgsProduct({{1024, 64 * 1024, 1024 * 1024}, {0, 1}});
