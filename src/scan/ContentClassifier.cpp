@@ -135,16 +135,27 @@ qsizetype NextSlashes(QStringView Text, qsizetype From) {
 // the browser connects to: behind a user name and its "@", before a port, without a final dot.
 template <typename TTest>
 bool AnyUrlHost(QStringView Tag, TTest&& Test) {
-  for (qsizetype From = NextSlashes(Tag, 0); From >= 0; From = NextSlashes(Tag, From)) {
-    qsizetype End = From + 2;
-    while (End < Tag.size() && !EndsAuthority(Tag[End])) ++End;
-    QStringView Host = Tag.sliced(From + 2, End - From - 2);
-    if (const qsizetype At = Host.lastIndexOf(u'@'); At >= 0) Host = Host.sliced(At + 1);
-    if (const qsizetype Colon = Host.indexOf(u':'); Colon >= 0) Host = Host.first(Colon);
+  for (qsizetype Slashes = NextSlashes(Tag, 0); Slashes >= 0;) {
+    // The host begins behind the last "@" and ends at the first ":" after it.
+    qsizetype Begin = Slashes + 2;
+    qsizetype Colon = -1;
+    qsizetype End = Begin;
+    for (; End < Tag.size() && !EndsAuthority(Tag[End]); ++End) {
+      if (Tag[End] == u'@') {
+        Begin = End + 1;
+        Colon = -1;
+      } else if (Tag[End] == u':' && Colon < 0) {
+        Colon = End;
+      }
+    }
+    QStringView Host = Tag.sliced(Begin, (Colon < 0 ? End : Colon) - Begin);
     while (Host.endsWith(u'.')) Host.chop(1);
     if (!Host.isEmpty() && Test(Host)) return true;
-    while (End < Tag.size() && !EndsUrl(Tag[End])) ++End;
-    From = End;
+    // The next "//" begins a URL of its own only where this one has ended before it.
+    for (Slashes = NextSlashes(Tag, End); Slashes >= 0; Slashes = NextSlashes(Tag, Slashes + 2)) {
+      while (End < Slashes && !EndsUrl(Tag[End])) ++End;
+      if (End < Slashes) break;
+    }
   }
   return false;
 }
