@@ -11,6 +11,7 @@
 #include "Goals.h"
 #include "MemoryProbe.h"
 #include "StartUp.h"
+#include "TrackerListBench.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
   }
   if (argc == 3 && std::string(argv[1]) == CommandLineProbeOption)
     return RunCommandLineProbe(QString::fromLocal8Bit(argv[2]));
+  if (argc == 2 && std::string(argv[1]) == TrackerListProbeOption) return RunTrackerListProbe();
 
   // Medians over repetitions, the repetitions of all benchmarks interleaved, so that a busy
   // spell of the machine falls on both sides of a ratio alike.

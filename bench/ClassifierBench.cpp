@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include "ContentClassifier.h"
 #include "ScanState.h"
 #include "Unit1.h"
 
@@ -36,6 +37,24 @@ void InspectContent(benchmark::State& State) {
   State.SetBytesProcessed(State.iterations() * State.range(0));
 }
 
+// The classification alone, with the bundled tracker list (1) and without it (0): what the
+// list's lookups add to every character.
+void ClassifyContent(benchmark::State& State) {
+  const QString Content = BusyContent(State.range(0));
+  const QString Description = QStringLiteral("사진첩 - 여행 (2009-01-28)");
+  const TTrackerHosts NoHosts;
+  const TTrackerHosts& Hosts = State.range(1) ? BundledTrackerHosts() : NoHosts;
+  for (auto _ : State) {
+    const TFinding Finding = ClassifyContent(Content, Description, {}, Hosts);
+    if (Finding.Level != flNothing) {
+      State.SkipWithError("the content gave a finding");
+      break;
+    }
+  }
+  State.SetBytesProcessed(State.iterations() * State.range(0));
+}
+
 }  // namespace
 
 BENCHMARK(InspectContent)->Arg(1024)->Arg(64 * 1024)->Arg(1024 * 1024);
+BENCHMARK(ClassifyContent)->ArgsProduct({{1024, 64 * 1024, 1024 * 1024}, {0, 1}});

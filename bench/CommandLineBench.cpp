@@ -80,10 +80,6 @@ void CommandLineList(benchmark::State& State) {
   }
 }
 
-double Highest(const std::vector<double>& Values) {
-  return Values.empty() ? 0 : *std::max_element(Values.begin(), Values.end());
-}
-
 // The text reports of every scan of data/e2e/, from the run's own code with the clock the
 // window's files were written with: the panes must be the window's, byte for byte, stamps and
 // elapsed time included. Counts the files they differ from.

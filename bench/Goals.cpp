@@ -4,6 +4,10 @@
 #include <cstdio>
 #include <optional>
 
+double Highest(const std::vector<double>& Values) {
+  return Values.empty() ? 0 : *std::max_element(Values.begin(), Values.end());
+}
+
 void TMedianReporter::ReportRuns(const std::vector<Run>& Reports) {
   for (const Run& R : Reports) {
     if (R.error_occurred) {
@@ -72,6 +76,8 @@ const TRatioGoal Goals[] = {
      100000, 2.0, Cpu},
     {"classifier: per char, 1 MiB / 1 KiB", "InspectContent/1048576", 1048576,
      "InspectContent/1024", 1024, 1.5, Cpu},
+    {"classifier: with the tracker list / without", "ClassifyContent/1048576/1", 1,
+     "ClassifyContent/1048576/0", 1, 1.2, Cpu},
     {"event log: per append, n=10,000 / n=10", "AppendLogToPane/10000", 1, "AppendLogToPane/10", 1,
      1.5, Wall},
     {"decoding: 1 MiB CP949 / bare iconv", "DecodeCp949", 1, "BareIconv", 1, 1.2, Cpu},
@@ -127,6 +133,9 @@ const TLimitGoal Limits[] = {
      false},
     {"stalled verification: Stop to idle controls", "StalledVerificationStop", "stop_ms", 100,
      "%.0f ms", false},
+    {"tracker list: read at start-up", "TrackerListStartUp", "build_ms", 30, "%.1f ms", true},
+    {"tracker list: resident after reading it", "TrackerListStartUp", "resident_mb", 8, "%.2f MB",
+     true},
     {"sentavi-scan: RSS, 1,000th scan over 10th", "CommandLineList", "rss_growth_mb", 5, "%.2f MB",
      true},
     {"sentavi-scan: per scan of 1,000 / single scan", "CommandLineList", "ratio", 1.2, "%.2fx",

@@ -16,6 +16,10 @@ struct TMeasured {
   std::map<std::string, double> Highest;
 };
 
+// The statistic "max" of a benchmark's repetitions (ComputeStatistics("max", Highest)): for
+// goals that one repetition over the limit already misses.
+double Highest(const std::vector<double>& Values);
+
 // Keeps the median of every benchmark, by name and arguments ("CursorReadItems/100"), whatever
 // else the full name carries, and prints them as one table at the end: with the repetitions
 // interleaved, the runs come in no useful order.

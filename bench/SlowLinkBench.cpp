@@ -13,6 +13,7 @@
 #include "BenchSite.h"
 #include "CurlReplayer.h"
 #include "DelayProxy.h"
+#include "Goals.h"
 #include "LoopbackService.h"
 #include "SampleSite.h"
 #include "Unit1.h"
@@ -272,10 +273,6 @@ void StalledScanStop(benchmark::State& State, bool VerificationStalls) {
 
 void StalledStop(benchmark::State& State) { StalledScanStop(State, false); }
 void StalledVerificationStop(benchmark::State& State) { StalledScanStop(State, true); }
-
-double Highest(const std::vector<double>& Values) {
-  return Values.empty() ? 0 : *std::max_element(Values.begin(), Values.end());
-}
 
 }  // namespace
 

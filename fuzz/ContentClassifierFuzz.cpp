@@ -2,8 +2,9 @@
 // each run starts from empty counts and an empty result pane, so the runs stay independent.
 // Besides surviving, a run must log at most one line, count what it logged once, and agree
 // with the parts of the rules that are plain to restate: the first signature key in the
-// content names the finding, else a script source is a likely tracker, else content without
-// the word SCRIPT is clean.
+// content names the finding, else a known tracker is a host the tracker list names and the
+// content holds, else a script source is a likely tracker, else content without the word
+// SCRIPT is clean.
 
 #include <QApplication>
 #include <QString>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 
 #include "ScanState.h"
+#include "TrackerHosts.h"
 #include "TrackerSignatures.h"
 #include "Unit1.h"
 
@@ -58,7 +60,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Bytes, size_t Size) {
       return 0;
     }
   }
-  Require(ThreatLevel != flKnown, "no key, no known tracker");
+  if (ThreatLevel == flKnown) {
+    // "[http://" host "] " description, the host one the list names as itself.
+    const QString Prefix = QStringLiteral("[http://");
+    const QString Ending = QStringLiteral("] ") + Description;
+    Require(Logged.startsWith(Prefix) && Logged.endsWith(Ending), "a listed host's line");
+    const QString Host = Logged.mid(Prefix.size(), Logged.size() - Prefix.size() - Ending.size());
+    Require(BundledTrackerHosts().Find(Host).Host == QLatin1StringView(Host.toLatin1()),
+            "the line names a listed host");
+    Require(Content.contains(Host, Qt::CaseInsensitive), "the listed host is in the content");
+    return 0;
+  }
   if (Content.contains(u".SRC=")) {
     Require(ThreatLevel == flLikely, "a script source is a likely tracker");
   } else if (!Content.contains(u"SCRIPT")) {

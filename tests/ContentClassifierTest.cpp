@@ -50,6 +50,44 @@ const TClassifyCase Cases[] = {
     {"PrefixKeyOtherEnding", "<IMG SRC=HTTP://WWW.SHINYSTAT.IT/A.GIF>", 3,
      "[http://shinystat.com] "},
     {"LowerCaseKeyIsTheCallersDuty", "statcounter.com", 0, nullptr},
+    // Known by the tracker list: the host of a URL in a tag, or a domain it lies under.
+    {"ListedHostOfGoogleTag",
+     "<!-- GOOGLE TAG (GTAG.JS) -->\r\n"
+     "<SCRIPT ASYNC SRC=\"HTTPS://WWW.GOOGLETAGMANAGER.COM/GTAG/JS?ID=G-X1\"></SCRIPT>\r\n"
+     "<SCRIPT>WINDOW.DATALAYER = WINDOW.DATALAYER || [];\r\n"
+     "FUNCTION GTAG(){DATALAYER.PUSH(ARGUMENTS);}\r\n"
+     "GTAG('JS', NEW DATE()); GTAG('CONFIG', 'G-X1');</SCRIPT>",
+     3, "[http://googletagmanager.com] "},
+    {"ListedHostItself", "<SCRIPT ASYNC SRC=\"//GC.ZGO.AT/COUNT.JS\"></SCRIPT>", 3,
+     "[http://gc.zgo.at] "},
+    {"HostUnderAListedDomain", "<IMG SRC=\"HTTPS://MINE.GOATCOUNTER.COM/COUNT?P=/DIARY\">", 3,
+     "[http://goatcounter.com] "},
+    {"ListedHostBehindAUserAndBeforeAPort", "<IMG SRC=\"HTTP://ME:PW@GC.ZGO.AT:443/X.GIF\">", 3,
+     "[http://gc.zgo.at] "},
+    {"ListedHostWithAFinalDot", "<IMG SRC=HTTP://GC.ZGO.AT./X.GIF>", 3, "[http://gc.zgo.at] "},
+    {"ListedHostInAnAllowedDomain", "<IMG SRC=\"HTTP://LCS.NAVER.COM/M?U=1\" WIDTH=1 HEIGHT=1>", 3,
+     "[http://lcs.naver.com] "},
+    {"ListedHostInATagBeatsScriptSource",
+     "<SCRIPT>J.SRC='HTTPS://WWW.GOOGLETAGMANAGER.COM/GTM.JS?ID='+I;</SCRIPT><NOSCRIPT>"
+     "<IFRAME SRC=\"HTTPS://WWW.GOOGLETAGMANAGER.COM/NS.HTML?ID=GTM-X1\" HEIGHT=\"0\" "
+     "WIDTH=\"0\" STYLE=\"DISPLAY:NONE\"></IFRAME></NOSCRIPT>",
+     3, "[http://googletagmanager.com] "},
+    {"SignatureBeatsAnEarlierListedHost",
+     "<SCRIPT SRC=\"//GC.ZGO.AT/COUNT.JS\"></SCRIPT> HISTATS.COM", 3, "[http://histats.com] "},
+    // statcounter.com is listed too: the signature names it.
+    {"SignatureAndListNameOneHost", "<IMG SRC=\"HTTP://C.STATCOUNTER.COM/1/0/A/0/\">", 3,
+     "[http://statcounter.com] "},
+    // Not by the list: a listed name that is not a URL's host in a tag.
+    {"ListedHostInAQuery", "<A HREF=\"HTTP://PHOTO.EXAMPLE/GO?TO=HTTPS://GC.ZGO.AT/\">", 0,
+     nullptr},
+    {"ListedNameInAQuery", "<A HREF=\"HTTP://PHOTO.EXAMPLE/GO?TO=GC.ZGO.AT\">", 0, nullptr},
+    {"ListedNameInAPath", "<IMG SRC=\"HTTP://PHOTO.EXAMPLE/GC.ZGO.AT/A.JPG\">", 0, nullptr},
+    {"ListedHostBehindSlashesOfAPath", "<IMG SRC=HTTP://PHOTO.EXAMPLE//GC.ZGO.AT/A.JPG>", 0,
+     nullptr},
+    {"ListedHostAsAUserName", "<IMG SRC=\"HTTP://GC.ZGO.AT@PHOTO.EXAMPLE/A.JPG\">", 0, nullptr},
+    {"ListedNameWithoutADotBefore", "<IMG SRC=\"HTTP://NOTGOOGLETAGMANAGER.COM/A.GIF\">", 0,
+     nullptr},
+    {"ListedHostOutsideATag", "<P>MY COUNTER: HTTPS://GC.ZGO.AT/COUNT.JS</P>", 0, nullptr},
     // Script source and the script gate.
     {"SourceSetByScriptWithoutTag", "IMG.SRC='HTTP://X/'", 2, LikelyLabel},
     {"NoScriptHiddenFrame", "<IFRAME STYLE=\"DISPLAY:NONE\" SRC=\"HTTP://X/\">", 0, nullptr},
@@ -85,6 +123,12 @@ const TClassifyCase Cases[] = {
      LikelyLabel},
     {"AllowedDomainInPath",
      "<EMBED SRC=HTTP://TRACK.EXAMPLE/NAVER.COM/T.SWF WIDTH=1 HEIGHT=1>" SCRIPT_LATER, 2,
+     LikelyLabel},
+    {"AllowedDomainBehindSlashesOfAQuery",
+     "<EMBED SRC=\"HTTP://TRACK.EXAMPLE/T.SWF?NEXT=//NAVER.COM\" WIDTH=1 HEIGHT=1>" SCRIPT_LATER, 2,
+     LikelyLabel},
+    {"AllowedDomainAsAUserName",
+     "<EMBED SRC=HTTP://NAVER.COM@TRACK.EXAMPLE/T.SWF WIDTH=1 HEIGHT=1>" SCRIPT_LATER, 2,
      LikelyLabel},
     {"AllowedDomainWithoutSlashes", "<EMBED SRC=NAVER.COM/T.SWF WIDTH=1 HEIGHT=1>" SCRIPT_LATER, 2,
      LikelyLabel},
@@ -178,6 +222,14 @@ const TReasonCase ReasonCases[] = {
     {"KeyAtTheStart", "histats.com/x", "알려진 추적기 주소: HISTATS.COM\nhistats.com/x"},
     {"KeyInTheMiddleOfALongWord", "abcde" FORTY "histats.com/x",
      "알려진 추적기 주소: HISTATS.COM\n…histats.com/x"},
+    // A listed host: the list and its rule, and the tag from its "<".
+    {"ListedHost",
+     "<p>Hi</p><script async src=\"https://www.GoogleTagManager.com/gtag/js?id=G-X1\"></script>",
+     "추적기 목록 EasyPrivacy의 규칙: ||googletagmanager.com^\n"
+     "<script async src=\"https://www.GoogleTagManager.com/gtag/js?id=G-X1\">"},
+    {"ListedHostByAThirdPartyRule", "<b>x</b><img src=//Mine.GoatCounter.com/count>",
+     "추적기 목록 EasyPrivacy의 규칙: ||goatcounter.com^$third-party\n"
+     "<img src=//Mine.GoatCounter.com/count>"},
     {"ScriptSource", "<script>img.src='http://x.example/c.gif?'+document.referrer</script>",
      "스크립트가 불러올 주소를 지정함: .SRC=\n"
      "img.src='http://x.example/c.gif?'+document.referrer</script>"},
@@ -220,12 +272,13 @@ TEST_P(ReasonTest, NamesTheRuleAndQuotesTheMatchAsThePageWroteIt) {
   const QString Page = QString::fromUtf8(Case.Page);
   const TFinding Finding = ClassifyContent(UpperCaseAscii(Page), Description, Page);
   EXPECT_EQ(Finding.Reason, QString::fromUtf8(Case.Reason));
-  // Only the quote reads the page's letters: what is found, and its line, are the same as for
-  // the upper-cased content alone.
+  // Only the quote reads the page's letters: what is found, its line and its rule are the same
+  // as for the upper-cased content alone.
   const TFinding Upper = ClassifyContent(UpperCaseAscii(Page), Description);
   EXPECT_EQ(Finding.Level, Upper.Level);
   EXPECT_EQ(Finding.Line, Upper.Line);
-  EXPECT_EQ(Upper.Reason, UpperCaseAscii(Finding.Reason));
+  EXPECT_EQ(Upper.Reason.section(u'\n', 0, 0), Finding.Reason.section(u'\n', 0, 0));
+  EXPECT_EQ(Upper.Reason.section(u'\n', 1), UpperCaseAscii(Finding.Reason.section(u'\n', 1)));
 }
 
 INSTANTIATE_TEST_SUITE_P(ContentClassifier, ReasonTest, testing::ValuesIn(ReasonCases),
@@ -297,6 +350,22 @@ TEST(FindingReason, NeverCutsACharacterInHalf) {
   EXPECT_EQ(FindingReason(u"R", QString(79, u'A') + Face + QStringLiteral("B")),
             QStringLiteral("R\n") + QString(79, u'A') + u'\n' + Face + QStringLiteral("B"));
   EXPECT_EQ(FindingReason(u"R", QString()), QStringLiteral("R"));
+}
+
+// The list looked up is the one given; a list without a title is named by what it is, and an
+// empty one leaves the test out.
+TEST(TrackerList, TheGivenListIsLookedUp) {
+  const TTrackerHosts Hosts("||counter.example^\n");
+  const QString Tag = QStringLiteral("<IMG SRC=//A.COUNTER.EXAMPLE/HIT.GIF>");
+  const TFinding Found = ClassifyContent(Tag, Description, {}, Hosts);
+  EXPECT_EQ(Found.Level, flKnown);
+  EXPECT_EQ(Found.Line, QStringLiteral("[http://counter.example] ") + Description);
+  EXPECT_EQ(Found.Reason, QStringLiteral("추적기 목록의 규칙: ||counter.example^\n") + Tag);
+  EXPECT_EQ(ClassifyContent(Tag, Description, {}, TTrackerHosts()).Level, flNothing);
+  EXPECT_EQ(
+      ClassifyContent(QStringLiteral("<SCRIPT SRC=//GC.ZGO.AT/COUNT.JS>"), Description, {}, Hosts)
+          .Level,
+      flNothing);
 }
 
 TEST_F(ClassifierFixture, ThreatLevelIsRaisedNeverLowered) {

@@ -5,6 +5,7 @@
 #include "ContentClassifier.h"
 #include "ScanEngine.h"
 #include "ScanState.h"
+#include "TrackerHosts.h"
 #include "TrackerSignatures.h"
 
 namespace {
@@ -111,28 +112,65 @@ qint32 ReadSize(QStringView Tag, QStringView Attribute) {
   return static_cast<qint32>(Value);
 }
 
-// Where the host of a URL ends.
-bool EndsHost(QChar C) {
-  return C.unicode() <= 0x20 || C == u'/' || C == u':' || C == u'?' || C == u'#' || C == u'\'' ||
-         C == u'"' || C == u'>';
+// Where a URL in a tag ends: where an attribute's value does, at a blank or a quote.
+bool EndsUrl(QChar C) { return C.unicode() <= 0x20 || C == u'\'' || C == u'"'; }
+
+// Where the part of a URL that names its server (behind the "//") ends.
+bool EndsAuthority(QChar C) {
+  return EndsUrl(C) || C == u'/' || C == u'\\' || C == u'?' || C == u'#';
+}
+
+// Where the next "//" of Text begins, from From on; -1 if there is none. Found by its first
+// character, which is searched for faster than a text.
+qsizetype NextSlashes(QStringView Text, qsizetype From) {
+  for (qsizetype At = Text.indexOf(u'/', From); At >= 0; At = Text.indexOf(u'/', At + 1)) {
+    if (At + 1 < Text.size() && Text[At + 1] == u'/') return At;
+  }
+  return -1;
+}
+
+// Calls Test with the host of each URL in Tag, in order, until it returns true; whether one
+// did. A URL begins at a "//" and runs to the next blank or quote, so a "//" further on, in its
+// path or query, names no host: a tracker could name any domain there. The host is the name
+// the browser connects to: behind a user name and its "@", before a port, without a final dot.
+template <typename TTest>
+bool AnyUrlHost(QStringView Tag, TTest&& Test) {
+  for (qsizetype Slashes = NextSlashes(Tag, 0); Slashes >= 0;) {
+    // The host begins behind the last "@" and ends at the first ":" after it.
+    qsizetype Begin = Slashes + 2;
+    qsizetype Colon = -1;
+    qsizetype End = Begin;
+    for (; End < Tag.size() && !EndsAuthority(Tag[End]); ++End) {
+      if (Tag[End] == u'@') {
+        Begin = End + 1;
+        Colon = -1;
+      } else if (Tag[End] == u':' && Colon < 0) {
+        Colon = End;
+      }
+    }
+    QStringView Host = Tag.sliced(Begin, (Colon < 0 ? End : Colon) - Begin);
+    while (Host.endsWith(u'.')) Host.chop(1);
+    if (!Host.isEmpty() && Test(Host)) return true;
+    // The next "//" begins a URL of its own only where this one has ended before it.
+    for (Slashes = NextSlashes(Tag, End); Slashes >= 0; Slashes = NextSlashes(Tag, Slashes + 2)) {
+      while (End < Slashes && !EndsUrl(Tag[End])) ++End;
+      if (End < Slashes) break;
+    }
+  }
+  return false;
 }
 
 // Whether a URL in Tag has an allowed domain, or a name under one, for its host. A domain
-// anywhere else in the tag (a query, a longer name that ends in it) allows nothing: a tracker
-// could name any domain there.
+// anywhere else in the tag (a query, a longer name that ends in it) allows nothing.
 bool HasAllowedHost(QStringView Tag) {
-  for (qsizetype From = Tag.indexOf(u"//"); From >= 0; From = Tag.indexOf(u"//", From)) {
-    qsizetype End = From + 2;
-    while (End < Tag.size() && !EndsHost(Tag[End])) ++End;
-    const QStringView Host = Tag.sliced(From + 2, End - From - 2);
+  return AnyUrlHost(Tag, [](QStringView Host) {
     for (const QString& Domain : EmbedAllowList) {
       if (Host == Domain || (Host.endsWith(Domain) && Host.size() > Domain.size() &&
                              Host[Host.size() - Domain.size() - 1] == u'.'))
         return true;
     }
-    From = End;
-  }
-  return false;
+    return false;
+  });
 }
 
 // Why one tag's text (what lies between its "<" and ">") is a sign of a hidden tracker: the
@@ -153,28 +191,64 @@ QString SuspectTagRule(QStringView Tag) {
   return QStringLiteral("아주 작은 플래시 개체: %1×%2 픽셀").arg(Width).arg(Height);
 }
 
-// The reason of the first suspect tag of ContentUpper, quoting the tag as Shown has it (the
-// same text in the page's own letters); empty when there is none. Every tag is examined, also
-// one written directly behind the previous tag's ">". The tags are views into the content, so a
-// long post costs time in proportion to its length.
-QString SuspectTagReason(QStringView ContentUpper, QStringView Shown) {
-  qsizetype From = 0;
-  for (;;) {
+// What one pass over the tags of an item finds: the first URL whose host the tracker list
+// names, itself or by a domain it lies under, and, when asked for, the first suspect tag. Both
+// are quoted from their tag's "<" as the page wrote it. The allow list does not count for the
+// first: a listed host in an allowed domain is a tracker all the same.
+struct TTagFindings {
+  TFinding Listed;
+  QString SuspectReason;
+};
+
+// Reads every tag of ContentUpper (the text between its "<" and the next ">"), also one written
+// directly behind the previous tag's ">", until a listed host is found: a known tracker comes
+// before every sign of a likely one. The tags are views into the content, and each search for
+// a "//" begins where the one before ended, so a long post costs time in proportion to its
+// length, and a tag without a URL little more than finding it.
+TTagFindings ReadTags(QStringView ContentUpper, QStringView Shown, const QString& Description,
+                      const TTrackerHosts& Hosts, bool SuspectTests) {
+  TTagFindings Found;
+  bool LookUp = Hosts.Size() > 0;
+  qsizetype Slashes = -1;  // the next "//" of the content, once searched for
+  for (qsizetype From = 0; LookUp || (SuspectTests && Found.SuspectReason.isEmpty());) {
     const qsizetype Open = ContentUpper.indexOf(u'<', From);
-    if (Open < 0) return {};
+    if (Open < 0) break;
     const qsizetype Close = ContentUpper.indexOf(u'>', Open + 1);
-    if (Close < 0) return {};
-    if (const QString Rule = SuspectTagRule(ContentUpper.sliced(Open + 1, Close - Open - 1));
-        !Rule.isEmpty())
-      return FindingReason(Rule, Shown.first(Close + 1), Open);
+    if (Close < 0) break;
+    const QStringView Tag = ContentUpper.sliced(Open + 1, Close - Open - 1);
     From = Close + 1;
+    if (SuspectTests && Found.SuspectReason.isEmpty()) {
+      if (const QString Rule = SuspectTagRule(Tag); !Rule.isEmpty())
+        Found.SuspectReason = FindingReason(Rule, Shown.first(Close + 1), Open);
+    }
+    if (!LookUp) continue;
+    if (Slashes <= Open) Slashes = NextSlashes(ContentUpper, Open + 1);
+    if (Slashes < 0) {  // no URL further on
+      LookUp = false;
+      continue;
+    }
+    if (Slashes > Close) continue;
+    TTrackerHosts::TListed Listed;
+    if (!AnyUrlHost(Tag, [&](QStringView Host) {
+          Listed = Hosts.Find(Host);
+          return !Listed.Host.isEmpty();
+        }))
+      continue;
+    const QString Host = QString(Listed.Host);
+    QString Rule = QStringLiteral("추적기 목록");
+    if (!Hosts.Title().isEmpty()) Rule += u' ' + Hosts.Title();
+    Rule += QStringLiteral("의 규칙: ") + QString(Listed.Rule);
+    Found.Listed = {flKnown, QStringLiteral("[http://") + Host + QStringLiteral("] ") + Description,
+                    FindingReason(Rule, Shown.first(Close + 1), Open)};
+    break;
   }
+  return Found;
 }
 
 }  // namespace
 
 TFinding ClassifyContent(const QString& ContentUpper, const QString& Description,
-                         const QString& Content) {
+                         const QString& Content, const TTrackerHosts& Hosts) {
   // Offsets in the upper-cased text are offsets in the page's own, which only ASCII letters
   // tell apart.
   const QString& Shown = Content.size() == ContentUpper.size() ? Content : ContentUpper;
@@ -186,17 +260,19 @@ TFinding ClassifyContent(const QString& ContentUpper, const QString& Description
                 FindingReason(QStringLiteral("알려진 추적기 주소: ") + Signature.MatchKey, Shown,
                               QuoteStart(ContentUpper, At))};
     }
+    const qsizetype ScriptSource = ContentUpper.indexOf(u".SRC=");
+    // The tag tests are kept to content that mentions scripts at all, where hidden tags mean
+    // intent; a script source is a likely tracker already.
+    const bool SuspectTests = ScriptSource < 0 && ContentUpper.contains(u"SCRIPT");
+    TTagFindings Tags = ReadTags(ContentUpper, Shown, Description, Hosts, SuspectTests);
+    if (Tags.Listed.Level != flNothing) return std::move(Tags.Listed);
     // A script that sets an element's source loads something the post does not show.
-    if (const qsizetype At = ContentUpper.indexOf(u".SRC="); At >= 0)
+    if (ScriptSource >= 0)
       return {flLikely, LikelyLabel + Description,
               FindingReason(u"스크립트가 불러올 주소를 지정함: .SRC=", Shown,
-                            QuoteStart(ContentUpper, At))};
-    // The tag tests are kept to content that mentions scripts at all, where hidden tags mean
-    // intent.
-    if (ContentUpper.contains(u"SCRIPT")) {
-      if (QString Reason = SuspectTagReason(ContentUpper, Shown); !Reason.isEmpty())
-        return {flLikely, LikelyLabel + Description, std::move(Reason)};
-    }
+                            QuoteStart(ContentUpper, ScriptSource))};
+    if (!Tags.SuspectReason.isEmpty())
+      return {flLikely, LikelyLabel + Description, std::move(Tags.SuspectReason)};
   } catch (...) {
   }
   return {};

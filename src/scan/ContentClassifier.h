@@ -4,6 +4,7 @@
 #include <QStringView>
 
 #include "ScanState.h"
+#include "TrackerHosts.h"
 
 // What the classifier makes of one item: nothing, or the line that names the finding and how
 // sure it is.
@@ -18,11 +19,14 @@ struct TFinding {
 
 // Classifies one item's upper-cased content; Description names the item in the line. Touches
 // no pane and no count, so an item can be classified before its finding is due to appear.
+// After the signatures, the host of every URL in the item's tags is looked up in Hosts, the
+// tracking hosts of a maintained list; an empty Hosts leaves that test out.
 // Content is the same text as the page wrote it, of which ContentUpper is the upper-cased form:
 // the reason quotes it, so that a person reads the post's own letters. Left out (or of another
 // length, so that its offsets are not those of ContentUpper), the reason quotes ContentUpper.
 TFinding ClassifyContent(const QString& ContentUpper, const QString& Description,
-                         const QString& Content = {});
+                         const QString& Content = {},
+                         const TTrackerHosts& Hosts = BundledTrackerHosts());
 
 // The most of the matched text that a reason quotes: enough to recognise the snippet, and all
 // a hostile page can make one finding's reason cost.

@@ -7,6 +7,7 @@
 #include "RunToEnd.h"
 #include "ScanState.h"
 #include "SectionCrawl.h"
+#include "TrackerHosts.h"
 
 namespace {
 
@@ -56,7 +57,10 @@ const TScanEngine::TSectionKind& TScanEngine::SectionOf(TCheckItem Item) {
 }
 
 TScanEngine::TScanEngine(TServiceHosts Hosts, TScanEvents& Events)
-    : FHosts(std::move(Hosts)), FEvents(Events) {}
+    : FHosts(std::move(Hosts)), FEvents(Events) {
+  // Read now, while the program starts, rather than when the first post is classified.
+  BundledTrackerHosts();
+}
 
 TScanEngine::~TScanEngine() = default;
 

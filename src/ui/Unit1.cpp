@@ -321,11 +321,14 @@ void TMainForm::setGeometry(const QRect& Rect) {
   LayOutControls();
 }
 
+// A frame is never narrower than nothing. While a window manager is still framing the window,
+// the platform can give the frame's rectangle inside the window's, and taken as it is that
+// would set a minimum larger than the screen.
 QMargins TMainForm::FrameMargins() const {
   const QRect Outer = frameGeometry();
   const QRect Inner = geometry();
-  return {Inner.left() - Outer.left(), Inner.top() - Outer.top(), Outer.right() - Inner.right(),
-          Outer.bottom() - Inner.bottom()};
+  return {std::max(0, Inner.left() - Outer.left()), std::max(0, Inner.top() - Outer.top()),
+          std::max(0, Outer.right() - Inner.right()), std::max(0, Outer.bottom() - Inner.bottom())};
 }
 
 QRect TMainForm::AvailableArea() const {
@@ -340,7 +343,8 @@ QSize TMainForm::MinimumOuterSize() const {
 // The minimum is an outer size, but the platform's limit is set on the client area: the frame
 // is taken off once it is known (and where there is none, the two are the same).
 void TMainForm::UpdateMinimumSize() {
-  const QSize Frame = frameGeometry().size() - size();
+  const QMargins Margins = FrameMargins();
+  const QSize Frame(Margins.left() + Margins.right(), Margins.top() + Margins.bottom());
   const QSize Minimum = (MinimumOuterSize() - Frame).expandedTo(QSize(0, 0));
   if (Minimum != minimumSize()) setMinimumSize(Minimum);
 }

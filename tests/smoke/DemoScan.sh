@@ -120,7 +120,9 @@ demo_pid=$!
 pids+=("$demo_pid")
 window=
 find_window() {
-  window=$(xdotool search --onlyvisible --name '^Sentavi$' 2>/dev/null | head -n 1)
+  # The demo's own window: another client of the display may carry the same name.
+  window=$(xdotool search --all --onlyvisible --pid "$demo_pid" --name '^Sentavi$' 2>/dev/null |
+    head -n 1)
   [ -n "$window" ]
 }
 wait_for "the window" 30 find_window
@@ -157,12 +159,21 @@ wait_for "the window to become active" 20 window_active
 tid=16180339
 tid_typed() { [ "$(copy_pane "${target_box[@]}")" = "$tid" ]; }
 for attempt in 1 2 3; do
+  # Made the active window again before each attempt: keys typed while it is not are lost.
+  timeout 10 xdotool windowactivate --sync "$window" 2>/dev/null || true
   click "${target_box[@]}"
   timeout 10 xdotool key ctrl+a BackSpace
   timeout 10 xdotool type --delay 30 "$tid"
   if wait_for "the TID in the target box" 5 tid_typed; then break; fi
 done
-tid_typed || { echo "the target box does not hold $tid" >&2; exit 1; }
+if ! tid_typed; then
+  # What the display showed, for the person who reads the failure.
+  import -window root "$out/DemoScan-failed.png" 2>/dev/null || true
+  echo "the target box does not hold $tid; screenshot $out/DemoScan-failed.png" >&2
+  xdotool getwindowgeometry "$window" >&2 || true
+  xprop -id "$window" WM_NORMAL_HINTS >&2 || true
+  exit 1
+fi
 click "${start_button[@]}"
 wait_for "the verdict" 60 verdict_shown
 # The copy reaches the clipboard a moment after the keys, so this too is read until it shows.
