@@ -10,8 +10,8 @@
 #include "CommandLineBench.h"
 #include "Goals.h"
 #include "MemoryProbe.h"
-#include "StartUp.h"
 #include "TrackerListBench.h"
+#include "ui/StartUp.h"
 
 namespace {
 

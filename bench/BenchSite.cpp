@@ -3,9 +3,9 @@
 #include <QApplication>
 #include <QSet>
 
-#include "LoopbackService.h"
 #include "SampleSite.h"
-#include "Unit1.h"
+#include "loopback/LoopbackService.h"
+#include "ui/MainForm.h"
 
 namespace {
 

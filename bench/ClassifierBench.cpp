@@ -1,8 +1,8 @@
 #include <benchmark/benchmark.h>
 
-#include "ContentClassifier.h"
-#include "ScanState.h"
-#include "Unit1.h"
+#include "scan/ContentClassifier.h"
+#include "scan/ScanState.h"
+#include "ui/MainForm.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "BenchSite.h"
-#include "CommandLineScan.h"
-#include "LoopbackService.h"
 #include "MemoryProbe.h"
 #include "SampleScans.h"
 #include "SampleSite.h"
+#include "cli/CommandLineScan.h"
+#include "loopback/LoopbackService.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "CurlReplayer.h"
 
-#include "LoopbackService.h"
+#include "loopback/LoopbackService.h"
 
 std::vector<TReplayRequest> ReplayRequests(const std::vector<TRecordedRequest>& Recorded,
                                            const QString& Address) {

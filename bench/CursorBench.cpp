@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringView>
 
-#include "ExParser.h"
+#include "text/ExParser.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <vector>
 
-#include "CodePage.h"
+#include "net/CodePage.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <QTextCursor>
 #include <chrono>
 
-#include "Unit1.h"
+#include "ui/MainForm.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <QString>
 #include <vector>
 
-#include "LoopbackService.h"
-#include "SeenList.h"
-#include "Unit1.h"
+#include "loopback/LoopbackService.h"
+#include "scan/SeenList.h"
+#include "ui/MainForm.h"
 
 // Pages a member could write to make the crawlers slow: as large as a fetch may be, full of
 // items that are read but lead nowhere, the markers that would end a search early left out.

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "BenchSite.h"
-#include "LoopbackService.h"
-#include "Unit1.h"
+#include "loopback/LoopbackService.h"
+#include "ui/MainForm.h"
 
 long ProcessStatusKiB(const char* Field) {
   QFile Status(QStringLiteral("/proc/self/status"));

@@ -8,8 +8,8 @@
 
 #include "BenchSite.h"
 #include "CurlReplayer.h"
-#include "LoopbackService.h"
-#include "Unit1.h"
+#include "loopback/LoopbackService.h"
+#include "ui/MainForm.h"
 
 namespace {
 

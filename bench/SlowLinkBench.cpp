@@ -14,9 +14,9 @@
 #include "CurlReplayer.h"
 #include "DelayProxy.h"
 #include "Goals.h"
-#include "LoopbackService.h"
 #include "SampleSite.h"
-#include "Unit1.h"
+#include "loopback/LoopbackService.h"
+#include "ui/MainForm.h"
 
 namespace {
 

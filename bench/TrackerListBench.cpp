@@ -10,7 +10,7 @@
 
 #include "Goals.h"
 #include "MemoryProbe.h"
-#include "TrackerHosts.h"
+#include "scan/TrackerHosts.h"
 
 namespace {
 

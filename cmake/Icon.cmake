@@ -4,10 +4,11 @@
 # rules all read this list (the C++ through the generated IconSizes.h).
 set(SENTAVI_ICON_SIZES 16 24 32 48 128 256)
 set(SENTAVI_ICON_DIR "${CMAKE_BINARY_DIR}/icons")
-set(SENTAVI_ICON_SIZES_DIR "${CMAKE_BINARY_DIR}/generated/icon")
+# Generated headers sit under generated/<layer>/, so they are included by their layer as well.
+set(SENTAVI_GENERATED_DIR "${CMAKE_BINARY_DIR}/generated")
 list(LENGTH SENTAVI_ICON_SIZES _icon_size_count)
 list(JOIN SENTAVI_ICON_SIZES ", " _icon_size_values)
-file(CONFIGURE OUTPUT "${SENTAVI_ICON_SIZES_DIR}/IconSizes.h"
+file(CONFIGURE OUTPUT "${SENTAVI_GENERATED_DIR}/ui/IconSizes.h"
   CONTENT "#pragma once
 
 #include <array>

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "CodePage.h"
+#include "net/CodePage.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "ScanState.h"
-#include "TrackerHosts.h"
-#include "TrackerSignatures.h"
-#include "Unit1.h"
+#include "scan/ScanState.h"
+#include "scan/TrackerHosts.h"
+#include "scan/TrackerSignatures.h"
+#include "ui/MainForm.h"
 
 namespace {
 

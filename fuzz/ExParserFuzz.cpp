@@ -11,9 +11,9 @@
 #include <string>
 
 #include "CpuTime.h"
-#include "ExParser.h"
 #include "ExParserModel.h"
-#include "ExString.h"
+#include "text/ExParser.h"
+#include "text/ExString.h"
 
 namespace {
 

@@ -27,12 +27,12 @@
 #include <cstdlib>
 #include <vector>
 
-#include "CodePage.h"
 #include "CpuTime.h"
-#include "FetchPage.h"
-#include "HttpSession.h"
-#include "ScanState.h"
-#include "Unit1.h"
+#include "net/CodePage.h"
+#include "net/FetchPage.h"
+#include "net/HttpSession.h"
+#include "scan/ScanState.h"
+#include "ui/MainForm.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include <QTimeZone>
 #include <vector>
 
-#include "Memo.h"
-#include "QtPrinters.h"
-#include "ReportOutput.h"
-#include "ScanOptions.h"
-#include "ScanReport.h"
-#include "TargetList.h"
+#include "cli/ReportOutput.h"
+#include "cli/ScanOptions.h"
+#include "cli/ScanReport.h"
+#include "cli/TargetList.h"
+#include "support/QtPrinters.h"
+#include "ui/Memo.h"
 
 namespace {
 

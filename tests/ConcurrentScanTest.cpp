@@ -12,8 +12,8 @@
 #include <chrono>
 #include <thread>
 
-#include "ScanWindow.h"
-#include "ServicePaths.h"
+#include "support/ScanWindow.h"
+#include "support/ServicePaths.h"
 
 namespace {
 

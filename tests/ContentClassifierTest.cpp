@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "BuildSettings.h"
-#include "ExString.h"
-#include "QtPrinters.h"
-#include "ScanState.h"
-#include "TrackerSignatures.h"
-#include "Unit1.h"
+#include "net/BuildSettings.h"
+#include "scan/ScanState.h"
+#include "scan/TrackerSignatures.h"
+#include "support/QtPrinters.h"
+#include "text/ExString.h"
+#include "ui/MainForm.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <chrono>
 #include <functional>
 
-#include "ScanState.h"
-#include "ScanWindow.h"
-#include "ServicePaths.h"
+#include "scan/ScanState.h"
+#include "support/ScanWindow.h"
+#include "support/ServicePaths.h"
 
 using namespace std::chrono_literals;
 

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "SampleSite.h"
-#include "ScanWindow.h"
-#include "ToolTips.h"
-#include "Unit1.h"
+#include "support/ScanWindow.h"
+#include "support/ToolTips.h"
+#include "ui/MainForm.h"
 
 namespace {
 

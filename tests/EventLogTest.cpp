@@ -5,10 +5,10 @@
 #include <QTextBlock>
 #include <vector>
 
-#include "QtPrinters.h"
-#include "ScanWindow.h"
-#include "ToolTips.h"
-#include "Unit1.h"
+#include "support/QtPrinters.h"
+#include "support/ScanWindow.h"
+#include "support/ToolTips.h"
+#include "ui/MainForm.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "../fuzz/ExParserModel.h"
-#include "ExParser.h"
-#include "ExString.h"
-#include "QtPrinters.h"
+#include "support/QtPrinters.h"
+#include "text/ExParser.h"
+#include "text/ExString.h"
 
 namespace {
 

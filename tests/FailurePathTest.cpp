@@ -3,8 +3,8 @@
 #include <QMetaObject>
 #include <functional>
 
-#include "ScanWindow.h"
-#include "ServicePaths.h"
+#include "support/ScanWindow.h"
+#include "support/ServicePaths.h"
 
 // How failures show in the window across the steps of a scan: a section that cannot start
 // leaves the next one to run, a post that cannot be fetched leaves no trace, and whichever

@@ -4,11 +4,11 @@
 #include <atomic>
 #include <optional>
 
-#include "CodePage.h"
-#include "FetchPage.h"
-#include "HttpClient.h"
-#include "LoopbackService.h"
-#include "QtPrinters.h"
+#include "loopback/LoopbackService.h"
+#include "net/CodePage.h"
+#include "net/FetchPage.h"
+#include "net/HttpClient.h"
+#include "support/QtPrinters.h"
 
 namespace {
 

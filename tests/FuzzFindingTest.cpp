@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "CodePage.h"
-#include "QtPrinters.h"
+#include "net/CodePage.h"
+#include "support/QtPrinters.h"
 
 // Inputs that the fuzz targets (fuzz/) found to crash or hang the program, kept so that the
 // fault stays fixed. Each row names what the input showed.

@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "ScanWindow.h"
-#include "ServicePaths.h"
+#include "support/ScanWindow.h"
+#include "support/ServicePaths.h"
 
 // Servers that stall, flood, lie or break off, each met by a whole scan through the window.
 // The fetch limits are lowered so that each case ends in seconds; the body limit stays the

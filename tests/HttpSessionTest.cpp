@@ -8,10 +8,10 @@
 #include <mutex>
 #include <optional>
 
-#include "FetchPage.h"
-#include "HttpSession.h"
-#include "LoopbackService.h"
-#include "QtPrinters.h"
+#include "loopback/LoopbackService.h"
+#include "net/FetchPage.h"
+#include "net/HttpSession.h"
+#include "support/QtPrinters.h"
 
 namespace {
 

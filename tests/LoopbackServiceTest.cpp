@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "LoopbackService.h"
+#include "loopback/LoopbackService.h"
 
 namespace {
 

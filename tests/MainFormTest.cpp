@@ -8,10 +8,10 @@
 #include <QTest>
 #include <functional>
 
-#include "ExpectedTexts.h"
-#include "QtPrinters.h"
-#include "Sizing.h"
-#include "Unit1.h"
+#include "support/ExpectedTexts.h"
+#include "support/QtPrinters.h"
+#include "ui/MainForm.h"
+#include "ui/Sizing.h"
 
 namespace {
 

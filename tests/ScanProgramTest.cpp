@@ -25,11 +25,11 @@
 #include <functional>
 #include <tuple>
 
-#include "LoopbackService.h"
-#include "QtPrinters.h"
 #include "SampleScans.h"
 #include "SampleSite.h"
-#include "ScanOptions.h"
+#include "cli/ScanOptions.h"
+#include "loopback/LoopbackService.h"
+#include "support/QtPrinters.h"
 
 namespace {
 

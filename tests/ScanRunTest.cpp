@@ -4,9 +4,9 @@
 #include <deque>
 #include <stdexcept>
 
-#include "ScanState.h"
-#include "ScanWindow.h"
-#include "ServicePaths.h"
+#include "scan/ScanState.h"
+#include "support/ScanWindow.h"
+#include "support/ServicePaths.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "QtPrinters.h"
-#include "SeenList.h"
+#include "scan/SeenList.h"
+#include "support/QtPrinters.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <utility>
 #include <vector>
 
-#include "ScanState.h"
-#include "ScanWindow.h"
+#include "scan/ScanState.h"
+#include "support/ScanWindow.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
-#include "QtPrinters.h"
-#include "TrackerHosts.h"
+#include "scan/TrackerHosts.h"
+#include "support/QtPrinters.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "CommandLineScan.h"
+#include "cli/CommandLineScan.h"
 
 #include <QCoreApplication>
 #include <algorithm>
 
-#include "RunToEnd.h"
-#include "ScanState.h"
+#include "scan/RunToEnd.h"
+#include "scan/ScanState.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <QTimer>
 #include <vector>
 
-#include "ProgressLine.h"
-#include "ReportOutput.h"
-#include "ScanEngine.h"
-#include "ScanOptions.h"
-#include "ScanReport.h"
-#include "TargetList.h"
+#include "cli/ProgressLine.h"
+#include "cli/ReportOutput.h"
+#include "cli/ScanOptions.h"
+#include "cli/ScanReport.h"
+#include "cli/TargetList.h"
+#include "scan/ScanEngine.h"
 
 // The exit statuses of sentavi-scan beyond those of its targets (0 to 3, ExitStatusOf).
 enum TExitStatus : int {

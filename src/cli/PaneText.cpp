@@ -1,4 +1,4 @@
-#include "PaneText.h"
+#include "cli/PaneText.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ReportOutput.h"
+#include "cli/ReportOutput.h"
 
 #include <errno.h>
 #include <fcntl.h>

@@ -1,9 +1,9 @@
-#include "ScanOptions.h"
+#include "cli/ScanOptions.h"
 
 #include <QCommandLineParser>
 #include <QRegularExpression>
 
-#include "BuildSettings.h"
+#include "net/BuildSettings.h"
 
 namespace {
 

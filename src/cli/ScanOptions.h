@@ -5,8 +5,8 @@
 #include <array>
 #include <optional>
 
-#include "ScanChoices.h"
-#include "ServiceHosts.h"
+#include "net/ServiceHosts.h"
+#include "scan/ScanChoices.h"
 
 // What a run of sentavi-scan is asked to do, read from its command line.
 

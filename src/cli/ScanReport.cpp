@@ -1,11 +1,11 @@
-#include "ScanReport.h"
+#include "cli/ScanReport.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
 
-#include "ExString.h"
-#include "ScanState.h"
+#include "scan/ScanState.h"
+#include "text/ExString.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <array>
 #include <vector>
 
-#include "Clock.h"
-#include "PaneText.h"
-#include "ScanChoices.h"
-#include "ScanEvents.h"
-#include "TargetList.h"
+#include "cli/PaneText.h"
+#include "cli/TargetList.h"
+#include "scan/Clock.h"
+#include "scan/ScanChoices.h"
+#include "scan/ScanEvents.h"
 
 // The version of the jsonl report's layout (scan-report.schema.json beside this file): raised
 // whenever a key changes its meaning or goes.

@@ -1,6 +1,6 @@
-#include "TargetList.h"
+#include "cli/TargetList.h"
 
-#include "ExString.h"
+#include "text/ExString.h"
 
 namespace {
 

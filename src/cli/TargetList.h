@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <vector>
 
-#include "ScanOptions.h"
+#include "cli/ScanOptions.h"
 
 // One target of a run, as the list gives it.
 struct TTarget {

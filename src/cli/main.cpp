@@ -9,12 +9,12 @@
 #include <QFile>
 #include <cstdio>
 
-#include "CommandLineScan.h"
-#include "HttpClient.h"
-#include "InterruptSignal.h"
-#include "ScanOptions.h"
-#include "ScanReport.h"
-#include "TargetList.h"
+#include "cli/CommandLineScan.h"
+#include "cli/InterruptSignal.h"
+#include "cli/ScanOptions.h"
+#include "cli/ScanReport.h"
+#include "cli/TargetList.h"
+#include "net/HttpClient.h"
 
 namespace {
 

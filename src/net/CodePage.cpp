@@ -1,4 +1,4 @@
-#include "CodePage.h"
+#include "net/CodePage.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -1,6 +1,6 @@
-#include "FetchPage.h"
+#include "net/FetchPage.h"
 
-#include "CodePage.h"
+#include "net/CodePage.h"
 
 TPageResult PageResultOf(const THttpResult& Answer) {
   TPageResult Page;

@@ -2,8 +2,8 @@
 
 #include <QString>
 
-#include "HttpClient.h"
-#include "HttpSession.h"
+#include "net/HttpClient.h"
+#include "net/HttpSession.h"
 
 // One page as a caller of the fetcher sees it.
 struct TPageResult {

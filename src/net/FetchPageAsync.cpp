@@ -1,6 +1,6 @@
-#include "CodePage.h"
-#include "FetchPage.h"
-#include "HttpSession.h"
+#include "net/CodePage.h"
+#include "net/FetchPage.h"
+#include "net/HttpSession.h"
 
 QCoro::Task<TPageResult> FetchPageAsync(THttpSession& Session, QString Url, QString PostData,
                                         QString Referer, TQueuePlace Place) {

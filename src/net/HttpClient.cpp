@@ -1,7 +1,7 @@
-#include "HttpClient.h"
+#include "net/HttpClient.h"
 
-#include "BuildSettings.h"
-#include "HttpTransfer.h"
+#include "net/BuildSettings.h"
+#include "net/HttpTransfer.h"
 
 QString SentaviUserAgent() {
   return QStringLiteral("Mozilla/5.0 (Sentavi; 0.12; +") + QStringLiteral(SENTAVI_CONTACT_ADDRESS) +

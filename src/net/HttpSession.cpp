@@ -1,4 +1,4 @@
-#include "HttpSession.h"
+#include "net/HttpSession.h"
 
 #include <QHash>
 #include <QSocketNotifier>
@@ -8,7 +8,7 @@
 #include <deque>
 #include <vector>
 
-#include "HttpTransfer.h"
+#include "net/HttpTransfer.h"
 
 using namespace std::chrono_literals;
 

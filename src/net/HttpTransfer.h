@@ -10,7 +10,7 @@
 #include <QSet>
 #include <chrono>
 
-#include "HttpClient.h"
+#include "net/HttpClient.h"
 
 using THttpClock = std::chrono::steady_clock;
 

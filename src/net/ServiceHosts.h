@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "BuildSettings.h"
+#include "net/BuildSettings.h"
 
 // The two hosts of the service, each "host" or "host:port". The defaults are the build
 // settings; tests and the demo point a window at a service of their own.

@@ -1,8 +1,8 @@
-#include "CrawlItem.h"
-#include "ExParser.h"
-#include "ExString.h"
-#include "ScanEngine.h"
-#include "SectionCrawl.h"
+#include "scan/CrawlItem.h"
+#include "scan/ScanEngine.h"
+#include "scan/SectionCrawl.h"
+#include "text/ExParser.h"
+#include "text/ExString.h"
 
 namespace {
 

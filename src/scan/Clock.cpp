@@ -1,4 +1,4 @@
-#include "Clock.h"
+#include "scan/Clock.h"
 
 #include <QElapsedTimer>
 #include <QLocale>

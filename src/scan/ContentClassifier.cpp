@@ -2,11 +2,11 @@
 #include <array>
 #include <limits>
 
-#include "ContentClassifier.h"
-#include "ScanEngine.h"
-#include "ScanState.h"
-#include "TrackerHosts.h"
-#include "TrackerSignatures.h"
+#include "scan/ContentClassifier.h"
+#include "scan/ScanEngine.h"
+#include "scan/ScanState.h"
+#include "scan/TrackerHosts.h"
+#include "scan/TrackerSignatures.h"
 
 namespace {
 

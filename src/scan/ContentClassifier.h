@@ -3,8 +3,8 @@
 #include <QString>
 #include <QStringView>
 
-#include "ScanState.h"
-#include "TrackerHosts.h"
+#include "scan/ScanState.h"
+#include "scan/TrackerHosts.h"
 
 // What the classifier makes of one item: nothing, or the line that names the finding and how
 // sure it is.

@@ -4,7 +4,7 @@
 #include <QString>
 #include <cstdint>
 
-#include "ExString.h"
+#include "text/ExString.h"
 
 // The most of a heading or a stamp that a finding shows: what a person can read, and all a
 // hostile page can make a pane line cost.

@@ -1,9 +1,9 @@
-#include "CrawlItem.h"
-#include "ExParser.h"
-#include "ExString.h"
-#include "ScanEngine.h"
-#include "SectionCrawl.h"
-#include "SeenList.h"
+#include "scan/CrawlItem.h"
+#include "scan/ScanEngine.h"
+#include "scan/SectionCrawl.h"
+#include "scan/SeenList.h"
+#include "text/ExParser.h"
+#include "text/ExString.h"
 
 namespace {
 

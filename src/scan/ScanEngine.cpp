@@ -1,13 +1,13 @@
-#include "ScanEngine.h"
+#include "scan/ScanEngine.h"
 
 #include <QCoreApplication>
 #include <vector>
 
-#include "ExString.h"
-#include "RunToEnd.h"
-#include "ScanState.h"
-#include "SectionCrawl.h"
-#include "TrackerHosts.h"
+#include "scan/RunToEnd.h"
+#include "scan/ScanState.h"
+#include "scan/SectionCrawl.h"
+#include "scan/TrackerHosts.h"
+#include "text/ExString.h"
 
 namespace {
 

@@ -8,15 +8,15 @@
 #include <memory>
 #include <optional>
 
-#include "Clock.h"
-#include "ContentClassifier.h"
-#include "FetchPage.h"
-#include "HttpClient.h"
-#include "HttpSession.h"
-#include "RunToEnd.h"
-#include "ScanChoices.h"
-#include "ScanEvents.h"
-#include "ServiceHosts.h"
+#include "net/FetchPage.h"
+#include "net/HttpClient.h"
+#include "net/HttpSession.h"
+#include "net/ServiceHosts.h"
+#include "scan/Clock.h"
+#include "scan/ContentClassifier.h"
+#include "scan/RunToEnd.h"
+#include "scan/ScanChoices.h"
+#include "scan/ScanEvents.h"
 
 class TSectionCrawl;
 

@@ -4,7 +4,7 @@
 #include <QString>
 #include <cstdint>
 
-#include "ScanState.h"
+#include "scan/ScanState.h"
 
 // What a scan tells whoever watches it, in the order a person reads it: the window writes
 // each event to its panes, the command-line scanner to its report. Every event carries the

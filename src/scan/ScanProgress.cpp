@@ -1,7 +1,7 @@
 #include <algorithm>
 
-#include "ScanEngine.h"
-#include "ScanState.h"
+#include "scan/ScanEngine.h"
+#include "scan/ScanState.h"
 
 void TScanEngine::BeginProgress(int32_t ItemLimit) {
   TScanRun::TProgress& P = FRun.Progress;

@@ -1,4 +1,4 @@
-#include "ScanState.h"
+#include "scan/ScanState.h"
 
 int32_t StopFlag = 0;
 int32_t TrackerCount = 0;

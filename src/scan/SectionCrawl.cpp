@@ -1,13 +1,13 @@
-#include "SectionCrawl.h"
+#include "scan/SectionCrawl.h"
 
 #include <algorithm>
 
-#include "ContentClassifier.h"
-#include "ExParser.h"
-#include "ExString.h"
-#include "HttpSession.h"
-#include "ScanEngine.h"
-#include "ScanState.h"
+#include "net/HttpSession.h"
+#include "scan/ContentClassifier.h"
+#include "scan/ScanEngine.h"
+#include "scan/ScanState.h"
+#include "text/ExParser.h"
+#include "text/ExString.h"
 
 // Every status line a section holds back is stamped with the time its event happened, not the
 // time its turn came.

@@ -10,9 +10,9 @@
 #include <functional>
 #include <optional>
 
-#include "FetchPage.h"
-#include "ScanChoices.h"
-#include "SectionOutput.h"
+#include "net/FetchPage.h"
+#include "scan/ScanChoices.h"
+#include "scan/SectionOutput.h"
 
 class TExParser;
 class TScanEngine;

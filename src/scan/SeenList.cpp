@@ -1,4 +1,4 @@
-#include "SeenList.h"
+#include "scan/SeenList.h"
 
 #include <QChar>
 

@@ -1,9 +1,9 @@
-#include "ExParser.h"
-#include "ExString.h"
-#include "FetchPage.h"
-#include "RunToEnd.h"
-#include "ScanEngine.h"
-#include "ScanState.h"
+#include "net/FetchPage.h"
+#include "scan/RunToEnd.h"
+#include "scan/ScanEngine.h"
+#include "scan/ScanState.h"
+#include "text/ExParser.h"
+#include "text/ExString.h"
 
 namespace {
 

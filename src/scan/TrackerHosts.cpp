@@ -1,4 +1,4 @@
-#include "TrackerHosts.h"
+#include "scan/TrackerHosts.h"
 
 #include <QByteArrayView>
 #include <QResource>

@@ -1,6 +1,6 @@
-#include "TrackerSignatures.h"
+#include "scan/TrackerSignatures.h"
 
-#include "BuildSettings.h"
+#include "net/BuildSettings.h"
 
 // Visitor counters, visitor maps, statistics services and IP loggers whose snippet or link a
 // member can paste into a post. Each key is the domain of the label's host, so the label tells

@@ -1,5 +1,5 @@
-#include "FetchPage.h"
-#include "ScanEngine.h"
+#include "net/FetchPage.h"
+#include "scan/ScanEngine.h"
 
 void TScanEngine::ReportUnreadablePage(const QString& Section, const QString& Url,
                                        const TPageResult& Page, const QDateTime& When) {

@@ -1,4 +1,4 @@
-#include "ExParser.h"
+#include "text/ExParser.h"
 
 namespace {
 

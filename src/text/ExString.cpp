@@ -1,4 +1,4 @@
-#include "ExString.h"
+#include "text/ExString.h"
 
 QString DigitsOnly(const QString& Text) {
   QString Digits;

@@ -1,7 +1,7 @@
 #include <QCoreApplication>
 #include <QScrollBar>
 
-#include "Unit1.h"
+#include "ui/MainForm.h"
 
 QString TMainForm::TimeStamp() const { return TimeStamp(WallClock.Now()); }
 

@@ -1,8 +1,8 @@
 #include <QCoreApplication>
 
-#include "RunToEnd.h"
-#include "ScanState.h"
-#include "Unit1.h"
+#include "scan/RunToEnd.h"
+#include "scan/ScanState.h"
+#include "ui/MainForm.h"
 
 void TMainForm::ConfigureEngine() {
   FEngine.TickCounter = TickCounter;

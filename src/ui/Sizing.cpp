@@ -1,4 +1,4 @@
-#include "Sizing.h"
+#include "ui/Sizing.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
-#include "StartUp.h"
+#include "ui/StartUp.h"
 
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 
-#include "IconSizes.h"
+#include "ui/IconSizes.h"
 
 TStartUp::TStartUp(int& ArgC, char** ArgV) : FApplication(ArgC, ArgV) {
   QApplication::setApplicationName(QStringLiteral("Sentavi"));

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QTranslator>
 
-#include "HttpClient.h"
+#include "net/HttpClient.h"
 
 // The program's start-up, the same for the program, the demo build and the benchmarks, so
 // that each runs the very application the user gets: libcurl's process-wide set-up, then the

@@ -1,5 +1,5 @@
-#include "StartUp.h"
-#include "Unit1.h"
+#include "ui/MainForm.h"
+#include "ui/StartUp.h"
 
 int main(int argc, char* argv[]) {
   TStartUp StartUp(argc, argv);

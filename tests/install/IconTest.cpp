@@ -9,7 +9,7 @@
 #include <QString>
 #include <QXmlStreamReader>
 
-#include "IconSizes.h"
+#include "ui/IconSizes.h"
 
 namespace {
 

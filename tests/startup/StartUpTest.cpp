@@ -7,9 +7,9 @@
 #include <QMenu>
 #include <memory>
 
-#include "IconSizes.h"
-#include "Memo.h"
-#include "StartUp.h"
+#include "ui/IconSizes.h"
+#include "ui/Memo.h"
+#include "ui/StartUp.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ScanWindow.h"
+#include "support/ScanWindow.h"
 
 #include <gtest/gtest.h>
 

@@ -5,11 +5,11 @@
 #include <chrono>
 #include <functional>
 
-#include "ExpectedTexts.h"
-#include "LoopbackService.h"
-#include "QtPrinters.h"
-#include "ScanChoices.h"
-#include "Unit1.h"
+#include "loopback/LoopbackService.h"
+#include "scan/ScanChoices.h"
+#include "support/ExpectedTexts.h"
+#include "support/QtPrinters.h"
+#include "ui/MainForm.h"
 
 // 28 January 2009 at 14:03:05: what the fixed clock always gives.
 QDateTime FixedNow();

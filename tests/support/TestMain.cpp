@@ -2,7 +2,7 @@
 
 #include <QApplication>
 
-#include "HttpClient.h"
+#include "net/HttpClient.h"
 
 int main(int argc, char** argv) {
   // Set here, not in the environment: test discovery runs this program at build time, where

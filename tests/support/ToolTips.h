@@ -6,7 +6,7 @@
 #include <QTextBlock>
 #include <QToolTip>
 
-#include "Memo.h"
+#include "ui/Memo.h"
 
 // The tool tip that the pointer resting on the line Line of Memo brings up, as the window
 // system asks for it; empty when none shows. A tip left from before is gone first, so that it

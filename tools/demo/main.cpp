@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "StartUp.h"
-#include "Unit1.h"
+#include "ui/MainForm.h"
+#include "ui/StartUp.h"
 
 int main(int argc, char* argv[]) {
   TStartUp StartUp(argc, argv);

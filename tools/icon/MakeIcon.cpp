@@ -21,7 +21,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "IconSizes.h"
+#include "ui/IconSizes.h"
 
 namespace {
 

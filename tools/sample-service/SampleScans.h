@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ScanChoices.h"
+#include "scan/ScanChoices.h"
 
 // The scans of the sample site whose panes, as the window writes them with the fixed clock of
 // the tests (28 January 2009 14:03:05, "-" between the date's parts, 754 ms per scan), are kept

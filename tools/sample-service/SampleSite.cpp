@@ -1,6 +1,6 @@
 #include "SampleSite.h"
 
-#include "CodePage.h"
+#include "net/CodePage.h"
 
 #include <QDate>
 #include <QList>

@@ -3,8 +3,8 @@
 #include <QByteArray>
 #include <vector>
 
-#include "LoopbackService.h"
 #include "SampleMembers.h"
+#include "loopback/LoopbackService.h"
 
 // The pages of the sample service. One address serves both of the service's hosts: the main
 // site answers "/<domain>", the mini-homepage host everything under "/pims/". Pages are in

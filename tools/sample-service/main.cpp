@@ -13,8 +13,8 @@
 #include <exception>
 #include <mutex>
 
-#include "LoopbackService.h"
 #include "SampleSite.h"
+#include "loopback/LoopbackService.h"
 
 namespace {
 

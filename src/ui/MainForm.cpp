@@ -1,4 +1,4 @@
-#include "Unit1.h"
+#include "ui/MainForm.h"
 
 #include <QCloseEvent>
 #include <QFont>
@@ -12,9 +12,9 @@
 #include <algorithm>
 #include <utility>
 
-#include "BuildSettings.h"
-#include "ScanState.h"
-#include "Sizing.h"
+#include "net/BuildSettings.h"
+#include "scan/ScanState.h"
+#include "ui/Sizing.h"
 
 #ifdef Q_OS_WIN
 #ifndef NOMINMAX

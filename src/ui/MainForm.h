@@ -11,14 +11,14 @@
 #include <QWidget>
 #include <chrono>
 
-#include "Clock.h"
-#include "HttpClient.h"
-#include "Memo.h"
-#include "RadioGroup.h"
-#include "ScanChoices.h"
-#include "ScanEngine.h"
-#include "ScanEvents.h"
-#include "ServiceHosts.h"
+#include "net/HttpClient.h"
+#include "net/ServiceHosts.h"
+#include "scan/Clock.h"
+#include "scan/ScanChoices.h"
+#include "scan/ScanEngine.h"
+#include "scan/ScanEvents.h"
+#include "ui/Memo.h"
+#include "ui/RadioGroup.h"
 
 #ifdef Q_OS_WIN
 struct tagMSG;

@@ -1,4 +1,4 @@
-#include "LoopbackService.h"
+#include "loopback/LoopbackService.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
