@@ -1,0 +1,34 @@
+// The engine's part that counts a classified item and hands its finding to the receiver.
+#include "scan/ContentClassifier.h"
+#include "scan/ScanEngine.h"
+#include "scan/ScanState.h"
+
+void TScanEngine::RecordFinding(const TFinding& Finding, const QString& Section, const QString& Url,
+                                const QString& Description) {
+  if (Finding.Level == flNothing) return;
+  if (Finding.Level == flKnown) {
+    ++TrackerCount;
+  } else {
+    ++SuspectCount;
+  }
+  FRun.AnyResult = true;
+  TScanFinding Event;
+  Event.Section = Section;
+  Event.Level = Finding.Level;
+  Event.Line = Finding.Line;
+  const qsizetype RuleEnd = Finding.Reason.indexOf(u'\n');
+  Event.Rule = RuleEnd < 0 ? Finding.Reason : Finding.Reason.left(RuleEnd);
+  Event.Excerpt = RuleEnd < 0 ? QString() : Finding.Reason.mid(RuleEnd + 1);
+  Event.Reason = Finding.Reason;
+  Event.Url = Url;
+  Event.Description = Description;
+  Event.When = WallClock.Now();
+  FEvents.Finding(Event);
+  if (Finding.Level > ThreatLevel) ThreatLevel = Finding.Level;
+}
+
+void TScanEngine::InspectContent(const QString& ContentUpper, const QString& Description,
+                                 const QString& Content, const QString& Url) {
+  ItemExamined();
+  RecordFinding(ClassifyContent(ContentUpper, Description, Content), QString(), Url, Description);
+}
