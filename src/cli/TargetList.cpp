@@ -1,5 +1,6 @@
 #include "cli/TargetList.h"
 
+#include "scan/ScanTexts.h"
 #include "text/ExString.h"
 
 namespace {
@@ -12,8 +13,7 @@ bool IsControl(QChar C) { return C.category() == QChar::Other_Control; }
 }  // namespace
 
 QString TargetProblem(const TTarget& Target) {
-  const QString Invalid = Target.ByDomain ? QStringLiteral("검사 취소 - 올바르지 않은 도메인")
-                                          : QStringLiteral("검사 취소 - 올바르지 않은 TID");
+  const QString& Invalid = Target.ByDomain ? ScanTexts::InvalidDomain : ScanTexts::InvalidTid;
   if (Target.Text.size() > TargetBoxLength) return Invalid;
   for (const QChar C : Target.Text) {
     if (IsControl(C)) return Invalid;

@@ -1,5 +1,6 @@
 #include "scan/CrawlItem.h"
 #include "scan/ScanEngine.h"
+#include "scan/ScanTexts.h"
 #include "scan/SectionCrawl.h"
 #include "text/ExParser.h"
 #include "text/ExString.h"
@@ -63,7 +64,7 @@ QCoro::Task<> TScanEngine::CrawlBoard(TSectionCrawl& Section, QString TID) {
       View.ExtractBetween(Stamp, StampMarker, TextEnd);
       View.ExtractBetween(Content, ContentMarker, ContentEnd);
       Section.Classify(View, Content,
-                       ItemDescription(QStringLiteral("게시판 - "), TrimControls(Heading), Stamp));
+                       ItemDescription(ScanTexts::BoardItem, TrimControls(Heading), Stamp));
       if (Section.CountItem()) co_return;
       View.Position = 0;
     }

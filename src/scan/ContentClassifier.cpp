@@ -4,12 +4,11 @@
 
 #include "scan/ContentClassifier.h"
 #include "scan/ScanState.h"
+#include "scan/ScanTexts.h"
 #include "scan/TrackerHosts.h"
 #include "scan/TrackerSignatures.h"
 
 namespace {
-
-const QString LikelyLabel = QStringLiteral("[높은 가능성] ");
 
 // A tag whose text holds one of these hides what it loads or is written by a script; the rule
 // names the marker found.
@@ -187,7 +186,7 @@ QString SuspectTagRule(QStringView Tag) {
   const qint32 Width = ReadSize(Tag, u"WIDTH=");
   const qint32 Height = ReadSize(Tag, u"HEIGHT=");
   if (Width >= TinySize && Height >= TinySize) return {};
-  return QStringLiteral("아주 작은 플래시 개체: %1×%2 픽셀").arg(Width).arg(Height);
+  return ScanTexts::TinyFlashRule(Width, Height);
 }
 
 // What one pass over the tags of an item finds: the first URL whose host the tracker list
@@ -234,9 +233,7 @@ TTagFindings ReadTags(QStringView ContentUpper, QStringView Shown, const QString
         }))
       continue;
     const QString Host = QString(Listed.Host);
-    QString Rule = QStringLiteral("추적기 목록");
-    if (!Hosts.Title().isEmpty()) Rule += u' ' + Hosts.Title();
-    Rule += QStringLiteral("의 규칙: ") + QString(Listed.Rule);
+    const QString Rule = ScanTexts::TrackerListRule(Hosts.Title(), QString(Listed.Rule));
     Found.Listed = {flKnown, QStringLiteral("[http://") + Host + QStringLiteral("] ") + Description,
                     FindingReason(Rule, Shown.first(Close + 1), Open)};
     break;
@@ -256,7 +253,7 @@ TFinding ClassifyContent(const QString& ContentUpper, const QString& Description
     for (const TrackerSignature& Signature : TrackerSignatures) {
       if (const qsizetype At = ContentUpper.indexOf(Signature.MatchKey); At >= 0)
         return {flKnown, Signature.DisplayLabel + Description,
-                FindingReason(QStringLiteral("알려진 추적기 주소: ") + Signature.MatchKey, Shown,
+                FindingReason(ScanTexts::KnownAddressRule(Signature.MatchKey), Shown,
                               QuoteStart(ContentUpper, At))};
     }
     const qsizetype ScriptSource = ContentUpper.indexOf(u".SRC=");
@@ -267,11 +264,11 @@ TFinding ClassifyContent(const QString& ContentUpper, const QString& Description
     if (Tags.Listed.Level != flNothing) return std::move(Tags.Listed);
     // A script that sets an element's source loads something the post does not show.
     if (ScriptSource >= 0)
-      return {flLikely, LikelyLabel + Description,
-              FindingReason(u"스크립트가 불러올 주소를 지정함: .SRC=", Shown,
+      return {flLikely, ScanTexts::LikelyLabel + Description,
+              FindingReason(ScanTexts::ScriptSetsSourceRule, Shown,
                             QuoteStart(ContentUpper, ScriptSource))};
     if (!Tags.SuspectReason.isEmpty())
-      return {flLikely, LikelyLabel + Description, std::move(Tags.SuspectReason)};
+      return {flLikely, ScanTexts::LikelyLabel + Description, std::move(Tags.SuspectReason)};
   } catch (...) {
   }
   return {};

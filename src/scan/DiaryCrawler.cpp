@@ -1,5 +1,6 @@
 #include "scan/CrawlItem.h"
 #include "scan/ScanEngine.h"
+#include "scan/ScanTexts.h"
 #include "scan/SectionCrawl.h"
 #include "scan/SeenList.h"
 #include "text/ExParser.h"
@@ -18,7 +19,7 @@ const QString WriteTimeMarker = QStringLiteral("\"write-time\">(");
 const QString WriteTimeEnd = QStringLiteral(")");
 const QString ContentMarker = QStringLiteral("id=main_content");
 const QString ContentEnd = QStringLiteral("</div>");
-const QString Prefix = QStringLiteral("다이어리 - ");
+const QString& Prefix = ScanTexts::DiaryItem;
 
 struct TDiaryEntry {
   QString Heading;

@@ -2,6 +2,7 @@
 
 #include "scan/CrawlItem.h"
 #include "scan/ScanEngine.h"
+#include "scan/ScanTexts.h"
 #include "scan/SectionCrawl.h"
 #include "text/ExParser.h"
 #include "text/ExString.h"
@@ -45,7 +46,7 @@ QCoro::Task<> TScanEngine::CrawlIntro(TSectionCrawl& Section, QString TID) {
         continue;
       }
       Seen.insert(Key);
-      Section.Classify(List, Content, ItemDescription(QStringLiteral("소개 - "), Heading, Stamp));
+      Section.Classify(List, Content, ItemDescription(ScanTexts::IntroItem, Heading, Stamp));
       if (Section.CountItem()) co_return;
     }
     const bool NextPage = co_await Section.TurnListPage(List, ListUrl, ContentMarker);

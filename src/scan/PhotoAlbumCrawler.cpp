@@ -1,5 +1,6 @@
 #include "scan/CrawlItem.h"
 #include "scan/ScanEngine.h"
+#include "scan/ScanTexts.h"
 #include "scan/SectionCrawl.h"
 #include "scan/SeenList.h"
 #include "text/ExParser.h"
@@ -12,7 +13,7 @@ const QString StampMarker = QStringLiteral("<font class=\"num\" color=\"#333333\
 const QString TextEnd = QStringLiteral("<");
 const QString ContentMarker = QStringLiteral("name=\"brd_content_");
 const QString ContentEnd = QStringLiteral("</span>");
-const QString Prefix = QStringLiteral("사진첩 - ");
+const QString& Prefix = ScanTexts::PhotoAlbumItem;
 
 struct TPhotoItem {
   QString Heading;

@@ -5,6 +5,7 @@
 
 #include "scan/RunToEnd.h"
 #include "scan/ScanState.h"
+#include "scan/ScanTexts.h"
 #include "scan/SectionCrawl.h"
 #include "scan/TrackerHosts.h"
 #include "text/ExString.h"
@@ -12,18 +13,15 @@
 namespace {
 
 QString VerdictSentence(int32_t Level, const QString& OwnerName) {
-  auto Warning = [&](const QString& Sentence) {
-    return QStringLiteral("경고: ") + OwnerName + Sentence;
-  };
   switch (Level) {
     case flKnown:
-      return Warning(QStringLiteral("은(는) 방문자 추적기를 사용하고 있습니다!"));
+      return ScanTexts::UsesTracker(OwnerName);
     case flLikely:
-      return Warning(QStringLiteral("은(는) 방문자 추적기를 사용하고 있을 가능성이 높습니다!"));
+      return ScanTexts::LikelyUsesTracker(OwnerName);
     case flPossible:
-      return Warning(QStringLiteral("은(는) 방문자 추적기를 사용하고 있을 가능성이 있습니다."));
+      return ScanTexts::PossiblyUsesTracker(OwnerName);
     default:
-      return QStringLiteral("알려진 방문자 추적기나 의심스러운 항목이 발견되지 않았습니다.");
+      return ScanTexts::NothingFound;
   }
 }
 
@@ -32,8 +30,6 @@ QString ElapsedSeconds(uint32_t Milliseconds, const QString& DecimalSeparator) {
   return QString::number(Milliseconds / 1000) + DecimalSeparator +
          QStringLiteral("%1").arg(Milliseconds % 1000, 3, 10, QLatin1Char('0'));
 }
-
-const QString StoppedLine = QStringLiteral("검사 중단");
 
 }  // namespace
 
@@ -93,7 +89,7 @@ void TScanEngine::Begin(const TScanKind& Kind) {
   SuspectCount = 0;
   BeginProgress(Kind.ItemLimit);
   FRun.StartTick = TickCounter();
-  Status(QStringLiteral("검사 시작 - ") + Kind.Name.toString());
+  Status(ScanTexts::StartLine(Kind.Name));
 }
 
 void TScanEngine::End() {
@@ -158,27 +154,21 @@ QCoro::Task<TScanEnd> TScanEngine::Run(QString TargetText, bool ByDomain) {
   End.ElapsedMs = TickCounter() - FRun.StartTick;
   End.Requests = FHttp != nullptr ? FHttp->Sent() : 0;
   if (Stopped) {
-    Status(StoppedLine);
+    Status(ScanTexts::Stopped);
     End.Kind = TScanEnd::Stopped;
-    End.Line = StoppedLine;
+    End.Line = ScanTexts::Stopped;
   } else if (!End.Line.isEmpty()) {
     End.Kind = TScanEnd::Cancelled;
   } else {
     End.Kind = TScanEnd::Completed;
-    End.Line = QStringLiteral("검사 완료 - 소요시간: ") +
-               ElapsedSeconds(End.ElapsedMs, WallClock.DecimalSeparator) + QStringLiteral("초");
+    End.Line = ScanTexts::CompletedIn(ElapsedSeconds(End.ElapsedMs, WallClock.DecimalSeparator));
     Status(End.Line);
     SetProgress(FRun.Progress.Maximum);
     if (FRun.AnyResult) FEvents.ResultLine(QString());
-    FEvents.ResultLine(QString::number(SuspectCount) +
-                       QStringLiteral("개의 의심스러운 항목이 발견되었습니다."));
-    FEvents.ResultLine(QString::number(TrackerCount) +
-                       QStringLiteral("개의 방문자 추적기가 발견되었습니다."));
+    FEvents.ResultLine(ScanTexts::SuspectsFound(SuspectCount));
+    FEvents.ResultLine(ScanTexts::TrackersFound(TrackerCount));
     // Findings over pages that were never read are no clean bill of health.
-    if (FRun.UnreadablePages > 0)
-      FEvents.ResultLine(
-          QString::number(FRun.UnreadablePages) +
-          QStringLiteral("개의 페이지를 가져오지 못해 검사 결과가 완전하지 않습니다."));
+    if (FRun.UnreadablePages > 0) FEvents.ResultLine(ScanTexts::PagesUnread(FRun.UnreadablePages));
     End.Verdict = VerdictSentence(ThreatLevel, ShortenForPane(End.OwnerName, ShownOwnerNameLength));
     FEvents.ResultLine(LineBreak + End.Verdict);
   }

@@ -19,7 +19,6 @@ enum FindingLevel : int32_t {
 };
 
 // Written when a section's first list page cannot be fetched.
-inline const QString MsgError = QStringLiteral("오류 발생.");
 inline const QString LineBreak = QStringLiteral("\r\n");
 
 // The most of the owner's name that the panes show: a name a person can read, and all a

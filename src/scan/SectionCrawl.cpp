@@ -6,6 +6,7 @@
 #include "scan/ContentClassifier.h"
 #include "scan/ScanEngine.h"
 #include "scan/ScanState.h"
+#include "scan/ScanTexts.h"
 #include "text/ExParser.h"
 #include "text/ExString.h"
 
@@ -18,7 +19,7 @@ TSectionCrawl::TSectionCrawl(TScanEngine& Engine, TSectionOutput& Output, TCheck
       FLabel(CheckItems[Section].Caption.toString()),
       FItemLimit(ItemLimit),
       FGroup(Group) {
-  FOutput.Post([&Engine, StartLine = FLabel + QStringLiteral(" 검사중..."),
+  FOutput.Post([&Engine, StartLine = ScanTexts::SectionStart(FLabel),
                 When = Engine.WallClock.Now()] { Engine.FEvents.StatusLine(StartLine, When); });
 }
 
@@ -92,7 +93,7 @@ QCoro::Task<bool> TSectionCrawl::FetchFirstListPage(TExParser& List, QString Url
   if (Result.Fetched) co_return true;
   FOutput.Post([&Engine = FEngine, Unreadable = Result.Unreadable(), When = Arrived.When] {
     if (Unreadable) Engine.CountUnreadablePage();
-    Engine.FEvents.StatusLine(MsgError, When);
+    Engine.FEvents.StatusLine(ScanTexts::SectionFailed, When);
   });
   co_return false;
 }

@@ -2,6 +2,7 @@
 #include "scan/RunToEnd.h"
 #include "scan/ScanEngine.h"
 #include "scan/ScanState.h"
+#include "scan/ScanTexts.h"
 #include "text/ExParser.h"
 #include "text/ExString.h"
 
@@ -18,9 +19,9 @@ QString ServerFailureLine(const TPageResult& Page) {
   const bool StatusLineSeen = Page.Status >= 0;
   if (Page.Outcome == THttpResult::NoAnswer ||
       (Page.Outcome == THttpResult::CutOff && StatusLineSeen))
-    return QStringLiteral("검사 취소 - 서버에 연결할 수 없음");
+    return ScanTexts::Unreachable;
   if (Page.Outcome == THttpResult::Complete && Page.Status >= 500 && Page.Status <= 599)
-    return QStringLiteral("검사 취소 - 서버 오류 (%1)").arg(Page.Status);
+    return ScanTexts::ServerError(Page.Status);
   return {};
 }
 
@@ -46,7 +47,7 @@ bool TScanEngine::ResolveDomain(QString& TID, const QString& Domain) {
 
 QCoro::Task<TScanEngine::TResolved> TScanEngine::ResolveDomainTask(QString Domain) {
   TResolved Resolved;
-  Resolved.FailureLine = QStringLiteral("검사 취소 - 올바르지 않은 도메인");
+  Resolved.FailureLine = ScanTexts::InvalidDomain;
   // The domain goes into the path as the user typed it.
   TPageResult Fetched = co_await FetchTargetPage(QStringLiteral("http://") + FHosts.MainSite +
                                                  QStringLiteral("/") + Domain);
@@ -92,12 +93,11 @@ QCoro::Task<TScanEngine::TVerified> TScanEngine::VerifyTargetTask(QString TID) {
       Verified.FailureLine = Line;
       Status(Line);
     } else if (Page.Source == QStringLiteral("302")) {
-      Verified.FailureLine = QStringLiteral("검사 취소 - 접근 차단됨");
+      Verified.FailureLine = ScanTexts::Blocked;
       Status(Verified.FailureLine);
-      FEvents.ResultLine(
-          QStringLiteral("비회원으로 해당 미니홈피에 접속하여 접근 차단을 해제하십시오."));
+      FEvents.ResultLine(ScanTexts::BlockedAdvice);
     } else {
-      Verified.FailureLine = QStringLiteral("검사 취소 - 올바르지 않은 TID");
+      Verified.FailureLine = ScanTexts::InvalidTid;
       Status(Verified.FailureLine);
     }
     co_return Verified;
@@ -105,16 +105,15 @@ QCoro::Task<TScanEngine::TVerified> TScanEngine::VerifyTargetTask(QString TID) {
 
   QString Name;
   if (!Page.ExtractBetween(Name, TitleMarker, QStringLiteral(":"))) {
-    Verified.FailureLine = QStringLiteral("검사 취소 - 올바르지 않은 TID");
+    Verified.FailureLine = ScanTexts::InvalidTid;
     Status(Verified.FailureLine);
     co_return Verified;
   }
-  Status(QStringLiteral("TID 확인 - ") + TID + QStringLiteral(": ") +
-         ShortenForPane(Name, ShownOwnerNameLength));
+  Status(ScanTexts::TidConfirmed(TID, ShortenForPane(Name, ShownOwnerNameLength)));
   Verified.OwnerName = Name;
 
   if (!IsItemChecked(ciHomeScreen)) co_return Verified;
-  Status(QStringLiteral("초기화면 검사중..."));
+  Status(ScanTexts::SectionStart(CheckItems[ciHomeScreen].Caption.toString()));
   // The cursor goes on from behind the title: a preview placed before it is not the home
   // screen's.
   QString Preview;
@@ -124,8 +123,8 @@ QCoro::Task<TScanEngine::TVerified> TScanEngine::VerifyTargetTask(QString TID) {
     TScanFinding Finding;
     Finding.Section = CheckItems[ciHomeScreen].Caption.toString();
     Finding.Level = flPossible;
-    Finding.Line = QStringLiteral("[보통 가능성] 기본사진");
-    Finding.Rule = QStringLiteral("초기화면 미리보기에 플래시(SWF)가 있음");
+    Finding.Line = ScanTexts::HomeFinding;
+    Finding.Rule = ScanTexts::HomeFlashRule;
     Finding.Reason = FindingReason(Finding.Rule, Preview, Preview.indexOf(u'<'));
     Finding.Excerpt = Finding.Reason.mid(Finding.Rule.size() + 1);
     Finding.Url = Url;

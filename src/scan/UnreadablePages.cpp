@@ -1,5 +1,6 @@
 #include "net/FetchPage.h"
 #include "scan/ScanEngine.h"
+#include "scan/ScanTexts.h"
 
 void TScanEngine::ReportUnreadablePage(const QString& Section, const QString& Url,
                                        const TPageResult& Page, const QDateTime& When) {
@@ -9,9 +10,8 @@ void TScanEngine::ReportUnreadablePage(const QString& Section, const QString& Ur
   Unreadable.Section = Section;
   Unreadable.Url = Url;
   Unreadable.Status = Answered ? Page.Status : -1;
-  Unreadable.Line = QStringLiteral("페이지를 가져오지 못함 - ") + Section + QStringLiteral(" (") +
-                    (Answered ? QString::number(Page.Status) : QStringLiteral("응답 없음")) +
-                    QStringLiteral(")");
+  Unreadable.Line =
+      ScanTexts::PageUnread(Section, Answered ? QString::number(Page.Status) : ScanTexts::NoAnswer);
   Unreadable.When = When;
   FEvents.PageUnreadable(Unreadable);
 }

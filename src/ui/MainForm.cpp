@@ -15,6 +15,7 @@
 #include "net/BuildSettings.h"
 #include "scan/ScanState.h"
 #include "ui/Sizing.h"
+#include "ui/WindowTexts.h"
 
 #ifdef Q_OS_WIN
 #ifndef NOMINMAX
@@ -138,15 +139,15 @@ void TMainForm::CreateControls() {
   QWidget::resize(DesignWidth, DesignHeight);
   setMinimumSize(MinWidth, MinHeight);
 
-  Button_Scan = new QPushButton(QStringLiteral("시작"), this);
-  GroupBox_Progress = new QGroupBox(QStringLiteral("상태"), this);
-  GroupBox_Result = new QGroupBox(QStringLiteral("결과"), this);
+  Button_Scan = new QPushButton(WindowTexts::Start, this);
+  GroupBox_Progress = new QGroupBox(WindowTexts::Progress, this);
+  GroupBox_Result = new QGroupBox(WindowTexts::Result, this);
   Memo_Result = new TMemo(GroupBox_Result);
   Memo_Progress = new TMemo(GroupBox_Progress);
-  GroupBox_Target = new QGroupBox(QStringLiteral("대상"), this);
+  GroupBox_Target = new QGroupBox(WindowTexts::Target, this);
   Edit_Target = new QLineEdit(GroupBox_Target);
   Edit_Target->setMaxLength(32);
-  GroupBox_Options = new QGroupBox(QStringLiteral("검사 항목"), this);
+  GroupBox_Options = new QGroupBox(WindowTexts::Options, this);
   CheckListBox_Options = new TCheckList(GroupBox_Options);
   for (const TCheckItemInfo& Info : CheckItems) {
     auto* Item = new QListWidgetItem(Info.Caption.toString(), CheckListBox_Options);
@@ -164,17 +165,16 @@ void TMainForm::CreateControls() {
   Label_AuthorEmail = new QLabel(QStringLiteral(SENTAVI_CONTACT_ADDRESS), this);
   QStringList KindNames;
   for (const TScanKind& Kind : ScanKinds) KindNames << Kind.Name.toString();
-  RadioGroup_Mode = new TRadioGroup(QStringLiteral("검사 종류"), KindNames, this);
+  RadioGroup_Mode = new TRadioGroup(WindowTexts::Mode, KindNames, this);
   for (const TScanKind& Kind : ScanKinds) {
-    RadioGroup_Mode->Item(Kind.Index)
-        ->setToolTip(QStringLiteral("구역마다 글을 %1개까지 살펴봅니다.").arg(Kind.ItemLimit + 1));
+    RadioGroup_Mode->Item(Kind.Index)->setToolTip(WindowTexts::KindHint(Kind.ItemLimit + 1));
   }
   RadioGroup_Mode->SetItemIndex(skStandard);
-  Button_Stop = new QPushButton(QStringLiteral("중지"), this);
+  Button_Stop = new QPushButton(WindowTexts::Stop, this);
   Button_Stop->setEnabled(false);
   RadioButton_TID = new QRadioButton(QStringLiteral("TID"), GroupBox_Target);
   RadioButton_TID->setChecked(true);
-  RadioButton_Domain = new QRadioButton(QStringLiteral("도메인"), GroupBox_Target);
+  RadioButton_Domain = new QRadioButton(WindowTexts::Domain, GroupBox_Target);
   ProgressBar_Scan = new QProgressBar(this);
   // Empty at start-up; a range of 0 would make the bar show "busy" instead.
   ProgressBar_Scan->setRange(0, 1);
@@ -190,9 +190,7 @@ void TMainForm::CreateControls() {
 
   Label_VerInfo->adjustSize();
   Label_AuthorEmail->adjustSize();
-  Edit_Target->setToolTip(
-      QStringLiteral("TID: 미니홈피 주인의 회원 번호 (숫자)\n"
-                     "도메인: 미니홈피의 개인 주소 (사이트 주소 뒤의 이름)"));
+  Edit_Target->setToolTip(WindowTexts::TargetHint);
 
   // The names the controls are known by, as in the form designer: tests and tools find a
   // control by its member's name.
@@ -234,7 +232,7 @@ void TMainForm::CreateControls() {
       {RadioButton_Domain, RadioButton_Domain->text()},
       {Label_VerInfo, Label_VerInfo->text()},
       {Label_AuthorEmail, Label_AuthorEmail->text()},
-      {ProgressBar_Scan, QStringLiteral("진행")},
+      {ProgressBar_Scan, WindowTexts::ProgressBar},
   };
   for (const auto& [Control, Name] : Names) Control->setAccessibleName(Name);
 

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+// The window's own captions, written once. What a scan writes into the panes is in
+// scan/ScanTexts.h, the check items' and scan kinds' names in scan/ScanChoices.h.
+namespace WindowTexts {
+
+inline const QString Start = QStringLiteral("시작");
+inline const QString Stop = QStringLiteral("중지");
+inline const QString Progress = QStringLiteral("상태");
+inline const QString Result = QStringLiteral("결과");
+inline const QString Target = QStringLiteral("대상");
+inline const QString Options = QStringLiteral("검사 항목");
+inline const QString Mode = QStringLiteral("검사 종류");
+inline const QString Domain = QStringLiteral("도메인");
+// The progress bar's accessible name.
+inline const QString ProgressBar = QStringLiteral("진행");
+inline const QString TargetHint = QStringLiteral(
+    "TID: 미니홈피 주인의 회원 번호 (숫자)\n"
+    "도메인: 미니홈피의 개인 주소 (사이트 주소 뒤의 이름)");
+// A scan kind's tool tip: how many items each section looks at.
+inline QString KindHint(int Items) {
+  return QStringLiteral("구역마다 글을 %1개까지 살펴봅니다.").arg(Items);
+}
+
+}  // namespace WindowTexts
