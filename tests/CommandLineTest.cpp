@@ -47,11 +47,12 @@ TEST(CommandLineOptions, TakeTheWindowsNamesAndDefaults) {
   EXPECT_EQ(Korean.Options->Hosts.MiniHome, QStringLiteral("127.0.0.1:8949"));
   EXPECT_EQ(Korean.Options->Targets, (QStringList{QStringLiteral("-"), QStringLiteral("123")}));
 
-  // Nothing ticked is a scan that only verifies its target, as in a window with every item
-  // unticked.
-  const TParsedCommandLine None = ParseCommandLine(CommandLine({QStringLiteral("--items=")}));
-  ASSERT_TRUE(None.Options);
-  EXPECT_EQ(None.Options->Items, (std::array<bool, 5>{}));
+  // Nothing ticked is no scan, as the window starts none with every item unticked.
+  for (const char* Items : {"--items=", "--items=,"}) {
+    const TParsedCommandLine None = ParseCommandLine(CommandLine({QString::fromLatin1(Items)}));
+    EXPECT_FALSE(None.Options) << Items;
+    EXPECT_TRUE(None.Error.contains(QStringLiteral("tick at least one"))) << Items;
+  }
 }
 
 // A list as people keep one: comments, blank lines, blanks around the targets, CR LF line ends,

@@ -38,7 +38,7 @@ class DesktopUseTest : public testing::Test, public TScanWindow {
     Form.HttpLimits.IdleTimeout = 300ms;
     Form.HttpLimits.TotalTimeout = 5s;
     Service.ServePage(VerifyPath + "123", OwnerPage);
-    Tick({});
+    Tick({ciHomeScreen});
     QObject::connect(Form.ProgressBar_Scan, &QProgressBar::valueChanged, &Form,
                      [this](int Value) { Values << Value; });
     Form.show();
@@ -187,7 +187,7 @@ TEST_F(DesktopUseTest, ProgressFullOnlyWhenTheScanCompletes) {
     int Maximum;
     int Value;
   } const Cases[] = {
-      {"NothingTicked", "123", false, {}, 1, 1},
+      {"OnlyTheHomeScreen", "123", false, {ciHomeScreen}, 1, 1},
       {"NotVerified", "999", false, {ciIntro, ciDiary}, 42, 0},
       {"Completed", "123", false, {ciIntro}, 21, 21},
       {"StoppedBeforeAnySection", "123", true, {ciIntro, ciDiary, ciPhotoAlbum, ciBoard}, 84, 0},

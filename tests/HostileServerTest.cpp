@@ -40,9 +40,10 @@ QByteArray IntroItems(int Count) {
   return Page;
 }
 
-// The intro's first list page could not be read: the scan says so beside its clean counts.
-const QStringList UnreadNoFinding = {SuspectsFound(0), TrackersFound(0), PagesUnread(1), QString(),
-                                     NothingFound};
+// The intro's first list page could not be read: the scan says so beside its clean counts, and
+// as not one item was examined, it gives no verdict of nothing found.
+const QStringList UnreadNothingExamined = {SuspectsFound(0), TrackersFound(0), PagesUnread(1),
+                                           QString(), NothingExamined};
 
 QStringList TrackerFindings(int Count) {
   QStringList Lines;
@@ -86,7 +87,7 @@ const THostileCase HostileCases[] = {
            ServeIntro(Service, TCannedAnswer::Page(TrackerItem).WithFault(TCannedAnswer::Silent));
          },
      .Progress = IntroFailed,
-     .Result = UnreadNoFinding},
+     .Result = UnreadNothingExamined},
     {.Name = "TrickleSlowerThanTotalLimit",
      .Play =
          [](TLoopbackService& Service, TLoopbackService&) {
@@ -96,7 +97,7 @@ const THostileCase HostileCases[] = {
                                    .WithFault(TCannedAnswer::Trickle, 5ms));
          },
      .Progress = IntroFailed,
-     .Result = UnreadNoFinding},
+     .Result = UnreadNothingExamined},
     {.Name = "EndlessBodyWithoutLength",
      .Play =
          [](TLoopbackService& Service, TLoopbackService&) {
@@ -105,7 +106,7 @@ const THostileCase HostileCases[] = {
                WithoutLength(TCannedAnswer::Page(TrackerItem)).WithFault(TCannedAnswer::Endless));
          },
      .Progress = IntroFailed,
-     .Result = UnreadNoFinding},
+     .Result = UnreadNothingExamined},
     {.Name = "LargestContentLength",
      .Play =
          [](TLoopbackService& Service, TLoopbackService&) {
@@ -113,7 +114,7 @@ const THostileCase HostileCases[] = {
                                    .WithHeader("Content-Length", "9223372036854775807"));
          },
      .Progress = IntroFailed,
-     .Result = UnreadNoFinding},
+     .Result = UnreadNothingExamined},
     {.Name = "ResetMidBody",
      .Play =
          [](TLoopbackService& Service, TLoopbackService&) {
@@ -121,7 +122,7 @@ const THostileCase HostileCases[] = {
                       TCannedAnswer::Page(TrackerItem).WithFault(TCannedAnswer::ResetMidBody));
          },
      .Progress = IntroFailed,
-     .Result = UnreadNoFinding},
+     .Result = UnreadNothingExamined},
     {.Name = "MalformedStatusLine",
      .Play =
          [](TLoopbackService& Service, TLoopbackService&) {
@@ -130,7 +131,7 @@ const THostileCase HostileCases[] = {
            ServeIntro(Service, Answer);
          },
      .Progress = IntroFailed,
-     .Result = UnreadNoFinding},
+     .Result = UnreadNothingExamined},
     {.Name = "TenThousandHeaders",
      .Play = [](TLoopbackService& Service,
                 TLoopbackService&) { ServeIntro(Service, ManyHeaders(10000)); },
@@ -196,7 +197,7 @@ const THostileCase HostileCases[] = {
                                                         "\" src=http://statcounter.com/c.gif>")));
          },
      .Progress = IntroFailed,
-     .Result = UnreadNoFinding},
+     .Result = UnreadNothingExamined},
 };
 
 class HostileServerTest : public testing::TestWithParam<THostileCase> {};

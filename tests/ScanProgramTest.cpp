@@ -362,6 +362,7 @@ TEST_F(ScanProgramTest, BadCommandLineIsAUsageError) {
       {"--colour", "31415926"},
       {"--kind", "fast", "31415926"},
       {"--items", "home,garden", "31415926"},
+      {"--items", "", "31415926"},
       {"--transfers", "0", "31415926"},
       {"--transfers", "7", "31415926"},
       {"--transfers", "2x", "31415926"},

@@ -94,11 +94,12 @@ TEST_F(ScanRunTest, CompleteRunWithoutFindings) {
 
 TEST_F(ScanRunTest, TargetOfBlanksIsHandedOnEmpty) {
   MiniHome.ServePage(VerifyPath, OwnerPage);
-  Tick({});
+  Tick({ciHomeScreen});
   Start(QStringLiteral(" \t  "));
   EXPECT_EQ(MiniHome.RequestTargets(), QList<QByteArray>{VerifyPath});
-  EXPECT_EQ(ProgressUnstamped(), QStringList({StartLine(), QStringLiteral("TID 확인 - : Kim"),
-                                              CompletedIn(QStringLiteral("0.000"))}));
+  EXPECT_EQ(ProgressUnstamped(),
+            QStringList({StartLine(), QStringLiteral("TID 확인 - : Kim"), HomeScreenStart,
+                         CompletedIn(QStringLiteral("0.000"))}));
 }
 
 TEST_F(ScanRunTest, ScanKindNamedInTheStartLine) {
@@ -113,7 +114,7 @@ TEST_F(ScanRunTest, ScanKindNamedInTheStartLine) {
 
 TEST_F(ScanRunTest, ElapsedTimeFromTheTickCounter) {
   MiniHome.ServePage(VerifyPath + "123", OwnerPage);
-  Tick({});
+  Tick({ciHomeScreen});
   struct {
     uint32_t StartTick;
     uint32_t EndTick;
@@ -130,7 +131,7 @@ TEST_F(ScanRunTest, ElapsedTimeFromTheTickCounter) {
     Ticks = {Case.StartTick, Case.EndTick};
     Form.WallClock.DecimalSeparator = QString::fromLatin1(Case.DecimalSeparator);
     Start(QStringLiteral("123"));
-    EXPECT_EQ(ProgressUnstamped().value(2), CompletedIn(QString::fromLatin1(Case.Seconds)));
+    EXPECT_EQ(ProgressUnstamped().value(3), CompletedIn(QString::fromLatin1(Case.Seconds)));
   }
 }
 
@@ -148,7 +149,7 @@ TEST_F(ScanRunTest, HomeScreenFindingGivesThePossibleTrackerVerdict) {
 // verdict of no finding.
 TEST_F(ScanRunTest, VerdictByThreatLevel) {
   MiniHome.ServePage(VerifyPath + "123", OwnerPage);
-  Tick({});
+  Tick({ciHomeScreen});
   struct {
     const char* Content;  // classified at the first processing point; nullptr: Level is set
     int32_t Level;
@@ -334,7 +335,7 @@ TEST_F(ScanRunTest, StepThatThrowsStillEndsTheRun) {
 // scan has returned.
 TEST_F(ScanRunTest, CloseDuringTheScanStopsItAndClosesAtItsEnd) {
   MiniHome.ServePage(VerifyPath + "123", OwnerPage);
-  Tick({});
+  Tick({ciHomeScreen});
   for (const bool StopToo : {false, true}) {
     SCOPED_TRACE(StopToo ? "close, then stop" : "close");
     Form.show();

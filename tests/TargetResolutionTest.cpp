@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "scan/ScanState.h"
+#include "scan/TargetInput.h"
 #include "support/ScanWindow.h"
 
 namespace {
@@ -26,17 +27,20 @@ struct TResolutionCase {
   QList<QByteArray> MainSiteRequests = {};
 };
 
-// The window, pointed at two services of its own, with only the home screen left among the
-// check items (the sections are other tests' business).
+// The window, pointed at two services of its own, with the home screen or else the intro left
+// among the check items (the sections are other tests' business: the intro finds no page).
 struct TScan : TScanWindow {
   // MiniHomeHost: where the window looks for mini-homepages, when not at MiniHome.
   explicit TScan(bool HomeScreenTicked, const QString& MiniHomeHost = {})
       : TScanWindow({.SeparateMainSite = true,
                      .MiniHomeHost = MiniHomeHost,
                      .DateSeparator = QStringLiteral("/")}) {
-    Tick(HomeScreenTicked ? QList<TCheckItem>{ciHomeScreen} : QList<TCheckItem>{});
+    Tick({HomeScreenTicked ? ciHomeScreen : ciIntro});
   }
 };
+
+// What the intro writes when the home screen is not ticked.
+const QStringList IntroWithoutPage = {IntroStart, Failed};
 
 class ResolutionCaseTest : public testing::TestWithParam<TResolutionCase> {};
 
@@ -96,9 +100,9 @@ INSTANTIATE_TEST_SUITE_P(
             .Target = "123",
             .MiniHomePages = VerifyPage("123",
                                         "parent.document.title = \"name\";</script><a b=\"c:d\">"),
-            .Progress = {TidConfirmed(QStringLiteral("123"),
-                                      QStringLiteral("name\";</script><a b=\"c")),
-                         Completed},
+            .Progress = QStringList{TidConfirmed(QStringLiteral("123"),
+                                                 QStringLiteral("name\";</script><a b=\"c"))} +
+                        IntroWithoutPage + QStringList{Completed},
             .Result = NoFinding},
         TResolutionCase{.Name = "PreviewWithoutFlash",
                         .Target = "123",
@@ -129,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
             .Name = "HomeScreenUnticked",
             .Target = "123",
             .MiniHomePages = VerifyPage("123", HongPage + "<a id=PreViewWindow>m.swf</a>"),
-            .Progress = {Confirmed123, Completed},
+            .Progress = QStringList{Confirmed123} + IntroWithoutPage + QStringList{Completed},
             .Result = NoFinding},
         TResolutionCase{
             .Name = "DomainResolved",
@@ -142,14 +146,13 @@ INSTANTIATE_TEST_SUITE_P(
             .Progress = {TidConfirmed(QStringLiteral("4x5"), Hong), HomeScreenStart, Completed},
             .Result = NoFinding,
             .MainSiteRequests = {"/my.home"}},
-        TResolutionCase{.Name = "BlankDomainIsTheMainSitesRoot",
+        // The main site's front page names no member, though it may link to one.
+        TResolutionCase{.Name = "BlankDomainAsksNothing",
                         .Domain = true,
                         .Target = "  ",
                         .MainSitePages = {{"/", TCannedAnswer::Page("?tid=55&")}},
                         .MiniHomePages = VerifyPage("55", HongPage),
-                        .Progress = {TidConfirmed(QStringLiteral("55"), Hong), Completed},
-                        .Result = NoFinding,
-                        .MainSiteRequests = {"/"}},
+                        .Progress = {InvalidDomain}},
         TResolutionCase{
             .Name = "DomainPageWithoutAmpersand",
             .Domain = true,
@@ -235,24 +238,64 @@ TEST(TargetResolutionTest, AnUnreachableMiniHomeHostIsNoInvalidTid) {
   EXPECT_EQ(Scan.Result(), QString());
 }
 
-// The target goes out as typed: dot segments are not resolved, and one that cannot be sent
-// whole (a "#" would cut it) is refused without any request.
-TEST(TargetResolutionTest, SendsTheTargetAsTypedOrNotAtAll) {
+// Whatever goes into a URL goes as the query value or path segment it is: no character of it
+// adds a parameter or changes the path, and the server judges what it is given. A blank domain
+// names nobody and is not asked for; an address of the service's own names its member.
+TEST(TargetResolutionTest, SendsTheTargetEncodedOrNotAtAll) {
+  TScan Scan(false);
+  const QString MainSite = Scan.MainSite.Address();
+  const QString MiniHome = Scan.MiniHome.Address();
+  Scan.MainSite.Serve("/haneul", TCannedAnswer::Page("<a href=\"/x?tid=4 5#6&\">"));
   const struct {
     bool Domain = false;
     QString Target = {};
     QList<QByteArray> MainSite = {};
     QList<QByteArray> MiniHome = {};
-    QString Line = {};
+    QString Line = InvalidTid;
   } Cases[] = {
-      {.Domain = true, .Target = "x/../y", .MainSite = {"/x/../y"}, .Line = InvalidDomain},
-      {.Target = "1#2", .Line = InvalidTid},
-      {.Domain = true, .Target = "my#home", .Line = InvalidDomain},
-      {.Target = "1/../2", .MiniHome = {VerifyPath + "1/../2"}, .Line = InvalidTid},
+      {.Target = "27182818&x=1", .MiniHome = {VerifyPath + "27182818%26x%3D1"}},
+      {.Target = "이하늘", .MiniHome = {VerifyPath + "%EC%9D%B4%ED%95%98%EB%8A%98"}},
+      {.Target = "abcdef", .MiniHome = {VerifyPath + "abcdef"}},
+      {.Target = "\uFF12\uFF17\uFF11\uFF18", .MiniHome = {VerifyPath + "2718"}},
+      {.Target = " \t ", .MiniHome = {VerifyPath}},
+      {.Target = "1#2", .MiniHome = {VerifyPath + "1%232"}},
+      {.Target = "1/../2?a b", .MiniHome = {VerifyPath + "1%2F..%2F2%3Fa%20b"}},
+      {.Domain = true, .Target = "x/../y", .MainSite = {"/x%2F..%2Fy"}, .Line = InvalidDomain},
+      {.Domain = true, .Target = "my#home", .MainSite = {"/my%23home"}, .Line = InvalidDomain},
+      {.Domain = true,
+       .Target = "하늘?",
+       .MainSite = {"/%ED%95%98%EB%8A%98%3F"},
+       .Line = InvalidDomain},
+      {.Domain = true, .Target = "  ", .Line = InvalidDomain},
+      // The TID a domain's page gives is sent as the value it is too.
+      {.Domain = true,
+       .Target = "haneul",
+       .MainSite = {"/haneul"},
+       .MiniHome = {VerifyPath + "4%205%236"}},
+      // Addresses pasted in, whichever the choice.
+      {.Target = "http://" + MainSite + "/haneul",
+       .MainSite = {"/haneul"},
+       .MiniHome = {VerifyPath + "4%205%236"}},
+      {.Domain = true,
+       .Target = "HTTPS://" + MainSite + "/nobody/",
+       .MainSite = {"/nobody"},
+       .Line = InvalidDomain},
+      {.Domain = true,
+       .Target = "http://" + MiniHome + "/?tid=1%26",
+       .MiniHome = {VerifyPath + "1%26"}},
+      {.Target = "http://" + MiniHome + "/?a&tid=12", .MiniHome = {VerifyPath + "12"}},
+      // Not the service's address, or not one that names a member: taken as typed.
+      {.Domain = true,
+       .Target = "http://elsewhere.example/haneul",
+       .MainSite = {"/http%3A%2F%2Felsewhere.example%2Fhaneul"},
+       .Line = InvalidDomain},
+      {.Target = "http://" + MiniHome + "/a/b",
+       .MiniHome = {VerifyPath + UrlComponent("http://" + MiniHome + "/a/b").toLatin1()}},
   };
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.Target.toStdString());
-    TScan Scan(false);
+    Scan.MainSite.ClearRequests();
+    Scan.MiniHome.ClearRequests();
     Scan.Start(Case.Target, Case.Domain);
     EXPECT_EQ(Scan.MainSite.RequestTargets(), Case.MainSite);
     EXPECT_EQ(Scan.MiniHome.RequestTargets(), Case.MiniHome);
@@ -260,11 +303,38 @@ TEST(TargetResolutionTest, SendsTheTargetAsTypedOrNotAtAll) {
   }
 }
 
-TEST(TargetResolutionTest, AsksTheMiniHomeHostForTheTidAsItStands) {
-  TScan Scan(false);
-  Scan.Start(QStringLiteral(" 12a "));
-  EXPECT_EQ(Scan.MiniHome.RequestTargets(), QList<QByteArray>{VerifyPath + "12a"});
-  EXPECT_EQ(Scan.MainSite.RequestTargets(), QList<QByteArray>{});
+// How what was typed or pasted is read, without a window: the hosts' letter case and a port 80
+// do not count; an address must name a member to be read as one.
+TEST(TargetResolutionTest, ReadsWhatWasTypedOrPasted) {
+  const TServiceHosts Hosts{QStringLiteral("www.example.kr"),
+                            QStringLiteral("home.example.kr:8080")};
+  const struct {
+    QString Typed;
+    bool ByDomain;
+    QString Text;
+    bool ReadByDomain;
+  } Cases[] = {
+      {" \u0001 123\r\n", false, "123", false},
+      {"\uFF10\uFF19x\uFF1A", true, "09x\uFF1A", true},  // only the digits are read as digits
+      {"http://www.example.kr/haneul", false, "haneul", true},
+      {"http://WWW.Example.KR:80/haneul", false, "haneul", true},
+      {"http://www.example.kr/%ED%95%98%EB%8A%98", false, "하늘", true},
+      {"http://www.example.kr/", true, "http://www.example.kr/", true},
+      {"http://www.example.kr/a/b", true, "http://www.example.kr/a/b", true},
+      {"http://www.example.kr/a?tid=1", true, "http://www.example.kr/a?tid=1", true},
+      {"http://home.example.kr:8080/pims/main/pims_main4.asp?urlstr=&tid=27182818", true,
+       "27182818", false},
+      {"https://home.example.kr:8080/?tid=1#tid=2", true, "1", false},
+      {"http://home.example.kr:8080/?id=1", false, "http://home.example.kr:8080/?id=1", false},
+      {"http://home.example.kr/?tid=1", false, "http://home.example.kr/?tid=1", false},
+      {"ftp://www.example.kr/haneul", true, "ftp://www.example.kr/haneul", true},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Typed.toStdString());
+    const TTargetInput Read = ReadTarget(Case.Typed, Case.ByDomain, Hosts);
+    EXPECT_EQ(Read.Text, Case.Text);
+    EXPECT_EQ(Read.ByDomain, Case.ReadByDomain);
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QCommandLineParser>
 #include <QRegularExpression>
+#include <algorithm>
 
 #include "net/BuildSettings.h"
 
@@ -143,8 +144,6 @@ TParsedCommandLine ParseCommandLine(const QStringList& Arguments) {
                     .arg(Parser.value(Kind)));
   if (Parser.isSet(Items)) {
     Options.Items.fill(false);
-    // An empty list ticks nothing, as a window with every item unticked: the target is only
-    // verified.
     const QString List = Parser.value(Items);
     for (const QString& Name : List.split(u',', Qt::SkipEmptyParts)) {
       const std::optional<TCheckItem> Item = ItemNamed(Name.trimmed());
@@ -153,6 +152,11 @@ TParsedCommandLine ParseCommandLine(const QStringList& Arguments) {
                         .arg(Name.trimmed()));
       Options.Items[*Item] = true;
     }
+    // A scan that looks at nothing would say nothing was found; as the window, it does not start.
+    if (std::find(Options.Items.begin(), Options.Items.end(), true) == Options.Items.end())
+      return Fail(
+          QStringLiteral("--items names no section: tick at least one of home, intro, "
+                         "diary, photo or board"));
   }
   const std::optional<int> TransfersValue = NumberIn(Parser.value(Transfers), 1, 6);
   if (!TransfersValue)

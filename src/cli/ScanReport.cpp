@@ -37,6 +37,22 @@ QString OutcomeName(TScanEnd::TKind Kind) {
   return QStringLiteral("cancelled");
 }
 
+// What the verdict says, for a program: null unless the scan completed.
+QJsonValue VerdictValue(const TScanEnd& End) {
+  if (End.Kind != TScanEnd::Completed) return QJsonValue::Null;
+  if (End.NothingExamined) return QStringLiteral("not_examined");
+  switch (End.Level) {
+    case flKnown:
+      return QStringLiteral("known");
+    case flLikely:
+      return QStringLiteral("likely");
+    case flPossible:
+      return QStringLiteral("possible");
+    default:
+      return QStringLiteral("nothing_found");
+  }
+}
+
 // A control character never reaches a terminal from a report's header: the target it names may
 // be one that was refused for holding one.
 QString Printable(const QString& Text) {
@@ -133,6 +149,7 @@ QJsonObject JsonReport(const TScanReport& Report) {
                    {QStringLiteral("trackers"), End.Trackers},
                    {QStringLiteral("unreadable_pages"), End.UnreadablePages}}},
       {QStringLiteral("verdict"), QJsonObject{{QStringLiteral("level"), End.Level},
+                                              {QStringLiteral("value"), VerdictValue(End)},
                                               {QStringLiteral("text"), TextOrNull(End.Verdict)}}},
       {QStringLiteral("requests"), End.Requests},
   };

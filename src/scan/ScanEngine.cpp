@@ -7,6 +7,7 @@
 #include "scan/ScanState.h"
 #include "scan/ScanTexts.h"
 #include "scan/SectionCrawl.h"
+#include "scan/TargetInput.h"
 #include "scan/TrackerHosts.h"
 #include "text/ExString.h"
 
@@ -121,31 +122,37 @@ void TScanEngine::CheckItemsChanged() {
 
 QCoro::Task<TScanEnd> TScanEngine::Run(QString TargetText, bool ByDomain) {
   TScanEnd End;
-  QString TID = TrimControls(TargetText);
+  const TTargetInput Target = ReadTarget(TargetText, ByDomain, FHosts);
+  QString TID = Target.Text;
   FRun.RequestsSent = true;
   bool Stopped = false;
-  if (ByDomain) {
-    const TResolved Resolved = co_await ResolveDomainTask(TID);
+  if (Target.ByDomain) {
+    const TTargetStep Resolved = co_await ResolveDomainTask(Target.Text);
     Stopped = Resolved.Aborted;
-    if (!Stopped && !Resolved.TID) {
+    if (!Stopped && !Resolved.Value) {
       Status(Resolved.FailureLine);
       End.Line = Resolved.FailureLine;
     }
-    if (Resolved.TID) TID = *Resolved.TID;
+    if (Resolved.Value) TID = *Resolved.Value;
   }
-  std::optional<TVerified> Verified;
+  std::optional<TTargetStep> Verified;
   if (!Stopped && End.Line.isEmpty()) {
     End.TID = TID;
     Verified = co_await VerifyTargetTask(TID);
     Stopped = Verified->Aborted;
-    if (!Stopped && !Verified->OwnerName) End.Line = Verified->FailureLine;
+    if (!Stopped && !Verified->Value) End.Line = Verified->FailureLine;
   }
   if (!Stopped && End.Line.isEmpty()) {
-    End.OwnerName = *Verified->OwnerName;
-    co_await RunSections(TID, FRun.Kind->ItemLimit);
+    End.OwnerName = *Verified->Value;
+    co_await RunSections(UrlComponent(TID), FRun.Kind->ItemLimit);
     Stopped = StopFlag > 0;
   }
+  Conclude(End, Stopped);
+  FEvents.Ended(End);
+  co_return End;
+}
 
+void TScanEngine::Conclude(TScanEnd& End, bool Stopped) {
   End.Suspects = SuspectCount;
   End.Trackers = TrackerCount;
   End.UnreadablePages = FRun.UnreadablePages;
@@ -157,30 +164,36 @@ QCoro::Task<TScanEnd> TScanEngine::Run(QString TargetText, bool ByDomain) {
     Status(ScanTexts::Stopped);
     End.Kind = TScanEnd::Stopped;
     End.Line = ScanTexts::Stopped;
-  } else if (!End.Line.isEmpty()) {
-    End.Kind = TScanEnd::Cancelled;
-  } else {
-    End.Kind = TScanEnd::Completed;
-    End.Line = ScanTexts::CompletedIn(ElapsedSeconds(End.ElapsedMs, WallClock.DecimalSeparator));
-    Status(End.Line);
-    SetProgress(FRun.Progress.Maximum);
-    if (FRun.AnyResult) FEvents.ResultLine(QString());
-    FEvents.ResultLine(ScanTexts::SuspectsFound(SuspectCount));
-    FEvents.ResultLine(ScanTexts::TrackersFound(TrackerCount));
-    // Findings over pages that were never read are no clean bill of health.
-    if (FRun.UnreadablePages > 0) FEvents.ResultLine(ScanTexts::PagesUnread(FRun.UnreadablePages));
-    End.Verdict = VerdictSentence(ThreatLevel, ShortenForPane(End.OwnerName, ShownOwnerNameLength));
-    FEvents.ResultLine(LineBreak + End.Verdict);
+    return;
   }
-  FEvents.Ended(End);
-  co_return End;
+  if (!End.Line.isEmpty()) {
+    End.Kind = TScanEnd::Cancelled;
+    return;
+  }
+  End.Kind = TScanEnd::Completed;
+  End.Line = ScanTexts::CompletedIn(ElapsedSeconds(End.ElapsedMs, WallClock.DecimalSeparator));
+  Status(End.Line);
+  SetProgress(FRun.Progress.Maximum);
+  if (FRun.AnyResult) FEvents.ResultLine(QString());
+  FEvents.ResultLine(ScanTexts::SuspectsFound(SuspectCount));
+  FEvents.ResultLine(ScanTexts::TrackersFound(TrackerCount));
+  // Findings over pages that were never read are no clean bill of health.
+  if (FRun.UnreadablePages > 0) FEvents.ResultLine(ScanTexts::PagesUnread(FRun.UnreadablePages));
+  // Nor is finding nothing where nothing could be looked at.
+  End.NothingExamined =
+      FRun.ItemsExamined == 0 && FRun.UnreadablePages > 0 && ThreatLevel == flNothing;
+  End.Verdict =
+      End.NothingExamined
+          ? ScanTexts::NothingExamined
+          : VerdictSentence(ThreatLevel, ShortenForPane(End.OwnerName, ShownOwnerNameLength));
+  FEvents.ResultLine(LineBreak + End.Verdict);
 }
 
 // The sections ticked once the target is verified start together; each writes to the panes
 // only when its turn comes, in the order of the check items, as if each had waited for the
 // one before it. A section unticked before its turn gives up its pages at once; one ticked
 // (again) before its turn starts afresh and runs when its turn comes; after a Stop no further
-// section has a turn.
+// section has a turn. The TID comes as it goes into the sections' URLs (UrlComponent).
 QCoro::Task<> TScanEngine::RunSections(QString TID, int32_t ItemLimit) {
   struct TCrawlInFlight {
     std::unique_ptr<TSectionOutput> Output;
@@ -260,5 +273,5 @@ QCoro::Task<> TScanEngine::RunSection(const TSectionKind& Kind, TSectionCrawl& S
 void TScanEngine::ScanSection(TCheckItem Item, const QString& TID, int32_t ItemLimit) {
   TSectionOutput Output(true);
   TSectionCrawl Section(*this, Output, Item, ItemLimit, ++FRun.LastGroup);
-  RunOnItsOwn([&] { return RunSection(SectionOf(Item), Section, TID); });
+  RunOnItsOwn([&] { return RunSection(SectionOf(Item), Section, UrlComponent(TID)); });
 }

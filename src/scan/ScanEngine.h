@@ -18,6 +18,7 @@
 #include "scan/ScanChoices.h"
 #include "scan/ScanEvents.h"
 
+class TExParser;
 class TSectionCrawl;
 
 // Where a scan's pages come from. The session's own fetch unless a program puts another in its
@@ -84,15 +85,10 @@ class TScanEngine {
  private:
   friend class TSectionCrawl;
 
-  // What resolving a personal domain came to: the TID, or the line that cancels the scan.
-  struct TResolved {
-    std::optional<QString> TID;
-    QString FailureLine;
-    bool Aborted = false;
-  };
-  // What verifying a TID came to: the owner's name when confirmed, or the line that ended it.
-  struct TVerified {
-    std::optional<QString> OwnerName;
+  // What a step on the target came to: its value (the TID a domain resolves to, the owner's
+  // name a TID is verified with), or the line that ends the scan, or that the scan was given up.
+  struct TTargetStep {
+    std::optional<QString> Value;
     QString FailureLine;
     bool Aborted = false;
   };
@@ -105,8 +101,12 @@ class TScanEngine {
   static const std::array<TSectionKind, 4> Sections;
   static const TSectionKind& SectionOf(TCheckItem Item);
 
-  QCoro::Task<TResolved> ResolveDomainTask(QString Domain);
-  QCoro::Task<TVerified> VerifyTargetTask(QString TID);
+  QCoro::Task<TTargetStep> ResolveDomainTask(QString Domain);
+  QCoro::Task<TTargetStep> VerifyTargetTask(QString TID);
+  // The home screen's preview, read from the verification page at Page's position.
+  void CheckHomeScreen(TExParser& Page, const QString& Url);
+  // The lines that end a scan and what the scan came to, once its steps are over.
+  void Conclude(TScanEnd& End, bool Stopped);
   QCoro::Task<> RunSections(QString TID, int32_t ItemLimit);
   QCoro::Task<> RunSection(const TSectionKind& Kind, TSectionCrawl& Section, QString TID);
   QCoro::Task<> CrawlIntro(TSectionCrawl& Section, QString TID);

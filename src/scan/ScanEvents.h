@@ -49,6 +49,9 @@ struct TScanEnd {
   int32_t UnreadablePages = 0;
   int32_t Level = 0;
   QString Verdict;  // without its leading line break; empty unless completed
+  // Completed without one item examined while pages could not be read, and nothing found: the
+  // verdict says that nothing could be judged.
+  bool NothingExamined = false;
   uint32_t ElapsedMs = 0;
   int Requests = 0;  // requests the scan asked for
 };
@@ -66,6 +69,10 @@ class TScanEvents {
   // Items examined out of the most the scan kind allows for the ticked sections.
   virtual void Progress(int Value, int Maximum) = 0;
   virtual void Ended(const TScanEnd& End) = 0;
+  // A page of the target (its domain, its verification and home screen) is asked for and its
+  // answer awaited (true), or the answer came or the page was given up (false). Nothing else
+  // moves while such a page is awaited.
+  virtual void TargetPageAwaited(bool /*Awaited*/) {}
   // The lines between a BatchBegins and its BatchEnds come at once (a section's held lines at
   // its turn): a pane may paint them once.
   virtual void BatchBegins() {}

@@ -42,6 +42,9 @@ inline QString PageUnread(const QString& Section, const QString& Reason) {
 }
 inline const QString NoAnswer = QStringLiteral("응답 없음");
 
+// A scan with no check item ticked does not start; this line says why.
+inline const QString NoItemChecked = QStringLiteral("검사 항목을 하나 이상 선택하십시오.");
+
 // -- The result pane ---------------------------------------------------------------------------
 
 inline const QString LikelyLabel = QStringLiteral("[높은 가능성] ");
@@ -77,6 +80,10 @@ inline QString UsesTracker(const QString& OwnerName) {
   return QStringLiteral("경고: ") + OwnerName +
          QStringLiteral("은(는) 방문자 추적기를 사용하고 있습니다!");
 }
+
+// Not one item could be examined, and some page could not be read: there is nothing to judge.
+inline const QString NothingExamined =
+    QStringLiteral("가져온 글이 없어 방문자 추적기 사용 여부를 알 수 없습니다.");
 
 // -- A finding's reason ------------------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 #include "scan/ScanEngine.h"
 #include "scan/ScanState.h"
 #include "scan/ScanTexts.h"
+#include "scan/TargetInput.h"
 #include "text/ExParser.h"
 #include "text/ExString.h"
 
@@ -34,23 +35,34 @@ QCoro::Task<TPageResult> TScanEngine::FetchTargetPage(QString Url) {
     Aborted.Outcome = THttpResult::Aborted;
     co_return Aborted;
   }
+  // Until the answer comes, whoever watches knows that the scan is waiting, not stuck: the
+  // scan has no other sign of life then.
+  struct TAwaited {
+    TScanEvents& Events;
+    explicit TAwaited(TScanEvents& Events) : Events(Events) { Events.TargetPageAwaited(true); }
+    ~TAwaited() { Events.TargetPageAwaited(false); }
+    TAwaited(const TAwaited&) = delete;
+    TAwaited& operator=(const TAwaited&) = delete;
+  };
+  const TAwaited Awaited(FEvents);
   TPageResult Page = co_await Fetch(std::move(Url));
   co_return Page;
 }
 
 bool TScanEngine::ResolveDomain(QString& TID, const QString& Domain) {
-  const TResolved Resolved = RunOnItsOwn([&] { return ResolveDomainTask(Domain); });
-  if (!Resolved.TID) return false;
-  TID = *Resolved.TID;
+  const TTargetStep Resolved = RunOnItsOwn([&] { return ResolveDomainTask(Domain); });
+  if (!Resolved.Value) return false;
+  TID = *Resolved.Value;
   return true;
 }
 
-QCoro::Task<TScanEngine::TResolved> TScanEngine::ResolveDomainTask(QString Domain) {
-  TResolved Resolved;
+QCoro::Task<TScanEngine::TTargetStep> TScanEngine::ResolveDomainTask(QString Domain) {
+  TTargetStep Resolved;
   Resolved.FailureLine = ScanTexts::InvalidDomain;
-  // The domain goes into the path as the user typed it.
+  // The main site's front page names no member: a blank domain is not asked for at all.
+  if (Domain.isEmpty()) co_return Resolved;
   TPageResult Fetched = co_await FetchTargetPage(QStringLiteral("http://") + FHosts.MainSite +
-                                                 QStringLiteral("/") + Domain);
+                                                 QStringLiteral("/") + UrlComponent(Domain));
   if (Fetched.Outcome == THttpResult::Aborted) {
     Resolved.Aborted = true;
     co_return Resolved;
@@ -64,35 +76,34 @@ QCoro::Task<TScanEngine::TResolved> TScanEngine::ResolveDomainTask(QString Domai
   Page.Source = std::move(Fetched.Text);
   QString Found;
   if (Page.ExtractBetween(Found, QStringLiteral("?tid="), QStringLiteral("&")))
-    Resolved.TID = std::move(Found);
+    Resolved.Value = std::move(Found);
   co_return Resolved;
 }
 
 bool TScanEngine::VerifyTarget(QString& OwnerName, const QString& TID) {
-  const TVerified Verified = RunOnItsOwn([&] { return VerifyTargetTask(TID); });
-  if (!Verified.OwnerName) return false;
-  OwnerName = *Verified.OwnerName;
+  const TTargetStep Verified = RunOnItsOwn([&] { return VerifyTargetTask(TID); });
+  if (!Verified.Value) return false;
+  OwnerName = *Verified.Value;
   return true;
 }
 
-QCoro::Task<TScanEngine::TVerified> TScanEngine::VerifyTargetTask(QString TID) {
-  TVerified Verified;
-  const QString Url = MiniHomeUrl(QStringLiteral("/pims/main/pims_main4.asp?urlstr=&tid=") + TID);
+QCoro::Task<TScanEngine::TTargetStep> TScanEngine::VerifyTargetTask(QString TID) {
+  TTargetStep Verified;
+  const QString Url =
+      MiniHomeUrl(QStringLiteral("/pims/main/pims_main4.asp?urlstr=&tid=") + UrlComponent(TID));
   TPageResult Fetched = co_await FetchTargetPage(Url);
   if (Fetched.Outcome == THttpResult::Aborted) {
     Verified.Aborted = true;
     co_return Verified;
   }
-  TExParser Page;
-  Page.Source = std::move(Fetched.Text);
   if (!Fetched.Fetched) {
     // A redirect means the owner has blocked access. A server that cannot be reached or fails
     // at its own end says nothing about the TID; every other failure is taken for a TID that
-    // does not exist, one that cannot be sent as typed (a "#", a blank) among them.
+    // does not exist.
     if (const QString Line = ServerFailureLine(Fetched); !Line.isEmpty()) {
       Verified.FailureLine = Line;
       Status(Line);
-    } else if (Page.Source == QStringLiteral("302")) {
+    } else if (Fetched.Status == 302) {
       Verified.FailureLine = ScanTexts::Blocked;
       Status(Verified.FailureLine);
       FEvents.ResultLine(ScanTexts::BlockedAdvice);
@@ -103,6 +114,8 @@ QCoro::Task<TScanEngine::TVerified> TScanEngine::VerifyTargetTask(QString TID) {
     co_return Verified;
   }
 
+  TExParser Page;
+  Page.Source = std::move(Fetched.Text);
   QString Name;
   if (!Page.ExtractBetween(Name, TitleMarker, QStringLiteral(":"))) {
     Verified.FailureLine = ScanTexts::InvalidTid;
@@ -110,31 +123,32 @@ QCoro::Task<TScanEngine::TVerified> TScanEngine::VerifyTargetTask(QString TID) {
     co_return Verified;
   }
   Status(ScanTexts::TidConfirmed(TID, ShortenForPane(Name, ShownOwnerNameLength)));
-  Verified.OwnerName = Name;
+  Verified.Value = Name;
+  if (IsItemChecked(ciHomeScreen)) CheckHomeScreen(Page, Url);
+  co_return Verified;
+}
 
-  if (!IsItemChecked(ciHomeScreen)) co_return Verified;
+void TScanEngine::CheckHomeScreen(TExParser& Page, const QString& Url) {
   Status(ScanTexts::SectionStart(CheckItems[ciHomeScreen].Caption.toString()));
   // The cursor goes on from behind the title: a preview placed before it is not the home
   // screen's.
   QString Preview;
   if (!Page.ExtractBetween(Preview, QStringLiteral("PreViewWindow"), QStringLiteral("</a>")))
-    co_return Verified;
-  if (UpperCaseAscii(Preview).contains(QStringLiteral("SWF"))) {
-    TScanFinding Finding;
-    Finding.Section = CheckItems[ciHomeScreen].Caption.toString();
-    Finding.Level = flPossible;
-    Finding.Line = ScanTexts::HomeFinding;
-    Finding.Rule = ScanTexts::HomeFlashRule;
-    Finding.Reason = FindingReason(Finding.Rule, Preview, Preview.indexOf(u'<'));
-    Finding.Excerpt = Finding.Reason.mid(Finding.Rule.size() + 1);
-    Finding.Url = Url;
-    Finding.Description = CheckItems[ciHomeScreen].Caption.toString();
-    Finding.Stamped = true;
-    Finding.When = WallClock.Now();
-    FEvents.Finding(Finding);
-    FRun.AnyResult = true;
-    ThreatLevel = flPossible;
-    SuspectCount += 1;
-  }
-  co_return Verified;
+    return;
+  if (!UpperCaseAscii(Preview).contains(QStringLiteral("SWF"))) return;
+  TScanFinding Finding;
+  Finding.Section = CheckItems[ciHomeScreen].Caption.toString();
+  Finding.Level = flPossible;
+  Finding.Line = ScanTexts::HomeFinding;
+  Finding.Rule = ScanTexts::HomeFlashRule;
+  Finding.Reason = FindingReason(Finding.Rule, Preview, Preview.indexOf(u'<'));
+  Finding.Excerpt = Finding.Reason.mid(Finding.Rule.size() + 1);
+  Finding.Url = Url;
+  Finding.Description = CheckItems[ciHomeScreen].Caption.toString();
+  Finding.Stamped = true;
+  Finding.When = WallClock.Now();
+  FEvents.Finding(Finding);
+  FRun.AnyResult = true;
+  ThreatLevel = flPossible;
+  SuspectCount += 1;
 }

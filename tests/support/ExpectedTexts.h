@@ -59,6 +59,8 @@ inline const QStringList SectionStarts = {IntroStart, DiaryStart, PhotoAlbumStar
 inline const QString InvalidTid = QStringLiteral("검사 취소 - 올바르지 않은 TID");
 inline const QString InvalidDomain = QStringLiteral("검사 취소 - 올바르지 않은 도메인");
 inline const QString Blocked = QStringLiteral("검사 취소 - 접근 차단됨");
+// A scan with no check item ticked does not start.
+inline const QString NoItemChecked = QStringLiteral("검사 항목을 하나 이상 선택하십시오.");
 inline const QString Unreachable = QStringLiteral("검사 취소 - 서버에 연결할 수 없음");
 inline QString ServerError(int Status) {
   return QStringLiteral("검사 취소 - 서버 오류 (%1)").arg(Status);
@@ -113,6 +115,9 @@ inline QString UsesTracker(const QString& OwnerName) {
   return QStringLiteral("경고: ") + OwnerName +
          QStringLiteral("은(는) 방문자 추적기를 사용하고 있습니다!");
 }
+// Not one item examined, and pages that could not be read: nothing to judge.
+inline const QString NothingExamined =
+    QStringLiteral("가져온 글이 없어 방문자 추적기 사용 여부를 알 수 없습니다.");
 
 // The result pane of a scan that found nothing.
 inline const QStringList NoFinding = Counts(0, 0) + QStringList{NothingFound};
