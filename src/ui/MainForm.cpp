@@ -1,5 +1,7 @@
 #include "ui/MainForm.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QFont>
 #include <QGuiApplication>
@@ -107,6 +109,16 @@ void FillGroup(QWidget* Child, const QGroupBox* Group) {
   Child->setGeometry(5, 18, Group->width() - 10, Group->height() - 23);
 }
 
+// To assistive technology the main window is a window, as it is on the screen: a QWidget of
+// its own would be told as a mere filler.
+QAccessibleInterface* MainFormAccessible(const QString& ClassName, QObject* Object) {
+  if (ClassName != QLatin1StringView(TMainForm::staticMetaObject.className()) ||
+      !Object->isWidgetType())
+    return nullptr;
+  auto* Form = static_cast<QWidget*>(Object);
+  return Form->isWindow() ? new QAccessibleWidget(Form, QAccessible::Window) : nullptr;
+}
+
 }  // namespace
 
 TMainForm::TMainForm(TServiceHosts Hosts, QWidget* Parent)
@@ -114,10 +126,12 @@ TMainForm::TMainForm(TServiceHosts Hosts, QWidget* Parent)
   FBarPaintDue.setSingleShot(true);
   connect(&FBarPaintDue, &QTimer::timeout, this, &TMainForm::PaintProgressNow);
   CreateControls();
+  NameControls();
+  ConnectControls();
+  SetTabOrder();
+  LayOutControls();
   FEngine.IsItemChecked = [this](TCheckItem Item) { return IsItemChecked(Item); };
-  // A section not yet at its turn follows the check items at once.
-  connect(CheckListBox_Options, &QListWidget::itemChanged, this,
-          [this] { FEngine.CheckItemsChanged(); });
+  QAccessible::installFactory(MainFormAccessible);
   FormCreate(this);
 }
 
@@ -179,19 +193,14 @@ void TMainForm::CreateControls() {
   // Empty at start-up; a range of 0 would make the bar show "busy" instead.
   ProgressBar_Scan->setRange(0, 1);
   ProgressBar_Scan->setValue(0);
-  // Only the chosen button of the pair is a tab stop, whichever it is; the arrow keys move
-  // between them.
-  for (QRadioButton* Choice : {RadioButton_TID, RadioButton_Domain}) {
-    Choice->setFocusPolicy(Choice->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
-    connect(Choice, &QRadioButton::toggled, Choice, [Choice](bool Checked) {
-      Choice->setFocusPolicy(Checked ? Qt::StrongFocus : Qt::ClickFocus);
-    });
-  }
+  Memo_Result->OfferReasons();
 
   Label_VerInfo->adjustSize();
   Label_AuthorEmail->adjustSize();
   Edit_Target->setToolTip(WindowTexts::TargetHint);
+}
 
+void TMainForm::NameControls() {
   // The names the controls are known by, as in the form designer: tests and tools find a
   // control by its member's name.
   const std::pair<QWidget*, const char*> ObjectNames[] = {
@@ -235,7 +244,9 @@ void TMainForm::CreateControls() {
       {ProgressBar_Scan, WindowTexts::ProgressBar},
   };
   for (const auto& [Control, Name] : Names) Control->setAccessibleName(Name);
+}
 
+void TMainForm::ConnectControls() {
   connect(Button_Scan, &QPushButton::clicked, this, [this] { Button_ScanClick(Button_Scan); });
   connect(Button_Stop, &QPushButton::clicked, this, [this] { Button_StopClick(Button_Stop); });
   // From the keyboard: Enter in the target box is a click on Start, Esc a click on Stop, each
@@ -248,9 +259,17 @@ void TMainForm::CreateControls() {
     if (Button_Stop->isEnabled()) Button_Stop->click();
   });
   for (QPushButton* Button : {Button_Scan, Button_Stop}) Button->setAutoDefault(true);
-
-  SetTabOrder();
-  LayOutControls();
+  // Only the chosen button of the pair is a tab stop, whichever it is; the arrow keys move
+  // between them.
+  for (QRadioButton* Choice : {RadioButton_TID, RadioButton_Domain}) {
+    Choice->setFocusPolicy(Choice->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+    connect(Choice, &QRadioButton::toggled, Choice, [Choice](bool Checked) {
+      Choice->setFocusPolicy(Checked ? Qt::StrongFocus : Qt::ClickFocus);
+    });
+  }
+  // A section not yet at its turn follows the check items at once.
+  connect(CheckListBox_Options, &QListWidget::itemChanged, this,
+          [this] { FEngine.CheckItemsChanged(); });
 }
 
 // Tab order among the window's own controls: Start, the status and result groups, the scan

@@ -115,7 +115,11 @@ class TMainForm : public QWidget {
 #endif
 
  private:
+  // The controls, their names (as the program and assistive technology know them) and their
+  // wiring, each once.
   void CreateControls();
+  void NameControls();
+  void ConnectControls();
   void SetTabOrder();
   void LayOutControls();
   // The frame around the client area, as far as the platform knows it (none before the window
@@ -140,6 +144,12 @@ class TMainForm : public QWidget {
   // BarPaintInterval and at the end.
   void SetProgressValue(int Value);
   void PaintProgressNow();
+  void ShowBusy(bool Busy);
+  // While busy, the bar's range and value to come back to.
+  bool FBarBusy = false;
+  int FBarMaximum = 1;
+  int FBarValue = 0;
+  void AnnounceEnd(const TScanEnd& End);
   static constexpr std::chrono::milliseconds BarPaintInterval{50};
   QTimer FBarPaintDue;
   std::chrono::steady_clock::time_point FBarPainted;
@@ -157,7 +167,8 @@ class TMainForm : public QWidget {
     void Finding(const TScanFinding& Finding) override;
     void PageUnreadable(const TUnreadablePage& Page) override;
     void Progress(int Value, int Maximum) override;
-    void Ended(const TScanEnd&) override {}
+    void Ended(const TScanEnd& End) override;
+    void TargetPageAwaited(bool Awaited) override;
     void BatchBegins() override;
     void BatchEnds() override;
 

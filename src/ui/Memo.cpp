@@ -1,11 +1,17 @@
 #include "ui/Memo.h"
 
+#include <QContextMenuEvent>
 #include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QToolTip>
+#include <memory>
+
+#include "ui/WindowTexts.h"
 
 namespace {
 
@@ -16,6 +22,17 @@ class TLineToolTip : public QTextBlockUserData {
   explicit TLineToolTip(QString Text) : Text(std::move(Text)) {}
   const QString Text;
 };
+
+QString ReasonOf(const QTextBlock& Block) {
+  const auto* Tip = dynamic_cast<const TLineToolTip*>(Block.userData());
+  return Tip != nullptr ? Tip->Text : QString();
+}
+
+// A tip quotes page text, which must never be taken for markup: one that could read as rich
+// text is shown escaped.
+QString ShownTip(const QString& Tip) {
+  return Qt::mightBeRichText(Tip) ? Qt::convertFromPlainText(Tip, Qt::WhiteSpaceNoWrap) : Tip;
+}
 
 }  // namespace
 
@@ -28,6 +45,7 @@ TMemo::TMemo(QWidget* Parent) : QPlainTextEdit(Parent) {
   setLineWrapMode(QPlainTextEdit::NoWrap);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  connect(this, &QPlainTextEdit::cursorPositionChanged, this, &TMemo::FollowCaret);
 }
 
 QString TMemo::Text() const {
@@ -41,7 +59,12 @@ QString TMemo::Text() const {
 
 bool TMemo::IsEmpty() const { return document()->isEmpty(); }
 
-void TMemo::Clear() { clear(); }
+QString TMemo::LastLine() const { return document()->lastBlock().text(); }
+
+void TMemo::Clear() {
+  clear();
+  FollowCaret();
+}
 
 void TMemo::AddLine(const QString& Line, const QString& ToolTip) {
   const bool WasEmpty = IsEmpty();
@@ -55,6 +78,8 @@ void TMemo::AddLine(const QString& Line, const QString& ToolTip) {
   for (QTextBlock Block = document()->findBlockByNumber(FirstBlock); Block.isValid();
        Block = Block.next())
     Block.setUserData(new TLineToolTip(ToolTip));
+  // The caret may stand on the line just written (the first of the pane).
+  FollowCaret();
 }
 
 QString TMemo::ToolTipAt(const QPoint& Position, QRect* Line) const {
@@ -66,10 +91,63 @@ QString TMemo::ToolTipAt(const QPoint& Position, QRect* Line) const {
   if (Position.y() < Area.top() || Position.y() > Area.bottom() ||
       !viewport()->rect().contains(Position))
     return {};
-  const auto* Tip = dynamic_cast<const TLineToolTip*>(Block.userData());
-  if (Tip == nullptr) return {};
+  const QString Tip = ReasonOf(Block);
+  if (Tip.isEmpty()) return {};
   if (Line) *Line = Area.intersected(viewport()->rect());
-  return Tip->Text;
+  return Tip;
+}
+
+QString TMemo::ReasonAtCaret() const { return ReasonOf(textCursor().block()); }
+
+void TMemo::FollowCaret() {
+  const QString Reason = ReasonAtCaret();
+  if (accessibleDescription() != Reason) setAccessibleDescription(Reason);
+}
+
+void TMemo::ShowReasonAtCaret() {
+  const QString Reason = ReasonAtCaret();
+  if (Reason.isEmpty()) return;
+  ensureCursorVisible();
+  const QRect Caret = cursorRect();
+  // Below the caret's line, where it covers neither the line nor the caret.
+  QToolTip::showText(viewport()->mapToGlobal(Caret.bottomLeft()), ShownTip(Reason), viewport(),
+                     Caret);
+}
+
+void TMemo::contextMenuEvent(QContextMenuEvent* Event) {
+  if (!FOffersReasons) {
+    QPlainTextEdit::contextMenuEvent(Event);
+    return;
+  }
+  // From the keyboard the menu opens at the caret, the line it speaks of.
+  const bool FromKeyboard = Event->reason() == QContextMenuEvent::Keyboard;
+  const QPoint At =
+      FromKeyboard ? viewport()->mapToGlobal(cursorRect().bottomLeft()) : Event->globalPos();
+  const std::unique_ptr<QMenu> Menu(createStandardContextMenu(
+      FromKeyboard ? cursorRect().center() : viewport()->mapFromGlobal(Event->globalPos())));
+  QAction* Reason = new QAction(WindowTexts::ShowReason, Menu.get());
+  Reason->setObjectName(QStringLiteral("ShowReason"));
+  Reason->setEnabled(!ReasonAtCaret().isEmpty());
+  connect(Reason, &QAction::triggered, this, &TMemo::ShowReasonAtCaret);
+  const QList<QAction*> Actions = Menu->actions();
+  Menu->insertAction(Actions.isEmpty() ? nullptr : Actions.front(), Reason);
+  if (!Actions.isEmpty()) Menu->insertSeparator(Actions.front());
+  Menu->setActiveAction(Reason);
+  Menu->exec(At);
+}
+
+// The Menu key and Shift+F10 open the context menu wherever the platform does not.
+void TMemo::keyPressEvent(QKeyEvent* Event) {
+  const bool MenuKey = Event->key() == Qt::Key_Menu && Event->modifiers() == Qt::NoModifier;
+  const bool ShiftF10 = Event->key() == Qt::Key_F10 && Event->modifiers() == Qt::ShiftModifier;
+  if (!FOffersReasons || !(MenuKey || ShiftF10)) {
+    QPlainTextEdit::keyPressEvent(Event);
+    return;
+  }
+  const QPoint At = cursorRect().center();
+  QContextMenuEvent Menu(QContextMenuEvent::Keyboard, At, viewport()->mapToGlobal(At));
+  contextMenuEvent(&Menu);
+  Event->accept();
 }
 
 bool TMemo::viewportEvent(QEvent* Event) {
@@ -82,11 +160,7 @@ bool TMemo::viewportEvent(QEvent* Event) {
     Event->ignore();
     return true;
   }
-  // A tip quotes page text, which must never be taken for markup: a line that could read as
-  // rich text is shown escaped. The tip stays while the pointer is on the line.
-  QToolTip::showText(
-      Help->globalPos(),
-      Qt::mightBeRichText(Tip) ? Qt::convertFromPlainText(Tip, Qt::WhiteSpaceNoWrap) : Tip,
-      viewport(), Line);
+  // The tip stays while the pointer is on the line.
+  QToolTip::showText(Help->globalPos(), ShownTip(Tip), viewport(), Line);
   return true;
 }

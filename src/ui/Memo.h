@@ -13,6 +13,8 @@ class TMemo : public QPlainTextEdit {
   // The pane's text with its lines separated by CR LF.
   QString Text() const;
   bool IsEmpty() const;
+  // The pane's last line; empty when the pane is.
+  QString LastLine() const;
   void Clear();
 
   // Adds Line after the last line (as a new line when the pane holds text). A CR, LF or CR LF
@@ -23,6 +25,21 @@ class TMemo : public QPlainTextEdit {
   // has none. Line, when given, receives the line's area in the viewport.
   QString ToolTipAt(const QPoint& Position, QRect* Line = nullptr) const;
 
+  // The reason of the line the caret is on (its tool tip); empty where it has none. It is also
+  // the pane's accessible description, so that a screen reader tells it as the caret moves.
+  QString ReasonAtCaret() const;
+  // Shows that reason beside the caret, as the tool tip shows it beside the pointer.
+  void ShowReasonAtCaret();
+  // The pane's context menu offers the reason of the caret's line, from the mouse or the
+  // keyboard (the Menu key, Shift+F10).
+  void OfferReasons() { FOffersReasons = true; }
+
  protected:
   bool viewportEvent(QEvent* Event) override;
+  void contextMenuEvent(QContextMenuEvent* Event) override;
+  void keyPressEvent(QKeyEvent* Event) override;
+
+ private:
+  void FollowCaret();
+  bool FOffersReasons = false;
 };

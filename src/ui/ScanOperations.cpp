@@ -1,7 +1,10 @@
+#include <QAccessible>
 #include <QCoreApplication>
+#include <algorithm>
 
 #include "scan/RunToEnd.h"
 #include "scan/ScanState.h"
+#include "scan/ScanTexts.h"
 #include "ui/MainForm.h"
 
 void TMainForm::ConfigureEngine() {
@@ -17,6 +20,14 @@ void TMainForm::Button_StopClick(QObject*) { FEngine.Stop(); }
 void TMainForm::Button_ScanClick(QObject*) {
   const QString TargetText = Edit_Target->text();
   if (TargetText.isEmpty()) return;
+  // A scan that looks at nothing would end with a clean verdict over nothing: it does not start.
+  if (std::none_of(CheckItems.begin(), CheckItems.end(),
+                   [this](const TCheckItemInfo& Info) { return IsItemChecked(Info.Item); })) {
+    Memo_Progress->Clear();
+    Memo_Result->Clear();
+    AppendLog(Memo_Progress, ScanTexts::NoItemChecked, true);
+    return;
+  }
 
   // Whichever way the run ends, the session is released and the controls come back to idle.
   struct TRunGuard {
@@ -33,6 +44,7 @@ void TMainForm::Button_ScanClick(QObject*) {
   // The panes are cleared before the engine writes the start line.
   Memo_Progress->Clear();
   Memo_Result->Clear();
+  Button_Scan->setAccessibleDescription(QString());
   FEngine.Begin(Kind);
   QCoreApplication::processEvents();
 
@@ -111,8 +123,47 @@ void TMainForm::TPaneEvents::PageUnreadable(const TUnreadablePage& Page) {
 }
 
 void TMainForm::TPaneEvents::Progress(int Value, int Maximum) {
+  if (FForm.FBarBusy) {
+    FForm.FBarMaximum = Maximum;
+    FForm.FBarValue = Value;
+    return;
+  }
   if (FForm.ProgressBar_Scan->maximum() != Maximum) FForm.ProgressBar_Scan->setRange(0, Maximum);
   FForm.SetProgressValue(Value);
+}
+
+void TMainForm::TPaneEvents::Ended(const TScanEnd& End) { FForm.AnnounceEnd(End); }
+
+void TMainForm::TPaneEvents::TargetPageAwaited(bool Awaited) { FForm.ShowBusy(Awaited); }
+
+// A screen reader is told how the scan ended, although its lines went into panes without the
+// focus: the result pane's last line when the scan completed (the verdict), else the line that
+// ended it. The focus then comes to Start, which carries the same text as its description
+// until the next scan.
+void TMainForm::AnnounceEnd(const TScanEnd& End) {
+  const QString Line = End.Kind == TScanEnd::Completed ? Memo_Result->LastLine() : End.Line;
+  Button_Scan->setAccessibleDescription(Line);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+  QAccessibleAnnouncementEvent Announcement(Memo_Result, Line);
+  QAccessible::updateAccessibility(&Announcement);
+#endif
+}
+
+// While a page of the target is awaited, the scan has nothing to count: the bar shows that it
+// is busy, and takes its value back when the answer comes.
+void TMainForm::ShowBusy(bool Busy) {
+  if (Busy == FBarBusy) return;
+  if (Busy) {
+    PaintProgressNow();
+    FBarMaximum = ProgressBar_Scan->maximum();
+    FBarValue = ProgressBar_Scan->value();
+    FBarBusy = true;
+    ProgressBar_Scan->setRange(0, 0);
+    return;
+  }
+  FBarBusy = false;
+  ProgressBar_Scan->setRange(0, FBarMaximum);
+  ProgressBar_Scan->setValue(FBarValue);
 }
 
 void TMainForm::TPaneEvents::BatchBegins() { FForm.FPaintHeld = true; }

@@ -19,6 +19,8 @@ inline const QString ProgressBar = QStringLiteral("진행");
 inline const QString TargetHint = QStringLiteral(
     "TID: 미니홈피 주인의 회원 번호 (숫자)\n"
     "도메인: 미니홈피의 개인 주소 (사이트 주소 뒤의 이름)");
+// The result pane's context menu: the reason of the finding on the caret's line.
+inline const QString ShowReason = QStringLiteral("이유 보기");
 // A scan kind's tool tip: how many items each section looks at.
 inline QString KindHint(int Items) {
   return QStringLiteral("구역마다 글을 %1개까지 살펴봅니다.").arg(Items);
