@@ -217,6 +217,66 @@ TEST_P(UnreadPageTest, IsNamedWhereItHappenedAndCountedBelowTheCounts) {
 INSTANTIATE_TEST_SUITE_P(Pages, UnreadPageTest, testing::ValuesIn(UnreadCases),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
+// A verdict is given only over what was examined: where not one item could be read because
+// pages failed (the first list page of each section, and the diary's and the photo album's
+// main pages), the last line says that nothing could be judged. A page that is not there is an
+// answer, and a finding of the home screen stays a finding.
+TEST(FailurePath, VerdictOverNothingExaminedSaysSo) {
+  const QByteArray FlashPreview =
+      OwnerPage + "<a id=\"PreViewWindow\" href=\"#\"><embed src=\"a.swf\"></a>";
+  const struct {
+    const char* Name;
+    TCannedAnswer SectionPages;
+    QByteArray VerifyPage;
+    QStringList Result;
+  } Cases[] = {
+      {"EveryPageFails",
+       TCannedAnswer::Status(503),
+       OwnerPage,
+       {SuspectsFound(0), TrackersFound(0), PagesUnread(6), QString(), NothingExamined}},
+      {"NoPageAnswers",
+       TCannedAnswer::Page("x").WithFault(TCannedAnswer::CloseBeforeStatusLine),
+       OwnerPage,
+       {SuspectsFound(0), TrackersFound(0), PagesUnread(6), QString(), NothingExamined}},
+      {"NoPageIsThere", TCannedAnswer::Status(404), OwnerPage, NoFinding},
+      {"HomeScreenFindingStays",
+       TCannedAnswer::Status(503),
+       FlashPreview,
+       {Stamp + HomeFinding, QString(), SuspectsFound(1), TrackersFound(0), PagesUnread(6),
+        QString(), PossiblyUsesTracker(QStringLiteral("Kim"))}},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    for (const int Transfers : {1, 6}) {
+      TVerifiedWindow Scan({ciHomeScreen, ciIntro, ciDiary, ciPhotoAlbum, ciBoard});
+      Scan.Form.MaxTransfers = Transfers;
+      Scan.Service.SetFallback(Case.SectionPages);
+      Scan.Service.ServePage(VerifyTid1, Case.VerifyPage);
+      Scan.Start(QStringLiteral("1"));
+      EXPECT_EQ(Scan.ResultLines(), Case.Result) << Transfers;
+      EXPECT_EQ(Scan.ProgressUnstamped().last(), Completed);
+      EXPECT_EQ(Scan.Form.ProgressBar_Scan->value(), Scan.Form.ProgressBar_Scan->maximum());
+    }
+  }
+}
+
+// With no check item ticked there is nothing to look at: the scan does not start, one line
+// says what is missing, nothing is sent, and the panes keep nothing of the scan before.
+TEST(FailurePath, NothingTickedStartsNoScan) {
+  TVerifiedWindow Scan({ciIntro});
+  Scan.Start(QStringLiteral("1"));
+  ASSERT_FALSE(Scan.Result().isEmpty());
+  Scan.Tick({});
+  Scan.Service.ClearRequests();
+  for (const bool Domain : {false, true}) {
+    Scan.Start(QStringLiteral("1"), Domain);
+    EXPECT_EQ(Scan.Progress(), PaneText(Stamped({NoItemChecked})));
+    EXPECT_EQ(Scan.Result(), QString());
+    EXPECT_EQ(Scan.Service.RequestTargets(), QList<QByteArray>{});
+    Scan.ExpectIdle();
+  }
+}
+
 const TCannedAnswer Owner = TCannedAnswer::Page(OwnerPage);
 
 struct TEndCase {

@@ -353,6 +353,34 @@ TEST_F(ScanProgramTest, ExitStatusIsTheHighestOfItsTargets) {
   }
 }
 
+// A scan whose every section page fails examined nothing: it is incomplete, and its verdict
+// says so in the panes and in its own value, not "nothing found".
+TEST_F(ScanProgramTest, VerdictOverNothingExaminedIsIncomplete) {
+  TLoopbackService Failing;
+  Failing.SetFallback(TCannedAnswer::Status(503, "Service Unavailable"));
+  Failing.ServePage("/pims/main/pims_main4.asp?urlstr=&tid=1",
+                    "<script>parent.document.title = \"Kim: mini\";</script>");
+  const QString Host = Failing.Address();
+  const TRun Run =
+      RunProgram({QStringLiteral("--main-site"), Host, QStringLiteral("--minihome"), Host,
+                  QStringLiteral("--format"), QStringLiteral("jsonl"), QStringLiteral("--items"),
+                  QStringLiteral("intro,diary,photo,board"), QStringLiteral("1")});
+  EXPECT_EQ(Run.Status, 2) << Run.Err.toStdString();
+  EXPECT_EQ(SchemaFaults(Run.Out), QString());
+  const QList<QJsonObject> Reports = ReportsOf(Run.Out);
+  ASSERT_EQ(Reports.size(), 1);
+  const QJsonObject Verdict = Reports[0].value(QStringLiteral("verdict")).toObject();
+  EXPECT_EQ(Verdict.value(QStringLiteral("value")).toString(), QStringLiteral("not_examined"));
+  EXPECT_EQ(Verdict.value(QStringLiteral("text")).toString(),
+            QStringLiteral("가져온 글이 없어 방문자 추적기 사용 여부를 알 수 없습니다."));
+  EXPECT_EQ(Reports[0]
+                .value(QStringLiteral("counts"))
+                .toObject()
+                .value(QStringLiteral("unreadable_pages"))
+                .toInt(),
+            6);
+}
+
 // ---- Bad input ----
 
 // A command line that is wrong says what is wrong in one line, then how the program is used,
