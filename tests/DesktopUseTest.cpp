@@ -2,7 +2,9 @@
 // watching the progress bar.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
+#include <QMenu>
 #include <QTest>
 #include <atomic>
 #include <chrono>
@@ -11,6 +13,7 @@
 #include "scan/ScanState.h"
 #include "support/ScanWindow.h"
 #include "support/ServicePaths.h"
+#include "support/ToolTips.h"
 
 using namespace std::chrono_literals;
 
@@ -237,6 +240,132 @@ TEST_F(DesktopUseTest, ClassifierOutsideAScanLeavesTheBarAlone) {
   Form.InspectContent(QStringLiteral("X.SRC="), QStringLiteral("d"));
   EXPECT_EQ(Form.ProgressBar_Scan->value(), 0);
   EXPECT_TRUE(Values.isEmpty());
+}
+
+// While a page of the target is awaited there is nothing to count: the bar shows Qt's busy mode
+// (a range of 0 to 0) and takes its range and value back when the answer comes, or when the
+// page is given up. Each page is looked at while it is awaited, and the domain's and the
+// verification's answers come late.
+TEST_F(DesktopUseTest, BarIsBusyWhileAPageOfTheTargetIsAwaited) {
+  Form.HttpLimits.IdleTimeout = 30s;
+  Tick({ciHomeScreen, ciIntro});
+  Service.Serve("/haneul", TCannedAnswer::Page("?tid=123&").After(100ms));
+  Service.Serve(VerifyPath + "123", TCannedAnswer::Page(OwnerPage).After(100ms));
+  Service.Serve(VerifyPath + "456",
+                TCannedAnswer::Page(OwnerPage).WithFault(TCannedAnswer::Silent));
+  // The bar's range when each request arrived, as the window had it then.
+  QList<std::pair<QByteArray, QList<int>>> Seen;
+  Service.OnRequest([this, &Seen](const TRecordedRequest& Request) {
+    QMetaObject::invokeMethod(
+        &Form,
+        [this, &Seen, Target = Request.Target] {
+          Seen.push_back(
+              {Target, {Form.ProgressBar_Scan->minimum(), Form.ProgressBar_Scan->maximum()}});
+          // The stalled page is given up by a Stop.
+          if (Target.endsWith("456")) Form.Button_Stop->click();
+        },
+        Qt::QueuedConnection);
+  });
+  const QList<int> Busy = {0, 0};
+  const QList<int> Intro = {0, 21};
+
+  Form.RadioButton_Domain->setChecked(true);
+  Form.Edit_Target->setText(QStringLiteral("haneul"));
+  Form.Button_Scan->click();
+  EXPECT_EQ(Seen, (QList<std::pair<QByteArray, QList<int>>>{
+                      {"/haneul", Busy}, {VerifyPath + "123", Busy}, {IntroPath + "1", Intro}}));
+  EXPECT_EQ(LastStatusLine(), Stamp + Completed);
+  EXPECT_EQ(Form.ProgressBar_Scan->maximum(), 21);
+  EXPECT_EQ(Form.ProgressBar_Scan->value(), 21);
+
+  Seen.clear();
+  Form.RadioButton_TID->setChecked(true);
+  Form.Edit_Target->setText(QStringLiteral("456"));
+  Form.Button_Scan->click();
+  EXPECT_EQ(Seen, (QList<std::pair<QByteArray, QList<int>>>{{VerifyPath + "456", Busy}}));
+  EXPECT_EQ(LastStatusLine(), Stamp + Stopped);
+  EXPECT_EQ(Form.ProgressBar_Scan->minimum(), 0);
+  EXPECT_EQ(Form.ProgressBar_Scan->maximum(), 21);
+  EXPECT_EQ(Form.ProgressBar_Scan->value(), 0);
+  // No line was written for the busy bar.
+  EXPECT_EQ(ProgressUnstamped(), QStringList({StartLine(), Stopped}));
+}
+
+// The reason of a finding is within reach of the keyboard: the result pane's accessible
+// description is the reason of the caret's line, and its context menu, from Shift+F10 or the
+// Menu key, shows that reason at the caret. When the scan ends, Start, which takes the focus,
+// carries the verdict; the window is a window to assistive technology.
+TEST_F(DesktopUseTest, ReasonOfTheCaretsLineFromTheKeyboard) {
+  Service.ServePage(VerifyPath + "123",
+                    OwnerPage + "<a id=\"PreViewWindow\" href=\"#\"><embed src=\"a.swf\"></a>");
+  StartFromTheKeyboard(QStringLiteral("123"));
+  TMemo& Pane = *Form.Memo_Result;
+  ASSERT_EQ(ResultLines().value(0), Stamp + HomeFinding);
+  const QString Reason = ToolTipOfLine(Pane, 0);
+  ASSERT_TRUE(Reason.startsWith(QStringLiteral("초기화면 미리보기에 플래시(SWF)가 있음")))
+      << Reason.toStdString();
+  QToolTip::hideText();
+
+  const QString Verdict = PossiblyUsesTracker(QStringLiteral("Kim"));
+  EXPECT_EQ(QApplication::focusWidget(), Form.Button_Scan);
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(Form.Button_Scan)->text(QAccessible::Description),
+            Verdict);
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(&Form)->role(), QAccessible::Window);
+
+  auto Description = [&Pane] {
+    return QAccessible::queryAccessibleInterface(&Pane)->text(QAccessible::Description);
+  };
+  // What the menu offered first when it opened, and whether that was at hand (enabled, and
+  // the entry Enter takes).
+  struct TMenuSeen {
+    QString First;
+    bool Enabled = false;
+    bool Active = false;
+  };
+  auto OpenMenu = [&Pane](int Key, Qt::KeyboardModifiers Modifiers, int CloseKey) {
+    TMenuSeen Seen;
+    QTimer::singleShot(0, &Pane, [&Seen, CloseKey] {
+      auto* Menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (Menu == nullptr) return;
+      if (QAction* First = Menu->actions().value(0)) {
+        Seen.First = First->text();
+        Seen.Enabled = First->isEnabled();
+        Seen.Active = Menu->activeAction() == First;
+      }
+      QTest::keyClick(Menu, static_cast<Qt::Key>(CloseKey));
+    });
+    QTest::keyClick(&Pane, static_cast<Qt::Key>(Key), Modifiers);
+    return Seen;
+  };
+
+  Pane.setFocus();
+  QTest::keyClick(&Pane, Qt::Key_Home, Qt::ControlModifier);
+  EXPECT_EQ(Description(), Reason);
+  const TMenuSeen OnFinding = OpenMenu(Qt::Key_F10, Qt::ShiftModifier, Qt::Key_Return);
+  EXPECT_EQ(OnFinding.First, ShowReasonEntry);
+  EXPECT_TRUE(OnFinding.Enabled);
+  EXPECT_TRUE(OnFinding.Active);
+  EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 5000));
+  EXPECT_EQ(QToolTip::text(), Reason);
+  QToolTip::hideText();
+
+  // A line that is no finding has no reason to show.
+  QTest::keyClick(&Pane, Qt::Key_End, Qt::ControlModifier);
+  EXPECT_EQ(Description(), QString());
+  const TMenuSeen OnVerdict = OpenMenu(Qt::Key_Menu, Qt::NoModifier, Qt::Key_Escape);
+  EXPECT_EQ(OnVerdict.First, ShowReasonEntry);
+  EXPECT_FALSE(OnVerdict.Enabled);
+  EXPECT_FALSE(QToolTip::isVisible());
+
+  QTest::keyClick(&Pane, Qt::Key_Home, Qt::ControlModifier);
+  EXPECT_EQ(Description(), Reason);
+  // The next scan starts with empty panes: nothing is left to describe.
+  Service.ServePage(VerifyPath + "123", OwnerPage);
+  Form.Edit_Target->clear();
+  StartFromTheKeyboard(QStringLiteral("123"));
+  EXPECT_EQ(Description(), QString());
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(Form.Button_Scan)->text(QAccessible::Description),
+            NothingFound);
 }
 
 }  // namespace

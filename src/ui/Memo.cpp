@@ -8,6 +8,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 #include <QToolTip>
 #include <memory>
 
@@ -128,12 +129,13 @@ void TMemo::contextMenuEvent(QContextMenuEvent* Event) {
   QAction* Reason = new QAction(WindowTexts::ShowReason, Menu.get());
   Reason->setObjectName(QStringLiteral("ShowReason"));
   Reason->setEnabled(!ReasonAtCaret().isEmpty());
-  connect(Reason, &QAction::triggered, this, &TMemo::ShowReasonAtCaret);
   const QList<QAction*> Actions = Menu->actions();
   Menu->insertAction(Actions.isEmpty() ? nullptr : Actions.front(), Reason);
   if (!Actions.isEmpty()) Menu->insertSeparator(Actions.front());
   Menu->setActiveAction(Reason);
-  Menu->exec(At);
+  // Shown once the menu is gone and the focus is back, which would take a tip shown earlier
+  // away with it.
+  if (Menu->exec(At) == Reason) QTimer::singleShot(0, this, &TMemo::ShowReasonAtCaret);
 }
 
 // The Menu key and Shift+F10 open the context menu wherever the platform does not.

@@ -59,6 +59,8 @@ inline const QStringList SectionStarts = {IntroStart, DiaryStart, PhotoAlbumStar
 inline const QString InvalidTid = QStringLiteral("검사 취소 - 올바르지 않은 TID");
 inline const QString InvalidDomain = QStringLiteral("검사 취소 - 올바르지 않은 도메인");
 inline const QString Blocked = QStringLiteral("검사 취소 - 접근 차단됨");
+// The result pane's context menu entry that shows the reason of the caret's line.
+inline const QString ShowReasonEntry = QStringLiteral("이유 보기");
 // A scan with no check item ticked does not start.
 inline const QString NoItemChecked = QStringLiteral("검사 항목을 하나 이상 선택하십시오.");
 inline const QString Unreachable = QStringLiteral("검사 취소 - 서버에 연결할 수 없음");
