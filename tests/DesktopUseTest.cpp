@@ -4,6 +4,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QTest>
 #include <atomic>
@@ -345,9 +346,20 @@ TEST_F(DesktopUseTest, ReasonOfTheCaretsLineFromTheKeyboard) {
   EXPECT_EQ(OnFinding.First, ShowReasonEntry);
   EXPECT_TRUE(OnFinding.Enabled);
   EXPECT_TRUE(OnFinding.Active);
-  EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 5000));
-  EXPECT_EQ(QToolTip::text(), Reason);
-  QToolTip::hideText();
+  auto ReasonShown = [] {
+    const auto* Popup = qobject_cast<QLabel*>(QApplication::activePopupWidget());
+    return Popup != nullptr && Popup->objectName() == QStringLiteral("ReasonPopup") ? Popup->text()
+                                                                                    : QString();
+  };
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !ReasonShown().isEmpty(); }, 5000));
+  EXPECT_EQ(ReasonShown(), Reason);
+  // Where the caret is: just below it, at its left (give or take the frame a platform may put
+  // around a window).
+  const QPoint Caret = Pane.viewport()->mapToGlobal(Pane.cursorRect().bottomLeft());
+  EXPECT_LE((QApplication::activePopupWidget()->geometry().topLeft() - Caret).manhattanLength(), 4);
+  // Any key takes it away.
+  QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ReasonShown().isEmpty(); }, 5000));
 
   // A line that is no finding has no reason to show.
   QTest::keyClick(&Pane, Qt::Key_End, Qt::ControlModifier);
@@ -355,7 +367,7 @@ TEST_F(DesktopUseTest, ReasonOfTheCaretsLineFromTheKeyboard) {
   const TMenuSeen OnVerdict = OpenMenu(Qt::Key_Menu, Qt::NoModifier, Qt::Key_Escape);
   EXPECT_EQ(OnVerdict.First, ShowReasonEntry);
   EXPECT_FALSE(OnVerdict.Enabled);
-  EXPECT_FALSE(QToolTip::isVisible());
+  EXPECT_EQ(ReasonShown(), QString());
 
   QTest::keyClick(&Pane, Qt::Key_Home, Qt::ControlModifier);
   EXPECT_EQ(Description(), Reason);

@@ -3,13 +3,16 @@
 #include <QContextMenuEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolTip>
+#include <algorithm>
 #include <memory>
 
 #include "ui/WindowTexts.h"
@@ -34,6 +37,29 @@ QString ReasonOf(const QTextBlock& Block) {
 QString ShownTip(const QString& Tip) {
   return Qt::mightBeRichText(Tip) ? Qt::convertFromPlainText(Tip, Qt::WhiteSpaceNoWrap) : Tip;
 }
+
+// The reason shown for the keyboard: it stays, unlike a tool tip, which the focus coming back
+// from the menu or the pointer leaving the pane takes away, until a key or a click anywhere.
+// Its text is never taken for markup.
+class TReasonPopup : public QLabel {
+ public:
+  TReasonPopup(const QString& Reason, QWidget* Parent) : QLabel(Parent, Qt::Popup) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("ReasonPopup"));
+    setTextFormat(Qt::PlainText);
+    setText(Reason);
+    setPalette(QToolTip::palette());
+    setFont(QToolTip::font());
+    setBackgroundRole(QPalette::ToolTipBase);
+    setForegroundRole(QPalette::ToolTipText);
+    setAutoFillBackground(true);
+    setFrameStyle(QFrame::Box | QFrame::Plain);
+    setMargin(3);
+  }
+
+ protected:
+  void keyPressEvent(QKeyEvent*) override { close(); }
+};
 
 }  // namespace
 
@@ -109,10 +135,19 @@ void TMemo::ShowReasonAtCaret() {
   const QString Reason = ReasonAtCaret();
   if (Reason.isEmpty()) return;
   ensureCursorVisible();
-  const QRect Caret = cursorRect();
-  // Below the caret's line, where it covers neither the line nor the caret.
-  QToolTip::showText(viewport()->mapToGlobal(Caret.bottomLeft()), ShownTip(Reason), viewport(),
-                     Caret);
+  auto* Popup = new TReasonPopup(Reason, this);
+  Popup->adjustSize();
+  // Below the caret's line, where it covers neither the line nor the caret, and on the screen.
+  QRect Shown(viewport()->mapToGlobal(cursorRect().bottomLeft()), Popup->size());
+  if (const QScreen* Screen = screen()) {
+    const QRect Area = Screen->availableGeometry();
+    Shown.moveRight(std::min(Shown.right(), Area.right()));
+    Shown.moveLeft(std::max(Shown.left(), Area.left()));
+    if (Shown.bottom() > Area.bottom())
+      Shown.moveBottom(viewport()->mapToGlobal(cursorRect().topLeft()).y() - 1);
+  }
+  Popup->move(Shown.topLeft());
+  Popup->show();
 }
 
 void TMemo::contextMenuEvent(QContextMenuEvent* Event) {

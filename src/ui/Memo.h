@@ -28,7 +28,8 @@ class TMemo : public QPlainTextEdit {
   // The reason of the line the caret is on (its tool tip); empty where it has none. It is also
   // the pane's accessible description, so that a screen reader tells it as the caret moves.
   QString ReasonAtCaret() const;
-  // Shows that reason beside the caret, as the tool tip shows it beside the pointer.
+  // Shows that reason below the caret, as the tool tip shows it beside the pointer, until a key
+  // or a click.
   void ShowReasonAtCaret();
   // The pane's context menu offers the reason of the caret's line, from the mouse or the
   // keyboard (the Menu key, Shift+F10).
