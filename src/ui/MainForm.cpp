@@ -109,6 +109,19 @@ void FillGroup(QWidget* Child, const QGroupBox* Group) {
   Child->setGeometry(5, 18, Group->width() - 10, Group->height() - 23);
 }
 
+// Tahoma has no Hangul, and Linux no Tahoma. DejaVu Sans Condensed stands in for it where it is
+// missing, about as wide: at 11 pixels the Korean fonts draw a full stop like a comma
+// ("v0,12d"). Hangul, which DejaVu lacks, comes from the Korean fonts after it.
+QFont WindowFont() {
+  QFont Font;
+  Font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans Condensed"),
+                    QStringLiteral("DejaVu Sans"), QStringLiteral("NanumGothic"),
+                    QStringLiteral("Malgun Gothic"), QStringLiteral("Noto Sans CJK KR")});
+  Font.setPixelSize(11);
+  Font.setWeight(QFont::Normal);
+  return Font;
+}
+
 // To assistive technology the main window is a window, as it is on the screen: a QWidget of
 // its own would be told as a mere filler.
 QAccessibleInterface* MainFormAccessible(const QString& ClassName, QObject* Object) {
@@ -139,16 +152,7 @@ TMainForm::~TMainForm() = default;
 
 void TMainForm::CreateControls() {
   setWindowTitle(QStringLiteral("Sentavi"));
-  // Tahoma has no Hangul, and Linux no Tahoma. DejaVu Sans Condensed stands in for it where it
-  // is missing, about as wide: at 11 pixels the Korean fonts draw a full stop like a comma
-  // ("v0,12d"). Hangul, which DejaVu lacks, comes from the Korean fonts after it.
-  QFont Font;
-  Font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans Condensed"),
-                    QStringLiteral("DejaVu Sans"), QStringLiteral("NanumGothic"),
-                    QStringLiteral("Malgun Gothic"), QStringLiteral("Noto Sans CJK KR")});
-  Font.setPixelSize(11);
-  Font.setWeight(QFont::Normal);
-  setFont(Font);
+  setFont(WindowFont());
   // The controls do not exist yet; they are laid out once they do.
   QWidget::resize(DesignWidth, DesignHeight);
   setMinimumSize(MinWidth, MinHeight);

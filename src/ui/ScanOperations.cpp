@@ -152,7 +152,8 @@ void TMainForm::AnnounceEnd(const TScanEnd& End) {
 // While a page of the target is awaited, the scan has nothing to count: the bar shows that it
 // is busy, and takes its value back when the answer comes.
 void TMainForm::ShowBusy(bool Busy) {
-  if (Busy == FBarBusy) return;
+  // Outside a scan (a step called on its own) nothing moves the bar.
+  if (Busy == FBarBusy || (Busy && !FScanning)) return;
   if (Busy) {
     PaintProgressNow();
     FBarMaximum = ProgressBar_Scan->maximum();
