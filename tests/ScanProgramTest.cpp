@@ -353,6 +353,42 @@ TEST_F(ScanProgramTest, ExitStatusIsTheHighestOfItsTargets) {
   }
 }
 
+// The program reads its targets as the window does: sent as the value they are, a pasted
+// address of the service naming its member whichever the choice.
+TEST_F(ScanProgramTest, TargetsAreReadAsTheWindowReadsThem) {
+  // As short as the window's box needs it (a member the sample site does not have).
+  const QString MiniHomeAddress = QStringLiteral("http://%1/?tid=1").arg(Service.Address());
+  const QString MainSiteAddress = QStringLiteral("http://%1/haneul").arg(Service.Address());
+  const struct {
+    QStringList Arguments;
+    QByteArray FirstRequest;
+    QString Tid;  // the TID the report names; empty: none
+    int Status;
+  } Cases[] = {
+      {{"27182818&x=1"},
+       "/pims/main/pims_main4.asp?urlstr=&tid=27182818%26x%3D1",
+       "27182818&x=1",
+       3},
+      {{"--domain", MiniHomeAddress}, "/pims/main/pims_main4.asp?urlstr=&tid=1", "1", 3},
+      {{MainSiteAddress}, "/haneul", "", 1},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Arguments.join(u' ').toStdString());
+    Service.ClearRequests();
+    const TRun Run =
+        Scan(QStringList{QStringLiteral("--format"), QStringLiteral("jsonl")} + Case.Arguments);
+    EXPECT_EQ(Run.Status, Case.Status) << Run.Err.toStdString();
+    ASSERT_FALSE(Service.RequestTargets().isEmpty());
+    EXPECT_EQ(Service.RequestTargets().front(), Case.FirstRequest);
+    for (const QByteArray& Target : Service.RequestTargets()) EXPECT_FALSE(Target.contains("&x=1"));
+    const QList<QJsonObject> Reports = ReportsOf(Run.Out);
+    ASSERT_EQ(Reports.size(), 1);
+    if (!Case.Tid.isEmpty()) {
+      EXPECT_EQ(Reports[0].value(QStringLiteral("tid")).toString(), Case.Tid);
+    }
+  }
+}
+
 // A scan whose every section page fails examined nothing: it is incomplete, and its verdict
 // says so in the panes and in its own value, not "nothing found".
 TEST_F(ScanProgramTest, VerdictOverNothingExaminedIsIncomplete) {
