@@ -173,11 +173,17 @@ void TMemo::contextMenuEvent(QContextMenuEvent* Event) {
   if (Menu->exec(At) == Reason) QTimer::singleShot(0, this, &TMemo::ShowReasonAtCaret);
 }
 
-// The Menu key and Shift+F10 open the context menu wherever the platform does not.
+// The Menu key and Shift+F10 open the context menu. Windows turns both into a request for the
+// menu of its own (which Qt delivers as a context-menu event); under X11 they come as keys only.
 void TMemo::keyPressEvent(QKeyEvent* Event) {
+#ifdef Q_OS_WIN
+  constexpr bool KeysOpenTheMenu = false;
+#else
+  constexpr bool KeysOpenTheMenu = true;
+#endif
   const bool MenuKey = Event->key() == Qt::Key_Menu && Event->modifiers() == Qt::NoModifier;
   const bool ShiftF10 = Event->key() == Qt::Key_F10 && Event->modifiers() == Qt::ShiftModifier;
-  if (!FOffersReasons || !(MenuKey || ShiftF10)) {
+  if (!KeysOpenTheMenu || !FOffersReasons || !(MenuKey || ShiftF10)) {
     QPlainTextEdit::keyPressEvent(Event);
     return;
   }
