@@ -250,8 +250,8 @@ TEST_F(DesktopUseTest, ClassifierOutsideAScanLeavesTheBarAlone) {
 TEST_F(DesktopUseTest, BarIsBusyWhileAPageOfTheTargetIsAwaited) {
   Form.HttpLimits.IdleTimeout = 30s;
   Tick({ciHomeScreen, ciIntro});
-  Service.Serve("/haneul", TCannedAnswer::Page("?tid=123&").After(100ms));
-  Service.Serve(VerifyPath + "123", TCannedAnswer::Page(OwnerPage).After(100ms));
+  Service.Serve("/haneul", TCannedAnswer::Page("?tid=123&").After(250ms));
+  Service.Serve(VerifyPath + "123", TCannedAnswer::Page(OwnerPage).After(250ms));
   Service.Serve(VerifyPath + "456",
                 TCannedAnswer::Page(OwnerPage).WithFault(TCannedAnswer::Silent));
   // The bar's range when each request arrived, as the window had it then.
