@@ -328,6 +328,10 @@ TEST(TargetResolutionTest, ReadsWhatWasTypedOrPasted) {
       {"http://home.example.kr:8080/?id=1", false, "http://home.example.kr:8080/?id=1", false},
       {"http://home.example.kr/?tid=1", false, "http://home.example.kr/?tid=1", false},
       {"ftp://www.example.kr/haneul", true, "ftp://www.example.kr/haneul", true},
+      // No address brings a line break that no one could have typed.
+      {"http://home.example.kr:8080/?tid=1%0A2", true, "http://home.example.kr:8080/?tid=1%0A2",
+       true},
+      {"http://www.example.kr/a%0Db", false, "http://www.example.kr/a%0Db", false},
   };
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.Typed.toStdString());

@@ -24,8 +24,14 @@ bool IsHost(QStringView Authority, const QString& Host) {
   return WithoutPort80(Authority).compare(WithoutPort80(Host), Qt::CaseInsensitive) == 0;
 }
 
-QString Decoded(QStringView Encoded) {
-  return QUrl::fromPercentEncoding(Encoded.toString().toUtf8());
+// The member an address names, decoded; nothing where it would bring a control character (a
+// line break in a status line) that no one could have typed.
+std::optional<QString> Decoded(QStringView Encoded) {
+  QString Text = QUrl::fromPercentEncoding(Encoded.toString().toUtf8());
+  for (const QChar C : Text) {
+    if (C.category() == QChar::Other_Control) return std::nullopt;
+  }
+  return Text;
 }
 
 // The value of "tid" in an address's query, or nothing.
