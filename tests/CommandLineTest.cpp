@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimeZone>
@@ -13,6 +14,7 @@
 #include "cli/ReportOutput.h"
 #include "cli/ScanOptions.h"
 #include "cli/ScanReport.h"
+#include "cli/SeenTargets.h"
 #include "cli/TargetList.h"
 #include "support/QtPrinters.h"
 #include "ui/Memo.h"
@@ -177,34 +179,92 @@ TEST(PaneText, ReadsAsTheWindowsPane) {
   }
 }
 
-QByteArray ReportLine(const QString& Target, bool Domain, const QString& Outcome) {
-  return QJsonDocument(QJsonObject{{QStringLiteral("schema_version"), 1},
-                                   {QStringLiteral("target"), Target},
-                                   {QStringLiteral("domain"), Domain},
-                                   {QStringLiteral("end"),
-                                    QJsonObject{{QStringLiteral("outcome"), Outcome},
-                                                {QStringLiteral("line"), QStringLiteral("x")}}}})
+struct TReportLine {
+  const char* Target;
+  const char* Outcome = "completed";
+  QString Line = QStringLiteral("검사 완료");
+  bool Domain = false;
+  const char* Kind = "표준";
+  QStringList Items = {"초기화면", "소개", "다이어리", "사진첩", "게시판"};
+};
+
+QByteArray ReportLine(const TReportLine& Report) {
+  return QJsonDocument(
+             QJsonObject{
+                 {QStringLiteral("schema_version"), 2},
+                 {QStringLiteral("target"), QString::fromUtf8(Report.Target)},
+                 {QStringLiteral("domain"), Report.Domain},
+                 {QStringLiteral("kind"), QString::fromUtf8(Report.Kind)},
+                 {QStringLiteral("items"), QJsonArray::fromStringList(Report.Items)},
+                 {QStringLiteral("end"),
+                  QJsonObject{{QStringLiteral("outcome"), QString::fromUtf8(Report.Outcome)},
+                              {QStringLiteral("line"), Report.Line}}}})
              .toJson(QJsonDocument::Compact) +
          "\n";
 }
 
-// What --resume passes over: whole reports of scans that came to an end, told apart by target
-// and by kind of target. A stopped scan, a cut last line and lines that are no report are
-// scanned again.
-TEST(ResumeFile, NamesTheTargetsThatCameToAnEnd) {
-  const QByteArray Cut = ReportLine(QStringLiteral("555"), false, QStringLiteral("completed"));
-  QByteArray File = ReportLine(QStringLiteral("111"), false, QStringLiteral("completed")) +
-                    ReportLine(QStringLiteral("222"), false, QStringLiteral("stopped")) +
-                    ReportLine(QStringLiteral("333"), false, QStringLiteral("cancelled")) +
-                    ReportLine(QStringLiteral("haneul"), true, QStringLiteral("completed")) +
-                    "not a report\n" + "{\"target\":\"444\"}\n" + Cut.left(Cut.size() / 2);
-  QBuffer Reports(&File);
-  ASSERT_TRUE(Reports.open(QIODevice::ReadOnly));
-  const QSet<QString> Reported = ReportedTargets(Reports);
-  EXPECT_EQ(Reported, (QSet<QString>{TargetKey({QStringLiteral("111"), false}),
-                                     TargetKey({QStringLiteral("333"), false}),
-                                     TargetKey({QStringLiteral("haneul"), true})}));
-  EXPECT_FALSE(Reported.contains(TargetKey({QStringLiteral("haneul"), false})));
+// What --resume passes over: the targets whose last report is final (a verdict, or an answer
+// about the target itself) and was made with the run's kind and items, told apart by target and
+// by kind of target. A stopped scan, one that met no server or a server's error, a report of
+// another scan, a cut last line and lines that are no report are scanned again; a later report
+// of a target supersedes an earlier one.
+TEST(ResumeFile, NamesTheTargetsWhoseLastReportIsFinal) {
+  const QByteArray Cut = ReportLine({"557"});
+  const QByteArray File =
+      ReportLine({"111"}) + ReportLine({"222", "stopped", QStringLiteral("검사 중단")}) +
+      ReportLine({"333", "cancelled", QStringLiteral("검사 취소 - 올바르지 않은 TID")}) +
+      ReportLine({"334", "cancelled", QStringLiteral("검사 취소 - 접근 차단됨")}) +
+      ReportLine({"335", "cancelled", QStringLiteral("검사 취소 - 서버에 연결할 수 없음")}) +
+      ReportLine({"336", "cancelled", QStringLiteral("검사 취소 - 서버 오류 (503)")}) +
+      ReportLine({"haneul", "completed", QStringLiteral("검사 완료"), true}) +
+      ReportLine({"444", "completed", QStringLiteral("검사 완료"), false, "상세"}) +
+      ReportLine({.Target = "445", .Items = {"다이어리"}}) + ReportLine({"555"}) +
+      ReportLine({"555", "stopped", QStringLiteral("검사 중단")}) +
+      ReportLine({"556", "stopped", QStringLiteral("검사 중단")}) + ReportLine({"556"}) +
+      "not a report\n" + "{\"target\":\"666\"}\n" + Cut.left(Cut.size() / 2);
+  const struct {
+    const char* Target;
+    bool Domain;
+    bool Done;
+    bool DoneWhateverTheScan;
+  } Cases[] = {
+      {"111", false, true, true},   {"222", false, false, false},    {"333", false, true, true},
+      {"334", false, true, true},   {"335", false, false, false},    {"336", false, false, false},
+      {"haneul", true, true, true}, {"haneul", false, false, false}, {"444", false, false, true},
+      {"445", false, false, true},  {"555", false, false, false},    {"556", false, true, true},
+      {"557", false, false, false}, {"666", false, false, false},
+  };
+  for (const bool AnyScan : {false, true}) {
+    QByteArray Text = File;
+    QBuffer Reports(&Text);
+    ASSERT_TRUE(Reports.open(QIODevice::ReadOnly));
+    TScanOptions Options;
+    Options.ResumeAnyScan = AnyScan;
+    TSeenTargets Seen;
+    ReadReportedTargets(Reports, Options, Seen);
+    for (const auto& Case : Cases) {
+      const bool Done = AnyScan ? Case.DoneWhateverTheScan : Case.Done;
+      EXPECT_EQ(Seen.Meet({QString::fromUtf8(Case.Target), Case.Domain}),
+                Done ? TSeenTargets::ReportedBefore : TSeenTargets::New)
+          << Case.Target << (Case.Domain ? " (domain)" : "") << (AnyScan ? " any scan" : "");
+    }
+  }
+}
+
+// A list's targets each once: a second listing says so once, a third is silent; a domain and
+// a TID of one text are two members; a line too long for the box is never kept.
+TEST(SeenTargets, MeetsEachTargetOnce) {
+  TSeenTargets Seen;
+  const TTarget Tid = {QStringLiteral("27182818"), false};
+  const TTarget Domain = {QStringLiteral("27182818"), true};
+  const TTarget Long = {QString(TargetBoxLength + 1, u'1'), false};
+  EXPECT_EQ(Seen.Meet(Tid), TSeenTargets::New);
+  EXPECT_EQ(Seen.Meet(Domain), TSeenTargets::New);
+  EXPECT_EQ(Seen.Meet(Tid), TSeenTargets::Again);
+  EXPECT_EQ(Seen.Meet(Tid), TSeenTargets::AgainAndAgain);
+  EXPECT_EQ(Seen.Meet(Domain), TSeenTargets::Again);
+  EXPECT_EQ(Seen.Meet(Long), TSeenTargets::New);
+  EXPECT_EQ(Seen.Meet(Long), TSeenTargets::New);
 }
 
 // Page text in a report may hold controls of a terminal. On a terminal they are shown as

@@ -100,6 +100,21 @@ QList<QJsonObject> ReportsOf(const QByteArray& Jsonl) {
   return Reports;
 }
 
+// Standard error of a run that had nothing to say but its summary at the end: that one line.
+bool OnlySummary(const QByteArray& Err) {
+  static const QRegularExpression Summary(
+      QStringLiteral("^sentavi-scan: [0-9]+ targets? reported: [0-9]+ nothing found, [0-9]+ "
+                     "found, [0-9]+ incomplete, [0-9]+ not scanned[^\n]*\n$"));
+  return Summary.match(QString::fromUtf8(Err)).hasMatch();
+}
+
+// The lines of standard error but the summary at the end.
+QStringList NoticesOf(const QByteArray& Err) {
+  QStringList Lines = QString::fromUtf8(Err).split(u'\n', Qt::SkipEmptyParts);
+  if (!Lines.isEmpty() && OnlySummary(Lines.last().toUtf8() + "\n")) Lines.removeLast();
+  return Lines;
+}
+
 QString EndOf(const QJsonObject& Report, const char* Key) {
   return Report.value(QStringLiteral("end")).toObject().value(QLatin1StringView(Key)).toString();
 }
@@ -249,7 +264,7 @@ TEST_P(ScanProgramPanes, ReportWhatTheWindowShows) {
   if (Case.ByDomain) Arguments << QStringLiteral("--domain");
   Arguments << QLatin1StringView(Case.Target);
   const TRun Run = Scan(Arguments);
-  EXPECT_TRUE(Run.Err.isEmpty()) << Run.Err.toStdString();
+  EXPECT_TRUE(OnlySummary(Run.Err)) << Run.Err.toStdString();
   const QString Expected = ReadExpected(Case.Name);
   if (Format == Text) {
     const QString Out = QString::fromUtf8(Run.Out);
@@ -337,11 +352,18 @@ TEST_F(ScanProgramTest, ExitStatusIsTheHighestOfItsTargets) {
                                                    : Failing.Address();
     const TRun Run =
         RunProgram(QStringList{QStringLiteral("--main-site"), Host, QStringLiteral("--minihome"),
-                               Host, QStringLiteral("--format"), QStringLiteral("jsonl")} +
+                               Host, QStringLiteral("--format"), QStringLiteral("jsonl"),
+                               QStringLiteral("--retry-pause"), QStringLiteral("0")} +
                        Case.Arguments,
                    {.Input = Case.Input});
     EXPECT_EQ(Run.Status, Case.Status) << Run.Err.toStdString();
-    EXPECT_TRUE(Run.Err.isEmpty()) << Run.Err.toStdString();
+    // Only a target that met no server is tried again, and says so.
+    const QStringList Notices = NoticesOf(Run.Err);
+    EXPECT_EQ(Notices.size(), Case.Server == NoServer ? 3 : 0) << Run.Err.toStdString();
+    for (const QString& Notice : Notices)
+      EXPECT_TRUE(Notice.contains(QStringLiteral("no server; trying again")))
+          << Notice.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(Run.Err).endsWith(u'\n'));
     EXPECT_EQ(SchemaFaults(Run.Out), QString());
     int Requests = 0;
     for (const QJsonObject& Report : ReportsOf(Run.Out))
@@ -556,7 +578,7 @@ TEST_F(ScanProgramTest, ShardsSplitAListWithNeitherGapNorOverlap) {
                 File, QStringLiteral("--shard"), QStringLiteral("%1/%2").arg(Index).arg(Count)},
                {.Input = List});
       EXPECT_GE(Run.Status, 1);
-      EXPECT_TRUE(Run.Err.isEmpty()) << Run.Err.toStdString();
+      EXPECT_TRUE(OnlySummary(Run.Err)) << Run.Err.toStdString();
       QFile Written(File);
       ASSERT_TRUE(Written.open(QIODevice::ReadOnly));
       const QByteArray Jsonl = Written.readAll();
@@ -577,9 +599,11 @@ TEST_F(ScanProgramTest, ShardsSplitAListWithNeitherGapNorOverlap) {
   }
 }
 
-// A run cut off in the middle of its last report: --resume passes over the whole reports and
-// scans the target of the cut one again; its report starts a line of its own.
-TEST_F(ScanProgramTest, ResumeScansTheTargetOfACutLastLineAgain) {
+// A run cut off in the middle of its last report (a full disk, a kill): the next run on the
+// file drops the cut line before it appends, keeps it in FILE.cut and says so; --resume then
+// passes over the whole reports and scans the target of the cut one again, so that every line
+// of the file is a whole report.
+TEST_F(ScanProgramTest, ResumeRepairsACutLastLineAndScansItsTargetAgain) {
   QTemporaryDir Folder;
   const QString File = Folder.filePath(QStringLiteral("reports.jsonl"));
   const QStringList Arguments = {QStringLiteral("--format"), QStringLiteral("jsonl"),
@@ -593,32 +617,48 @@ TEST_F(ScanProgramTest, ResumeScansTheTargetOfACutLastLineAgain) {
   const QByteArray Whole = Written.readAll();
   ASSERT_EQ(ReportsOf(Whole).size(), 3);
   const qsizetype LastStart = Whole.lastIndexOf('\n', Whole.size() - 2) + 1;
-  ASSERT_TRUE(Written.resize(LastStart + (Whole.size() - LastStart) / 2));
+  const qsizetype CutAt = LastStart + (Whole.size() - LastStart) / 2;
+  ASSERT_TRUE(Written.resize(CutAt));
   Written.close();
 
   Service.ClearRequests();
   const TRun Resumed = Scan(Arguments, {.Input = List});
   EXPECT_EQ(Resumed.Status, 1);
   EXPECT_EQ(TidsAsked(), QStringList{QStringLiteral("16180339")});
+  const QStringList Notices = NoticesOf(Resumed.Err);
+  ASSERT_EQ(Notices.size(), 1) << Resumed.Err.toStdString();
+  EXPECT_TRUE(
+      Notices[0].contains(QStringLiteral("last line was cut (%1 bytes").arg(CutAt - LastStart)))
+      << Notices[0].toStdString();
+  EXPECT_TRUE(Notices[0].endsWith(File + QStringLiteral(".cut"))) << Notices[0].toStdString();
+  QFile Cut(File + QStringLiteral(".cut"));
+  ASSERT_TRUE(Cut.open(QIODevice::ReadOnly));
+  EXPECT_EQ(Cut.readAll(), Whole.mid(LastStart, CutAt - LastStart) + "\n");
   ASSERT_TRUE(Written.open(QIODevice::ReadOnly));
-  const QList<QByteArray> Lines = Written.readAll().split('\n');
-  ASSERT_EQ(Lines.size(), 5);  // two whole reports, the cut one, the new one, and the end
-  EXPECT_TRUE(QJsonDocument::fromJson(Lines[2]).isNull());
-  EXPECT_EQ(SchemaFaults(Lines[0] + "\n" + Lines[1] + "\n" + Lines[3] + "\n"), QString());
-  EXPECT_EQ(QJsonDocument::fromJson(Lines[3]).object().value(QStringLiteral("target")).toString(),
-            QStringLiteral("16180339"));
-  EXPECT_TRUE(Lines[4].isEmpty());
+  const QByteArray Repaired = Written.readAll();
+  Written.close();
+  EXPECT_EQ(SchemaFaults(Repaired), QString());
+  EXPECT_TRUE(Repaired.startsWith(Whole.left(LastStart)));
+  const QList<QJsonObject> Reports = ReportsOf(Repaired);
+  ASSERT_EQ(Reports.size(), 3);
+  EXPECT_EQ(Reports[2].value(QStringLiteral("target")).toString(), QStringLiteral("16180339"));
 
-  // All reported now: nothing is asked.
+  // All reported now: nothing is asked, and the summary says why.
   Service.ClearRequests();
-  EXPECT_EQ(Scan(Arguments, {.Input = List}).Status, 0);
+  const TRun Done = Scan(Arguments, {.Input = List});
+  EXPECT_EQ(Done.Status, 0);
   EXPECT_EQ(Service.Requests().size(), 0u);
+  EXPECT_TRUE(
+      Done.Err.contains(": 0 targets reported: 0 nothing found, 0 found, 0 incomplete, 0 "
+                        "not scanned; 3 already reported\n"))
+      << Done.Err.toStdString();
 }
 
 // ---- On a terminal ----
 
 // Standard error on a terminal shows one progress line, drawn over in its place, never wider
-// than the terminal, and taken away at the end; --quiet shows none. (On a pipe no test here
+// than the terminal, and taken away at the end, before the run's summary; --quiet shows
+// neither. (On a pipe no test here
 // sees a byte of standard error.)
 TEST_F(ScanProgramTest, ProgressLineOnATerminalOnly) {
   for (const bool Quiet : {false, true}) {
@@ -646,6 +686,13 @@ TEST_F(ScanProgramTest, ProgressLineOnATerminalOnly) {
       EXPECT_TRUE(Shown.isEmpty()) << Shown.toStdString();
       continue;
     }
+    // The summary comes after the line is taken away, on a line of its own.
+    const qsizetype SummaryAt = Shown.indexOf("sentavi-scan: ");
+    ASSERT_GT(SummaryAt, 0) << Shown.toStdString();
+    EXPECT_EQ(Shown.mid(SummaryAt),
+              "sentavi-scan: 2 targets reported: 1 nothing found, 1 found, 0 incomplete, 0 not "
+              "scanned\r\n");
+    Shown.truncate(SummaryAt);
     EXPECT_TRUE(Shown.startsWith("\rsentavi-scan 0/2  31415926")) << Shown.toStdString();
     EXPECT_TRUE(Shown.contains("\rsentavi-scan 1/2  17320508")) << Shown.toStdString();
     EXPECT_TRUE(Shown.endsWith("\r\x1b[K")) << Shown.toStdString();
