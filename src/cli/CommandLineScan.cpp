@@ -155,7 +155,7 @@ TScanReport TCommandLineScan::ScanWithNewTries(const TTarget& Target) {
     const qint64 Wait = qint64{FOptions.RetryPauseMs} << Try;
     Say(QStringLiteral("%1: no server; trying again in %2 s (%3 of %4)")
             .arg(Target.Text)
-            .arg(static_cast<double>(Wait) / 1000.0, 0, 'f', Wait % 1000 == 0 ? 0 : 1)
+            .arg(QString::number(static_cast<double>(Wait) / 1000.0, 'g', 9))
             .arg(Try + 1)
             .arg(NewTries));
     ++FSummary.NewTries;
