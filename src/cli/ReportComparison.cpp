@@ -29,8 +29,9 @@ QString KindName(TMemberChange::TKind Kind) {
 }
 
 bool SameVerdict(const TMemberState& A, const TMemberState& B) {
-  return A.Outcome == B.Outcome && A.EndLine == B.EndLine && A.Level == B.Level &&
-         A.Verdict == B.Verdict;
+  if (A.Outcome != B.Outcome || A.Level != B.Level || A.Verdict != B.Verdict) return false;
+  // A completed scan's end line gives its time, which no two scans share.
+  return A.Outcome == QStringLiteral("completed") || A.EndLine == B.EndLine;
 }
 
 QString VerdictText(const TMemberState& State) {
