@@ -166,7 +166,13 @@ TScanReport TCommandLineScan::ScanWithNewTries(const TTarget& Target) {
 
 void TCommandLineScan::Say(const QString& Line) {
   FProgressLine.Clear();
-  std::fprintf(stderr, "sentavi-scan: %s\n", Line.toLocal8Bit().constData());
+  // A line may name a target as the list gave it, refused ones included: the terminal never
+  // gets their controls.
+  QString Shown = Line;
+  for (QChar& C : Shown) {
+    if (C.category() == QChar::Other_Control) C = QChar::ReplacementCharacter;
+  }
+  std::fprintf(stderr, "sentavi-scan: %s\n", Shown.toLocal8Bit().constData());
   std::fflush(stderr);
 }
 

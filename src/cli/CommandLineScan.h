@@ -1,5 +1,7 @@
 #pragma once
 
+#include <signal.h>
+
 #include <QEventLoop>
 #include <QObject>
 #include <QString>
@@ -70,7 +72,7 @@ class TCommandLineScan : public QObject {
   int Run(const std::vector<TTarget>& Targets);
   // As Ctrl+C (or SIGTERM, with Signal): the target under way stops as 중지 stops it and is
   // reported stopped, and no further target is scanned.
-  void Interrupt(int Signal = 2);
+  void Interrupt(int Signal = SIGINT);
   // Waits in the event loop until Descriptor can be read; false when the run was interrupted
   // meanwhile.
   bool WaitForInput(int Descriptor);
