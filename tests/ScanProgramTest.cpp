@@ -706,6 +706,28 @@ TEST_F(ScanProgramTest, ListIsScannedAsItArrivesEachTargetOnce) {
   EXPECT_TRUE(Run.Err.endsWith("; 3 listed again, skipped\n")) << Run.Err.toStdString();
 }
 
+// A signal while the list's next line is awaited ends the run at once, with the reports made
+// so far and the summary: a producer that is slow to write does not keep SIGTERM waiting.
+TEST_F(ScanProgramTest, SignalWhileTheListIsAwaitedEndsTheRun) {
+  for (const auto& [Signal, Status] : {std::pair(SIGINT, 130), std::pair(SIGTERM, 143)}) {
+    SCOPED_TRACE(Signal);
+    const int Sent = Signal;
+    const TRun Run = Scan(
+        {QStringLiteral("--format"), QStringLiteral("jsonl")},
+        {.Input = "31415926\n", .KeepInputOpen = true, .WhileRunning = [Sent](QProcess& Program) {
+           ASSERT_TRUE(
+               QTest::qWaitFor([&] { return Program.peek(1 << 24).endsWith("\n"); }, RunBoundMs));
+           kill(static_cast<pid_t>(Program.processId()), Sent);
+         }});
+    EXPECT_EQ(Run.Status, Status);
+    EXPECT_EQ(ReportsOf(Run.Out).size(), 1);
+    EXPECT_TRUE(
+        Run.Err.contains(": 1 target reported: 1 nothing found, 0 found, 0 incomplete, 0 "
+                         "not scanned\n"))
+        << Run.Err.toStdString();
+  }
+}
+
 // Two runs on one output file: the second exits 73 at once, before it asks anything, and the
 // first goes on; once the first has ended, the file takes the next run.
 TEST_F(ScanProgramTest, ASecondRunOnOneOutputFileStopsAtOnce) {
