@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "cli/Provenance.h"
@@ -460,6 +461,59 @@ TEST(ReportComparison, TellsWhatChangedPerMember) {
   EXPECT_TRUE(Only.value(QStringLiteral("now")).isNull());
   EXPECT_EQ(Only.value(QStringLiteral("then")).toObject().value(QStringLiteral("text")).toString(),
             QStringLiteral("없음"));
+}
+
+// Before a report is appended, a last line that is no whole report is dropped from a file of
+// JSON lines and kept in FILE.cut (each cut on a line of its own there); a file of text
+// reports gets a line break instead. Whole files are left as they are.
+TEST(ReportFile, DropsACutLastLineBeforeAppending) {
+  const struct {
+    QByteArray Before;
+    bool JsonLines;
+    QByteArray After;
+    QByteArray Cut;
+  } Cases[] = {
+      {"", true, "", ""},
+      {"{}\n", true, "{}\n", ""},
+      {"{}\n{\"tar", true, "{}\n", "{\"tar\n"},
+      {"{\"tar", true, "", "{\"tar\n"},
+      {"{}\n" + QByteArray(100000, 'x'), true, "{}\n", QByteArray(100000, 'x') + "\n"},
+      {"== 대상\r\nhalf", false, "== 대상\r\nhalf\n", ""},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Before.left(40).toStdString());
+    QTemporaryDir Folder;
+    const QString Name = Folder.filePath(QStringLiteral("reports.jsonl"));
+    QFile File(Name);
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    File.write(Case.Before);
+    File.close();
+    {
+      const TReportOutput Output(Name, Case.JsonLines);
+      ASSERT_TRUE(Output.Ok()) << Output.Error().toStdString();
+      EXPECT_EQ(Output.CutBytes(), Case.Cut.isEmpty() ? 0 : Case.Cut.size() - 1);
+    }
+    ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+    EXPECT_EQ(File.readAll(), Case.After);
+    QFile Cut(Name + QStringLiteral(".cut"));
+    EXPECT_EQ(Cut.open(QIODevice::ReadOnly) ? Cut.readAll() : QByteArray(), Case.Cut);
+  }
+}
+
+// One writer per file: while one output holds a file, a second one on it is refused as busy,
+// even in the same process; once the first is gone, the file is free again.
+TEST(ReportFile, TakesOneWriterAtATime) {
+  QTemporaryDir Folder;
+  const QString Name = Folder.filePath(QStringLiteral("reports.jsonl"));
+  auto First = std::make_unique<TReportOutput>(Name, true);
+  ASSERT_TRUE(First->Ok());
+  const TReportOutput Second(Name, true);
+  EXPECT_FALSE(Second.Ok());
+  EXPECT_TRUE(Second.Busy());
+  First.reset();
+  const TReportOutput Third(Name, true);
+  EXPECT_TRUE(Third.Ok());
+  EXPECT_FALSE(Third.Busy());
 }
 
 // Page text in a report may hold controls of a terminal. On a terminal they are shown as
