@@ -92,7 +92,11 @@ int TCommandLineScan::Run(const TNextTarget& Next, std::optional<int> Total, TSe
     const std::optional<TTarget> Listed = Next();
     if (!Listed || FInterrupted) break;
     const TTarget& Target = *Listed;
-    if (!ToScan(Target, Seen)) continue;
+    if (!ToScan(Target, Seen)) {
+      // A total known in advance counts the targets to report, not those passed over.
+      if (FProgress.Total > 0) --FProgress.Total;
+      continue;
+    }
     const bool GoesOut = TargetProblem(Target).isEmpty();
     // The pause spares the service, so it lies only between two targets that ask it something.
     if (GoesOut && AnySent && FOptions.PauseMs > 0) {
