@@ -1,0 +1,249 @@
+// The network-rule matcher: the lists' rules read, filed by token, and matched per request.
+#include "scan/FilterRules.h"
+
+#include <QResource>
+#include <QVarLengthArray>
+#include <algorithm>
+#include <bit>
+#include <limits>
+#include <optional>
+#include <unordered_map>
+
+#include "scan/FilterPattern.h"
+#include "scan/RegistrableDomain.h"
+
+namespace {
+
+// A line without the blanks around it, and without its CR.
+QByteArrayView Trimmed(QByteArrayView Line) {
+  while (!Line.isEmpty() && (Line.back() == '\r' || Line.back() == ' ' || Line.back() == '\t'))
+    Line.chop(1);
+  while (!Line.isEmpty() && (Line.front() == ' ' || Line.front() == '\t')) Line = Line.sliced(1);
+  return Line;
+}
+
+// Calls Visit(hash, size) for each run of letters and digits of Pattern that a URL it matches
+// must hold as a whole run of its own: one bounded on both sides by a literal character, a "^"
+// or an anchor. A run beside a "*", or at an end without an anchor, may be part of a longer run
+// of the URL, so the URL's runs would not find it.
+template <typename TVisit>
+void ForEachToken(QByteArrayView Pattern, uint8_t Flags, TVisit Visit) {
+  const bool StartBound = (Flags & (TFilterRule::HostAnchor | TFilterRule::StartAnchor)) != 0;
+  const bool EndBound = (Flags & TFilterRule::EndAnchor) != 0;
+  qsizetype I = 0;
+  while (I < Pattern.size()) {
+    if (!IsTokenCharacter(uchar(Pattern[I]))) {
+      ++I;
+      continue;
+    }
+    qsizetype J = I;
+    while (J < Pattern.size() && IsTokenCharacter(uchar(Pattern[J]))) ++J;
+    const bool LeftBound = I > 0 ? Pattern[I - 1] != '*' : StartBound;
+    const bool RightBound = J < Pattern.size() ? Pattern[J] != '*' : EndBound;
+    if (LeftBound && RightBound) Visit(TokenHash(Pattern.sliced(I, J - I)), J - I);
+    I = J;
+  }
+}
+
+}  // namespace
+
+TFilterRules::TFilterRules() : FDomains(std::make_unique<TRegistrableDomain>()) {}
+TFilterRules::~TFilterRules() = default;
+TFilterRules::TFilterRules(TFilterRules&&) noexcept = default;
+TFilterRules& TFilterRules::operator=(TFilterRules&&) noexcept = default;
+
+void TFilterRules::AddList(QByteArray Text, QString Title) {
+  // A rule knows its list by one byte.
+  if (FLists.size() > std::numeric_limits<uint8_t>::max()) return;
+  const uint8_t ListIndex = static_cast<uint8_t>(FLists.size());
+  TList& List = FLists.emplace_back();
+  List.Text = std::move(Text);
+  List.Counts.Title = std::move(Title);
+  // The offsets are 32-bit; a list beyond that is read as far as they reach.
+  const QByteArrayView All(
+      List.Text.constData(),
+      std::min<qsizetype>(List.Text.size(), std::numeric_limits<uint32_t>::max()));
+  for (qsizetype At = 0; At < All.size();) {
+    qsizetype End = All.indexOf('\n', At);
+    if (End < 0) End = All.size();
+    const QByteArrayView Line = Trimmed(All.sliced(At, End - At));
+    const qsizetype LineAt = Line.isEmpty() ? At : Line.data() - All.data();
+    At = End + 1;
+    TFilterRule Rule;
+    const TRuleKind Kind = ReadFilterRule(Line, static_cast<uint32_t>(LineAt), Rule);
+    ++List.Counts.Lines[static_cast<size_t>(Kind)];
+    if (Kind != TRuleKind::Block && Kind != TRuleKind::Exception) continue;
+    Rule.List = ListIndex;
+    FRules.push_back(Rule);
+  }
+  Reindex();
+}
+
+QByteArrayView TFilterRules::LineOf(const TFilterRule& Rule) const {
+  return QByteArrayView(FLists[Rule.List].Text.constData() + Rule.LineAt, Rule.LineSize);
+}
+
+void TFilterRules::Reindex() {
+  // How many rules could be filed under each token; each rule goes under its rarest.
+  std::unordered_map<uint32_t, uint32_t> Frequency;
+  Frequency.reserve(FRules.size() * 2);
+  for (const TFilterRule& Rule : FRules)
+    ForEachToken(LineOf(Rule).sliced(Rule.PatternAt, Rule.PatternSize), Rule.Flags,
+                 [&](uint32_t Hash, qsizetype) { ++Frequency[Hash]; });
+  for (TFilterRule& Rule : FRules) {
+    uint32_t Best = 0;
+    uint32_t BestCount = std::numeric_limits<uint32_t>::max();
+    qsizetype BestSize = 0;
+    ForEachToken(LineOf(Rule).sliced(Rule.PatternAt, Rule.PatternSize), Rule.Flags,
+                 [&](uint32_t Hash, qsizetype Size) {
+                   const uint32_t Count = Frequency[Hash];
+                   if (Count < BestCount || (Count == BestCount && Size > BestSize)) {
+                     Best = Hash;
+                     BestCount = Count;
+                     BestSize = Size;
+                   }
+                 });
+    Rule.Token = Best;
+  }
+  std::sort(FRules.begin(), FRules.end(), [](const TFilterRule& A, const TFilterRule& B) {
+    if (A.Token != B.Token) return A.Token < B.Token;
+    if (A.List != B.List) return A.List < B.List;
+    return A.LineAt < B.LineAt;
+  });
+
+  FUntokened = 0;
+  while (FUntokened < FRules.size() && FRules[FUntokened].Token == 0) ++FUntokened;
+  size_t Tokens = 0;
+  for (size_t I = FUntokened; I < FRules.size(); ++I)
+    if (I == FUntokened || FRules[I].Token != FRules[I - 1].Token) ++Tokens;
+  FBuckets.assign(std::bit_ceil(std::max<size_t>(2 * Tokens, 16)), TBucket());
+  const size_t Mask = FBuckets.size() - 1;
+  for (size_t I = FUntokened; I < FRules.size();) {
+    size_t End = I;
+    while (End < FRules.size() && FRules[End].Token == FRules[I].Token) ++End;
+    size_t Slot = FRules[I].Token & Mask;
+    while (FBuckets[Slot].Token != 0) Slot = (Slot + 1) & Mask;
+    FBuckets[Slot] = {FRules[I].Token, static_cast<uint32_t>(I), static_cast<uint32_t>(End - I)};
+    I = End;
+  }
+  FRules.shrink_to_fit();
+}
+
+const TFilterRules::TBucket* TFilterRules::BucketOf(uint32_t Token) const {
+  if (FBuckets.empty()) return nullptr;
+  const size_t Mask = FBuckets.size() - 1;
+  for (size_t Slot = Token & Mask; FBuckets[Slot].Token != 0; Slot = (Slot + 1) & Mask)
+    if (FBuckets[Slot].Token == Token) return &FBuckets[Slot];
+  return nullptr;
+}
+
+TFilterRules::TMatch TFilterRules::Match(QStringView Url, TRequestType Type,
+                                         QStringView PageHost) const {
+  if (FRules.empty()) return {};
+  const TFilterUrl Request(Url);
+  const QString Page = PageHost.toString().toLower();
+
+  // Asked only of the few rules that get past their other tests.
+  std::optional<bool> ThirdParty;
+  std::optional<QString> PageEntity;
+  const auto IsThirdParty = [&] {
+    if (!ThirdParty) ThirdParty = FDomains->Of(Request.Host()) != FDomains->Of(Page);
+    return *ThirdParty;
+  };
+  const auto Entity = [&]() -> QStringView {
+    if (!PageEntity) {
+      // The host less the public suffix that its registrable domain stands on.
+      const QString Domain = FDomains->Of(Page);
+      const qsizetype Dot = Domain.indexOf(u'.');
+      PageEntity = Dot < 0 ? Page : Page.chopped(Domain.size() - Dot);
+    }
+    return *PageEntity;
+  };
+
+  const TFilterRule* Block = nullptr;
+  const TFilterRule* Important = nullptr;
+  bool Excepted = false;
+  const auto Earlier = [](const TFilterRule* A, const TFilterRule& B) {
+    return A == nullptr || B.List < A->List || (B.List == A->List && B.LineAt < A->LineAt);
+  };
+  const auto Test = [&](const TFilterRule& Rule) {
+    if (!Rule.AppliesTo(Type)) return;
+    const bool Exception = Rule.Has(TFilterRule::Exception);
+    const bool Strong = Rule.Has(TFilterRule::Important);
+    // Nothing this rule could decide is still open.
+    if (Exception ? Excepted || Important != nullptr : !Earlier(Strong ? Important : Block, Rule))
+      return;
+    if (!Rule.Has(TFilterRule::FirstParty) || !Rule.Has(TFilterRule::ThirdParty)) {
+      if (!Rule.Has(IsThirdParty() ? TFilterRule::ThirdParty : TFilterRule::FirstParty)) return;
+    }
+    const QByteArrayView Line = LineOf(Rule);
+    if (Rule.DomainsSize != 0 &&
+        !DomainsAllow(Line.sliced(Rule.DomainsAt, Rule.DomainsSize), Page, Entity()))
+      return;
+    if (!PatternMatches(Line.sliced(Rule.PatternAt, Rule.PatternSize), Rule.Flags, Request)) return;
+    if (Exception)
+      Excepted = true;
+    else if (Strong)
+      Important = &Rule;
+    else
+      Block = &Rule;
+  };
+
+  for (uint32_t I = 0; I < FUntokened; ++I) Test(FRules[I]);
+  // Each token of the URL once.
+  QVarLengthArray<uint32_t, 64> Tokens;
+  const QStringView Text = Request.Folded();
+  for (qsizetype I = 0; I < Text.size();) {
+    if (!IsTokenCharacter(Text[I].unicode())) {
+      ++I;
+      continue;
+    }
+    qsizetype J = I;
+    while (J < Text.size() && IsTokenCharacter(Text[J].unicode())) ++J;
+    Tokens.push_back(TokenHash(Text.sliced(I, J - I)));
+    I = J;
+  }
+  std::sort(Tokens.begin(), Tokens.end());
+  const auto Distinct = std::unique(Tokens.begin(), Tokens.end());
+  for (auto Token = Tokens.begin(); Token != Distinct; ++Token) {
+    if (const TBucket* Bucket = BucketOf(*Token))
+      for (uint32_t I = Bucket->Begin; I < Bucket->Begin + Bucket->Count; ++I) Test(FRules[I]);
+  }
+
+  const TFilterRule* Decided = Important != nullptr ? Important : (Excepted ? nullptr : Block);
+  if (Decided == nullptr) return {};
+  const QByteArrayView Line = LineOf(*Decided);
+  return {FLists[Decided->List].Counts.Title, QLatin1StringView(Line.data(), Line.size())};
+}
+
+std::vector<TFilterRules::TCounts> TFilterRules::Counts() const {
+  std::vector<TCounts> All;
+  for (const TList& List : FLists) All.push_back(List.Counts);
+  return All;
+}
+
+qsizetype TFilterRules::TableBytes() const {
+  return static_cast<qsizetype>(FRules.capacity() * sizeof(TFilterRule) +
+                                FBuckets.capacity() * sizeof(TBucket));
+}
+
+const TFilterRules& BundledFilterRules() {
+  static const TFilterRules Rules = [] {
+    TFilterRules Read;
+    for (const auto& [Name, Title] :
+         {std::pair{QStringLiteral(":/tracker-list/easyprivacy.txt"),
+                    QStringLiteral("EasyPrivacy")},
+          std::pair{QStringLiteral(":/tracker-list/easylist.txt"), QStringLiteral("EasyList")}}) {
+      const QResource List(Name);
+      if (!List.isValid()) continue;
+      // Kept uncompressed in the program, so that it is read where it lies.
+      Read.AddList(
+          List.compressionAlgorithm() != QResource::NoCompression
+              ? List.uncompressedData()
+              : QByteArray::fromRawData(reinterpret_cast<const char*>(List.data()), List.size()),
+          Title);
+    }
+    return Read;
+  }();
+  return Rules;
+}
