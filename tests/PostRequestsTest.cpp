@@ -172,6 +172,18 @@ const TPostCase PostCases[] = {
      "<script>document.write('<img src=\"//px.example/p.gif?r=' + escape(r) + '\" "
      "width=1>');</script>",
      FromScript("http://px.example/p.gif?r=", "'<img")},
+    {"JoinedThroughAName",
+     "<script>var u=\"//stats.example/\"; _paq.push(['setTrackerUrl', u+'matomo.php']);\n"
+     "g.src=u+'matomo.js'; x = v + 'a.js'; y = u;</script>",
+     Joined({FromScript("http://stats.example/", "\"//stats"),
+             FromScript("http://stats.example/matomo.php", "\"//stats"),
+             FromScript("http://stats.example/matomo.js", "\"//stats")})},
+    {"RegularExpressionIsNoLiteral",
+     "<script>var m = /^\\/\\//.test(x) ? 'https://a.example/x.js' : \"//b.example/y.js\"; "
+     "r = a / b / 'c'; s = [/\"/g, 'https://c.example/z.js'];</script>",
+     Joined({FromScript("https://a.example/x.js", "'https://a"),
+             FromScript("http://b.example/y.js", "\"//b"),
+             FromScript("https://c.example/z.js", "'https://c")})},
     {"TemplateLiteral", "<script>s.src = `https://cdn.example/${id}.js`;</script>",
      FromScript("https://cdn.example/", "`https")},
     {"CommentsOfAScriptAreNoLiterals",

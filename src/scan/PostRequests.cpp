@@ -615,19 +615,37 @@ class TPostReader {
     FGroups.resize(1);
     FGroups[0] = TGroup();
     FDeeper = 0;
+    FVariables.clear();
+    FAssigned = {};
     const qsizetype Size = Script.size();
+    // Whether what came last was a value, after which a "/" divides; elsewhere it begins a
+    // regular expression, whose quotes and slashes are none of the script's.
+    bool AfterValue = false;
     for (qsizetype I = 0; I < Size && !FDone;) {
       const QChar C = Script[I];
       const QChar Next = I + 1 < Size ? Script[I + 1] : QChar();
       if (IsSpace(C)) {
         ++I;
-      } else if (C == u'"' || C == u'\'' || C == u'`') {
-        I = ScriptString(Script, I);
-      } else if (C == u'/' && Next == u'/') {
+        continue;
+      }
+      if (C == u'/' && Next == u'/') {
         I = LineEnd(Script, I);
-      } else if (C == u'/' && Next == u'*') {
+        continue;
+      }
+      if (C == u'/' && Next == u'*') {
         const qsizetype End = Script.indexOf(u"*/", I + 2);
         I = End < 0 ? Size : End + 2;
+        continue;
+      }
+      const bool Value = AfterValue;
+      AfterValue = false;
+      if (C == u'"' || C == u'\'' || C == u'`') {
+        I = ScriptString(Script, I);
+        AfterValue = true;
+      } else if (C == u'/' && !Value) {
+        Other();
+        I = RegularExpressionEnd(Script, I);
+        AfterValue = true;
       } else if (C == u'<' && StartsAt(Script, I, "<!--"_L1)) {
         I = LineEnd(Script, I);  // an old way to hide a script, read as a line comment
       } else if (C == u'+' && Next != u'+' && Next != u'=') {
@@ -645,13 +663,17 @@ class TPostReader {
       } else if (C == u')') {
         CloseGroup();
         ++I;
+        AfterValue = true;
+      } else if (IsScriptNameCharacter(C)) {
+        const qsizetype Start = I;
+        while (I < Size && IsScriptNameCharacter(Script[I])) ++I;
+        I = Name(Script, Start, I);
+        AfterValue = Script[I - 1] != u'=';  // not when the name was given a value
       } else {
-        // A name, a number or another operator: it ends the chain.
+        // Another operator: it ends the chain.
         Other();
         ++I;
-        if (IsScriptNameCharacter(C)) {
-          while (I < Size && IsScriptNameCharacter(Script[I])) ++I;
-        }
+        AfterValue = C == u']' || C == u'}';
       }
     }
     while (!FGroups.empty()) {
@@ -659,6 +681,29 @@ class TPostReader {
       Flush(FGroups.back().Chain);
       FGroups.pop_back();
     }
+  }
+
+  // Where the regular expression whose "/" is at Script[At] ends, behind its flags; a "/" in
+  // a class ("[/]") or escaped ends nothing. One without its closing "/" on its line is read as
+  // the division it then is.
+  static qsizetype RegularExpressionEnd(QStringView Script, qsizetype At) {
+    bool InClass = false;
+    for (qsizetype I = At + 1; I < Script.size(); ++I) {
+      const QChar C = Script[I];
+      if (C == u'\n' || C == u'\r') break;
+      if (C == u'\\') {
+        ++I;
+      } else if (C == u'[') {
+        InClass = true;
+      } else if (C == u']') {
+        InClass = false;
+      } else if (C == u'/' && !InClass) {
+        ++I;
+        while (I < Script.size() && IsAsciiLetter(Script[I])) ++I;
+        return I;
+      }
+    }
+    return At + 1;
   }
 
   static bool IsScriptNameCharacter(QChar C) {
@@ -755,16 +800,63 @@ class TPostReader {
   }
 
   void Literal(QString Value, qsizetype At) {
+    TChain Chain;
+    Chain.Forms[0] = std::move(Value);
+    Chain.Count = 1;
+    Chain.At = At;
+    Operand(std::move(Chain));
+  }
+
+  // A literal, a group or a variable's value: joined to the chain before it by a "+", else the
+  // beginning of a chain of its own.
+  void Operand(TChain Value) {
     TGroup& Group = FGroups.back();
     if (Group.Plus && Group.Chain.Count > 0) {
-      for (qsizetype K = 0; K < Group.Chain.Count; ++K) Join(Group.Chain.Forms[K], Value);
+      TChain Joined;
+      Joined.At = Group.Chain.At;
+      for (qsizetype K = 0; K < Group.Chain.Count; ++K) {
+        for (qsizetype L = 0; L < Value.Count && Joined.Count < MaxJoinedForms; ++L) {
+          QString Form =
+              L + 1 < Value.Count ? Group.Chain.Forms[K] : std::move(Group.Chain.Forms[K]);
+          Join(Form, Value.Forms[L]);
+          Joined.Forms[Joined.Count++] = std::move(Form);
+        }
+      }
+      Group.Chain = std::move(Joined);
     } else {
       Flush(Group.Chain);
-      Group.Chain.Forms[0] = std::move(Value);
-      Group.Chain.Count = 1;
-      Group.Chain.At = At;
+      Group.Chain = std::move(Value);
     }
     Group.Plus = false;
+  }
+
+  // Reads the name (or number) at Script[Start, End); where the script goes on. A name given a
+  // chain of literals ("var u = '//host/';") stands for it where it is joined with "+", as in
+  // u + 'matomo.php'.
+  qsizetype Name(QStringView Script, qsizetype Start, qsizetype End) {
+    const QStringView Text = Script.sliced(Start, End - Start);
+    qsizetype Next = End;
+    while (Next < Script.size() && IsSpace(Script[Next])) ++Next;
+    const QChar After = Next < Script.size() ? Script[Next] : QChar();
+    const QChar Second = Next + 1 < Script.size() ? Script[Next + 1] : QChar();
+    if (After == u'=' && Second != u'=' && Second != u'>') {
+      Other();
+      if (Text.size() <= MaxVariableName) {
+        FAssigned = Text;
+        FAssignedGroup = static_cast<qsizetype>(FGroups.size());
+      }
+      return Next + 1;
+    }
+    const TGroup& Group = FGroups.back();
+    const bool Joined = (Group.Plus && Group.Chain.Count > 0) || (After == u'+' && Second != u'+');
+    for (const auto& [Variable, Value] : FVariables) {
+      if (Joined && Variable == Text) {
+        Operand(Value);
+        return End;
+      }
+    }
+    Other();
+    return End;
   }
 
   static void Join(QString& Form, QStringView Value) {
@@ -803,6 +895,10 @@ class TPostReader {
 
   void Other() {
     TGroup& Group = FGroups.back();
+    if (!FAssigned.isEmpty() && FAssignedGroup == static_cast<qsizetype>(FGroups.size())) {
+      if (Group.Chain.Count > 0 && Group.Branch.Count == 0 && !Group.Plus) Remember(Group.Chain);
+      FAssigned = {};
+    }
     Flush(Group.Branch);
     Flush(Group.Chain);
     Group.Plus = false;
@@ -846,23 +942,18 @@ class TPostReader {
       for (qsizetype K = 0; K < Inner.Chain.Count && Value.Count < MaxJoinedForms; ++K)
         Value.Forms[Value.Count++] = std::move(Inner.Chain.Forms[K]);
     }
-    TGroup& Outer = FGroups.back();
-    if (Outer.Plus && Outer.Chain.Count > 0) {
-      TChain Joined;
-      Joined.At = Outer.Chain.At;
-      for (qsizetype K = 0; K < Outer.Chain.Count; ++K) {
-        for (qsizetype L = 0; L < Value.Count && Joined.Count < MaxJoinedForms; ++L) {
-          QString Form = Outer.Chain.Forms[K];
-          Join(Form, Value.Forms[L]);
-          Joined.Forms[Joined.Count++] = std::move(Form);
-        }
+    Operand(std::move(Value));
+  }
+
+  void Remember(const TChain& Value) {
+    for (auto& [Variable, Known] : FVariables) {
+      if (Variable == FAssigned) {
+        Known = Value;
+        return;
       }
-      Outer.Chain = std::move(Joined);
-    } else {
-      Flush(Outer.Chain);
-      Outer.Chain = std::move(Value);
     }
-    Outer.Plus = false;
+    if (static_cast<qsizetype>(FVariables.size()) < MaxScriptVariables)
+      FVariables.emplace_back(FAssigned, Value);
   }
 
   // Hands on every URL of a finished chain, and forgets it.
@@ -982,6 +1073,11 @@ class TPostReader {
   // are open; and where its requests stand.
   std::vector<TGroup> FGroups;
   qsizetype FDeeper = 0;
+  // The names given a chain of literals, and the name being given one, in the group of this
+  // depth.
+  std::vector<std::pair<QStringView, TChain>> FVariables;
+  QStringView FAssigned;
+  qsizetype FAssignedGroup = 0;
   qsizetype FFixedAt = -1;
   qsizetype FScriptAt = 0;
 };

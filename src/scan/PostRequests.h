@@ -24,6 +24,10 @@ inline constexpr qsizetype MaxPostRequests = 16384;
 // A string joined from literals with "+" grows to at most MaxRequestUrlLength characters, and
 // the branches of "?:" give it at most this many forms: 1 MiB of 'http://a'+ costs its length.
 inline constexpr qsizetype MaxJoinedForms = 4;
+// A script's names given a chain of literals that stand for it when joined: at most this many
+// of them, each name at most MaxVariableName characters long.
+inline constexpr qsizetype MaxScriptVariables = 16;
+inline constexpr qsizetype MaxVariableName = 64;
 // Parentheses nested deeper than this in a script are read as text of the expression they are
 // in, not as groups of their own.
 inline constexpr qsizetype MaxScriptNesting = 32;
@@ -37,8 +41,9 @@ inline constexpr qsizetype MaxScriptNesting = 32;
 //   <link rel=stylesheet href>: stylesheet; <a|area ping>: ping;
 // - from script text (inline <script> bodies and on... attributes): every string literal that
 //   is or holds a URL (http://, https:// or //), also one joined from adjacent literals with
-//   "+", through the branches of a parenthesised "?:"; each as script, xmlhttprequest and
-//   image, since a script can ask for it in any of these ways.
+//   "+", through the branches of a parenthesised "?:" and through a name given such a chain
+//   earlier in the same script ("var u='//host/'; ... u+'x.php'"); each as script, xmlhttprequest
+//   and image, since a script can ask for it in any of these ways.
 // Comments and the text of <script>, <style>, <textarea>, <title> (and the other elements
 // whose text is never markup) start no tag. <noscript> is read as markup: what it holds is
 // requested by every visitor whose browser runs no script. Attribute values, quoted or not,
