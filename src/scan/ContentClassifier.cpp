@@ -3,6 +3,8 @@
 #include <limits>
 
 #include "scan/ContentClassifier.h"
+#include "scan/LoggerSignatures.h"
+#include "scan/PostRequests.h"
 #include "scan/ScanState.h"
 #include "scan/ScanTexts.h"
 #include "scan/TrackerHosts.h"
@@ -189,24 +191,43 @@ QString SuspectTagRule(QStringView Tag) {
   return ScanTexts::TinyFlashRule(Width, Height);
 }
 
-// What one pass over the tags of an item finds: the first URL whose host the tracker list
-// names, itself or by a domain it lies under, and, when asked for, the first suspect tag. Both
-// are quoted from their tag's "<" as the page wrote it. The allow list does not count for the
-// first: a listed host in an allowed domain is a tracker all the same.
+// The host of an absolute URL, as AnyUrlHost reads it.
+QStringView UrlHost(QStringView Url) {
+  QStringView Found;
+  AnyUrlHost(Url, [&Found](QStringView Host) {
+    Found = Host;
+    return true;
+  });
+  return Found;
+}
+
+TFinding LoggerFinding(const TLoggerSignature& Row, const QString& Description, QStringView Shown,
+                       qsizetype At) {
+  return {flKnown, QStringLiteral("[http://") + Row.Domain + QStringLiteral("] ") + Description,
+          FindingReason(ScanTexts::LoggerSignatureRule(QString(Row.Service), QString(Row.Domain)),
+                        Shown, At)};
+}
+
+// What one pass over the tags of an item finds: the first URL whose host is one of our own
+// logger signatures; the first whose host the tracker list names, itself or by a domain it
+// lies under; and, when asked for, the first suspect tag. Each is quoted from its tag's "<" as
+// the page wrote it. The allow list does not count for the first two: a listed host in an
+// allowed domain is a tracker all the same.
 struct TTagFindings {
+  TFinding Logger;
   TFinding Listed;
   QString SuspectReason;
 };
 
 // Reads every tag of ContentUpper (the text between its "<" and the next ">"), also one written
-// directly behind the previous tag's ">", until a listed host is found: a known tracker comes
-// before every sign of a likely one. The tags are views into the content, and each search for
-// a "//" begins where the one before ended, so a long post costs time in proportion to its
-// length, and a tag without a URL little more than finding it.
+// directly behind the previous tag's ">", until a logger is found: that comes before every
+// other finding. The tags are views into the content, and each search for a "//" begins where
+// the one before ended, so a long post costs time in proportion to its length, and a tag
+// without a URL little more than finding it.
 TTagFindings ReadTags(QStringView ContentUpper, QStringView Shown, const QString& Description,
                       const TTrackerHosts& Hosts, bool SuspectTests) {
   TTagFindings Found;
-  bool LookUp = Hosts.Size() > 0;
+  bool LookUp = true;
   qsizetype Slashes = -1;  // the next "//" of the content, once searched for
   for (qsizetype From = 0; LookUp || (SuspectTests && Found.SuspectReason.isEmpty());) {
     const qsizetype Open = ContentUpper.indexOf(u'<', From);
@@ -226,17 +247,24 @@ TTagFindings ReadTags(QStringView ContentUpper, QStringView Shown, const QString
       continue;
     }
     if (Slashes > Close) continue;
+    const bool Listing = Found.Listed.Level == flNothing && Hosts.Size() > 0;
     TTrackerHosts::TListed Listed;
-    if (!AnyUrlHost(Tag, [&](QStringView Host) {
-          Listed = Hosts.Find(Host);
-          return !Listed.Host.isEmpty();
-        }))
-      continue;
+    const TLoggerSignature* Logger = nullptr;
+    AnyUrlHost(Tag, [&](QStringView Host) {
+      Logger = FindLoggerSignature(Host);
+      if (Logger) return true;
+      if (Listing && Listed.Host.isEmpty()) Listed = Hosts.Find(Host);
+      return false;
+    });
+    if (Logger) {
+      Found.Logger = LoggerFinding(*Logger, Description, Shown.first(Close + 1), Open);
+      break;
+    }
+    if (Listed.Host.isEmpty()) continue;
     const QString Host = QString(Listed.Host);
     const QString Rule = ScanTexts::TrackerListRule(Hosts.Title(), QString(Listed.Rule));
     Found.Listed = {flKnown, QStringLiteral("[http://") + Host + QStringLiteral("] ") + Description,
                     FindingReason(Rule, Shown.first(Close + 1), Open)};
-    break;
   }
   return Found;
 }
@@ -244,7 +272,8 @@ TTagFindings ReadTags(QStringView ContentUpper, QStringView Shown, const QString
 }  // namespace
 
 TFinding ClassifyContent(const QString& ContentUpper, const QString& Description,
-                         const QString& Content, const TTrackerHosts& Hosts) {
+                         const QString& Content, const TTrackerHosts& Hosts,
+                         const TFilterRules& Rules, QStringView PageHost) {
   // Offsets in the upper-cased text are offsets in the page's own, which only ASCII letters
   // tell apart.
   const QString& Shown = Content.size() == ContentUpper.size() ? Content : ContentUpper;
@@ -256,11 +285,42 @@ TFinding ClassifyContent(const QString& ContentUpper, const QString& Description
                 FindingReason(ScanTexts::KnownAddressRule(Signature.MatchKey), Shown,
                               QuoteStart(ContentUpper, At))};
     }
+    // The requests the post makes when the mini-homepage shows it, in the page's own letters
+    // (a rule may mind their case). The first that a rule blocks is the finding, unless a
+    // logger of our own is asked for anywhere.
+    const qsizetype Port = PageHost.indexOf(u':');
+    const QStringView PageName = Port < 0 ? PageHost : PageHost.first(Port);
+    TFinding Logger;
+    TFinding Blocked;
+    ForEachPostRequest(
+        Shown, QStringLiteral("http://") + PageHost.toString() + u'/',
+        [&](const TPostRequest& Request) {
+          const QStringView Host = UrlHost(Request.Url);
+          if (const TLoggerSignature* Row = FindLoggerSignature(Host)) {
+            Logger = LoggerFinding(*Row, Description, Shown, Request.At);
+            return false;
+          }
+          if (Blocked.Level != flNothing) return true;
+          const TFilterRules::TMatch Match = Rules.Match(Request.Url, Request.Type, PageName);
+          if (Match.Blocks())
+            Blocked = {
+                flKnown,
+                QStringLiteral("[http://") + Host.toString().toLower() + QStringLiteral("] ") +
+                    Description,
+                FindingReason(ScanTexts::TrackerListRule(Match.ListTitle, QString(Match.Rule)),
+                              Shown, Request.At)};
+          return true;
+        });
+    if (Logger.Level != flNothing) return Logger;
     const qsizetype ScriptSource = ContentUpper.indexOf(u".SRC=");
     // The tag tests are kept to content that mentions scripts at all, where hidden tags mean
     // intent; a script source is a likely tracker already.
     const bool SuspectTests = ScriptSource < 0 && ContentUpper.contains(u"SCRIPT");
     TTagFindings Tags = ReadTags(ContentUpper, Shown, Description, Hosts, SuspectTests);
+    if (Tags.Logger.Level != flNothing) return std::move(Tags.Logger);
+    if (Blocked.Level != flNothing) return Blocked;
+    // A URL in a tag that requests nothing (a link) is known by its host alone, as is a request
+    // whose host the list names whole when an exception of the lists lets it through.
     if (Tags.Listed.Level != flNothing) return std::move(Tags.Listed);
     // A script that sets an element's source loads something the post does not show.
     if (ScriptSource >= 0)
