@@ -37,15 +37,17 @@ void InspectContent(benchmark::State& State) {
   State.SetBytesProcessed(State.iterations() * State.range(0));
 }
 
-// The classification alone, with the bundled tracker list (1) and without it (0): what the
-// list's lookups add to every character.
+// The classification alone, with the bundled tracker lists (1) and without them (0): what the
+// lists' lookups and rules add to every character.
 void ClassifyContent(benchmark::State& State) {
   const QString Content = BusyContent(State.range(0));
   const QString Description = QStringLiteral("사진첩 - 여행 (2009-01-28)");
   const TTrackerHosts NoHosts;
+  const TFilterRules NoRules;
   const TTrackerHosts& Hosts = State.range(1) ? BundledTrackerHosts() : NoHosts;
+  const TFilterRules& Rules = State.range(1) ? BundledFilterRules() : NoRules;
   for (auto _ : State) {
-    const TFinding Finding = ClassifyContent(Content, Description, {}, Hosts);
+    const TFinding Finding = ClassifyContent(Content, Description, {}, Hosts, Rules);
     if (Finding.Level != flNothing) {
       State.SkipWithError("the content gave a finding");
       break;
