@@ -46,11 +46,25 @@ const TTypeOption* TypeOptionNamed(QByteArrayView Name) {
   return nullptr;
 }
 
+// Element hiding, scriptlets and HTML filters: "##", "#@#", "#?#", "#@?#", "#$#", "#@$#",
+// "#%#", "#@%#" (with what follows, such as "##+js"), and "$$", "$@$".
 bool IsCosmetic(QByteArrayView Line) {
-  static constexpr std::array<QByteArrayView, 10> Markers = {"##",   "#@#", "#?#",  "#@?#", "#$#",
-                                                             "#@$#", "#%#", "#@%#", "$$",   "$@$"};
-  for (QByteArrayView Marker : Markers)
-    if (Line.contains(Marker)) return true;
+  for (qsizetype I = 0; I + 1 < Line.size(); ++I) {
+    const char C = Line[I];
+    if (C != '#' && C != '$') continue;
+    qsizetype Next = I + 1;
+    if (Line[Next] == '@') ++Next;
+    if (Next >= Line.size()) return false;
+    const char After = Line[Next];
+    if (C == '$') {
+      if (After == '$') return true;
+      continue;
+    }
+    if (After == '#') return true;
+    if ((After == '?' || After == '$' || After == '%') && Next + 1 < Line.size() &&
+        Line[Next + 1] == '#')
+      return true;
+  }
   return false;
 }
 

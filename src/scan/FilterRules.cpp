@@ -7,7 +7,6 @@
 #include <bit>
 #include <limits>
 #include <optional>
-#include <unordered_map>
 
 #include "scan/FilterPattern.h"
 #include "scan/RegistrableDomain.h"
@@ -45,6 +44,25 @@ void ForEachToken(QByteArrayView Pattern, uint8_t Flags, TVisit Visit) {
   }
 }
 
+// About how many rules could be filed under each token: a count per slot of the token's hash,
+// with no keys. Tokens whose hashes share a slot share its count, which only makes a rule's
+// choice of token a little worse; a table this small stays in the cache while the lists are
+// read, where one holding every token would be missed on nearly every look-up.
+class TTokenCounts {
+ public:
+  void Add(uint32_t Hash) {
+    uint8_t& Count = FCounts[Slot(Hash)];
+    if (Count != std::numeric_limits<uint8_t>::max()) ++Count;
+  }
+  // Past 255 a token is common, and how common no longer matters.
+  uint8_t Of(uint32_t Hash) const { return FCounts[Slot(Hash)]; }
+
+ private:
+  static constexpr int Bits = 18;
+  static size_t Slot(uint32_t Hash) { return (Hash * 0x9E3779B1u) >> (32 - Bits); }
+  std::vector<uint8_t> FCounts = std::vector<uint8_t>(size_t(1) << Bits);
+};
+
 }  // namespace
 
 TFilterRules::TFilterRules() : FDomains(std::make_unique<TRegistrableDomain>()) {}
@@ -53,6 +71,16 @@ TFilterRules::TFilterRules(TFilterRules&&) noexcept = default;
 TFilterRules& TFilterRules::operator=(TFilterRules&&) noexcept = default;
 
 void TFilterRules::AddList(QByteArray Text, QString Title) {
+  ReadList(std::move(Text), std::move(Title));
+  Reindex();
+}
+
+void TFilterRules::AddLists(std::vector<std::pair<QByteArray, QString>> Lists) {
+  for (auto& [Text, Title] : Lists) ReadList(std::move(Text), std::move(Title));
+  Reindex();
+}
+
+void TFilterRules::ReadList(QByteArray Text, QString Title) {
   // A rule knows its list by one byte.
   if (FLists.size() > std::numeric_limits<uint8_t>::max()) return;
   const uint8_t ListIndex = static_cast<uint8_t>(FLists.size());
@@ -76,7 +104,6 @@ void TFilterRules::AddList(QByteArray Text, QString Title) {
     Rule.List = ListIndex;
     FRules.push_back(Rule);
   }
-  Reindex();
 }
 
 QByteArrayView TFilterRules::LineOf(const TFilterRule& Rule) const {
@@ -85,18 +112,17 @@ QByteArrayView TFilterRules::LineOf(const TFilterRule& Rule) const {
 
 void TFilterRules::Reindex() {
   // How many rules could be filed under each token; each rule goes under its rarest.
-  std::unordered_map<uint32_t, uint32_t> Frequency;
-  Frequency.reserve(FRules.size() * 2);
+  TTokenCounts Frequency;
   for (const TFilterRule& Rule : FRules)
     ForEachToken(LineOf(Rule).sliced(Rule.PatternAt, Rule.PatternSize), Rule.Flags,
-                 [&](uint32_t Hash, qsizetype) { ++Frequency[Hash]; });
+                 [&](uint32_t Hash, qsizetype) { Frequency.Add(Hash); });
   for (TFilterRule& Rule : FRules) {
     uint32_t Best = 0;
     uint32_t BestCount = std::numeric_limits<uint32_t>::max();
     qsizetype BestSize = 0;
     ForEachToken(LineOf(Rule).sliced(Rule.PatternAt, Rule.PatternSize), Rule.Flags,
                  [&](uint32_t Hash, qsizetype Size) {
-                   const uint32_t Count = Frequency[Hash];
+                   const uint32_t Count = Frequency.Of(Hash);
                    if (Count < BestCount || (Count == BestCount && Size > BestSize)) {
                      Best = Hash;
                      BestCount = Count;
@@ -229,20 +255,23 @@ qsizetype TFilterRules::TableBytes() const {
 
 const TFilterRules& BundledFilterRules() {
   static const TFilterRules Rules = [] {
-    TFilterRules Read;
-    for (const auto& [Name, Title] :
-         {std::pair{QStringLiteral(":/tracker-list/easyprivacy.txt"),
-                    QStringLiteral("EasyPrivacy")},
-          std::pair{QStringLiteral(":/tracker-list/easylist.txt"), QStringLiteral("EasyList")}}) {
+    std::vector<std::pair<QByteArray, QString>> Lists;
+    for (const auto& [Name, Title] : {
+             std::pair{QStringLiteral(":/tracker-list/easyprivacy.txt"),
+                       QStringLiteral("EasyPrivacy")},
+             std::pair{QStringLiteral(":/tracker-list/easylist.txt"), QStringLiteral("EasyList")},
+         }) {
       const QResource List(Name);
       if (!List.isValid()) continue;
       // Kept uncompressed in the program, so that it is read where it lies.
-      Read.AddList(
+      Lists.emplace_back(
           List.compressionAlgorithm() != QResource::NoCompression
               ? List.uncompressedData()
               : QByteArray::fromRawData(reinterpret_cast<const char*>(List.data()), List.size()),
           Title);
     }
+    TFilterRules Read;
+    Read.AddLists(std::move(Lists));
     return Read;
   }();
   return Rules;

@@ -6,6 +6,7 @@
 #include <QStringView>
 #include <array>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "scan/FilterRule.h"
@@ -50,6 +51,8 @@ class TFilterRules {
   // Adds a list's text (ASCII, lines ending in LF or CR LF); Title names it in findings
   // ("EasyPrivacy"). The rules that Match returns point into Text, which is kept, shared.
   void AddList(QByteArray Text, QString Title);
+  // The same for several lists (text and title each), at the cost of indexing them once.
+  void AddLists(std::vector<std::pair<QByteArray, QString>> Lists);
 
   // The rule that blocks a request of Type for Url (absolute, with its scheme) made from a page
   // whose host is PageHost, which decides third-party and domain=; none when no rule applies or
@@ -76,6 +79,7 @@ class TFilterRules {
     uint32_t Count = 0;
   };
 
+  void ReadList(QByteArray Text, QString Title);
   void Reindex();
   const TBucket* BucketOf(uint32_t Token) const;
   QByteArrayView LineOf(const TFilterRule& Rule) const;
