@@ -1,6 +1,7 @@
 // Reading one line of a filter list into a network rule, or saying why it is passed over.
 #include "scan/FilterRule.h"
 
+#include <QList>
 #include <array>
 #include <limits>
 
@@ -132,6 +133,8 @@ TRuleKind ReadFilterRule(QByteArrayView Line, uint32_t LineAt, TFilterRule& Rule
         Rule.Flags &= Negated ? ~TFilterRule::FirstParty : ~TFilterRule::ThirdParty;
       } else if (!Negated && Name == "important") {
         Rule.Flags |= TFilterRule::Important;
+      } else if (!Negated && Name == "badfilter") {
+        return TRuleKind::Revocation;
       } else if (!Negated && Name == "match-case") {
         Rule.Flags |= TFilterRule::MatchCase;
       } else if (!Negated && Name.startsWith("domain=")) {
@@ -167,4 +170,17 @@ TRuleKind ReadFilterRule(QByteArrayView Line, uint32_t LineAt, TFilterRule& Rule
   Rule.PatternAt = static_cast<uint16_t>(Pattern.data() - Line.data());
   Rule.PatternSize = static_cast<uint16_t>(Pattern.size());
   return Rule.Has(TFilterRule::Exception) ? TRuleKind::Exception : TRuleKind::Block;
+}
+
+QByteArray RevokedRule(QByteArrayView Line) {
+  const qsizetype Dollar = Line.lastIndexOf('$');
+  if (Dollar < 0) return Line.toByteArray();
+  QByteArray Rule = Line.first(Dollar).toByteArray();
+  QByteArray Options;
+  for (const QByteArray& Option : Line.sliced(Dollar + 1).toByteArray().split(',')) {
+    if (Option == "badfilter") continue;
+    Options += (Options.isEmpty() ? "" : ",") + Option;
+  }
+  if (!Options.isEmpty()) Rule += '$' + Options;
+  return Rule;
 }

@@ -100,6 +100,7 @@ void TFilterRules::ReadList(QByteArray Text, QString Title) {
     TFilterRule Rule;
     const TRuleKind Kind = ReadFilterRule(Line, static_cast<uint32_t>(LineAt), Rule);
     ++List.Counts.Lines[static_cast<size_t>(Kind)];
+    if (Kind == TRuleKind::Revocation) FRevoked.push_back(RevokedRule(Line));
     if (Kind != TRuleKind::Block && Kind != TRuleKind::Exception) continue;
     Rule.List = ListIndex;
     FRules.push_back(Rule);
@@ -111,6 +112,17 @@ QByteArrayView TFilterRules::LineOf(const TFilterRule& Rule) const {
 }
 
 void TFilterRules::Reindex() {
+  if (!FRevoked.empty()) {
+    std::sort(FRevoked.begin(), FRevoked.end());
+    std::erase_if(FRules, [&](const TFilterRule& Rule) {
+      const QByteArrayView Line = LineOf(Rule);
+      if (!std::binary_search(FRevoked.begin(), FRevoked.end(), Line,
+                              [](QByteArrayView A, QByteArrayView B) { return A < B; }))
+        return false;
+      ++FLists[Rule.List].Counts.Revoked;
+      return true;
+    });
+  }
   // How many rules could be filed under each token; each rule goes under its rarest.
   TTokenCounts Frequency;
   for (const TFilterRule& Rule : FRules)

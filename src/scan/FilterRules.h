@@ -38,9 +38,12 @@ class TFilterRules {
   // How many lines of one list are of each kind.
   struct TCounts {
     QString Title;
-    std::array<qsizetype, 7> Lines{};
+    std::array<qsizetype, 8> Lines{};
+    // Rules of this list that a revocation (of any list) takes back.
+    qsizetype Revoked = 0;
     qsizetype Of(TRuleKind Kind) const { return Lines[static_cast<size_t>(Kind)]; }
-    qsizetype Taken() const { return Of(TRuleKind::Block) + Of(TRuleKind::Exception); }
+    // The rules that are matched: blocks and exceptions not taken back.
+    qsizetype Taken() const { return Of(TRuleKind::Block) + Of(TRuleKind::Exception) - Revoked; }
   };
 
   TFilterRules();
@@ -85,9 +88,10 @@ class TFilterRules {
   QByteArrayView LineOf(const TFilterRule& Rule) const;
 
   std::vector<TList> FLists;
-  std::vector<TFilterRule> FRules;  // by token; those without one first
-  std::vector<TBucket> FBuckets;    // open addressing, linear probing; at most half full
-  uint32_t FUntokened = 0;          // how many rules have no token (the first of FRules)
+  std::vector<QByteArray> FRevoked;  // rules as written that revocations take back
+  std::vector<TFilterRule> FRules;   // by token; those without one first
+  std::vector<TBucket> FBuckets;     // open addressing, linear probing; at most half full
+  uint32_t FUntokened = 0;           // how many rules have no token (the first of FRules)
   std::unique_ptr<TRegistrableDomain> FDomains;
 };
 
