@@ -63,6 +63,27 @@ class TTokenCounts {
   std::vector<uint8_t> FCounts = std::vector<uint8_t>(size_t(1) << Bits);
 };
 
+// A rule that blocks or excepts a whole host ("||host^", whatever its options) is filed under
+// the host itself: a URL finds it by its own host and the domains that host lies under, one
+// probe each, however common the host's labels are in other rules.
+bool IsHostRule(QByteArrayView Pattern, uint8_t Flags) {
+  if ((Flags & (TFilterRule::HostAnchor | TFilterRule::EndAnchor)) != TFilterRule::HostAnchor)
+    return false;
+  if (Pattern.size() < 2 || Pattern.back() != '^') return false;
+  const QByteArrayView Host = Pattern.chopped(1);
+  if (!IsTokenCharacter(uchar(Host.front())) || !IsTokenCharacter(uchar(Host.back()))) return false;
+  return std::all_of(Host.begin(), Host.end(), [](char C) {
+    return IsTokenCharacter(uchar(C)) || C == '.' || C == '-' || C == '_';
+  });
+}
+
+// Kept apart from the tokens' hashes; a clash of the two costs only a rule tested in vain.
+template <typename TText>
+uint32_t HostKey(TText Host) {
+  const uint32_t Key = TokenHash(Host) ^ 0x5bd1e995u;
+  return Key == 0 ? 1 : Key;
+}
+
 }  // namespace
 
 TFilterRules::TFilterRules() : FDomains(std::make_unique<TRegistrableDomain>()) {}
@@ -125,10 +146,17 @@ void TFilterRules::Reindex() {
   }
   // How many rules could be filed under each token; each rule goes under its rarest.
   TTokenCounts Frequency;
-  for (const TFilterRule& Rule : FRules)
-    ForEachToken(LineOf(Rule).sliced(Rule.PatternAt, Rule.PatternSize), Rule.Flags,
-                 [&](uint32_t Hash, qsizetype) { Frequency.Add(Hash); });
   for (TFilterRule& Rule : FRules) {
+    const QByteArrayView Pattern = LineOf(Rule).sliced(Rule.PatternAt, Rule.PatternSize);
+    if (IsHostRule(Pattern, Rule.Flags)) {
+      Rule.Token = HostKey(Pattern.chopped(1));
+      continue;
+    }
+    Rule.Token = 0;
+    ForEachToken(Pattern, Rule.Flags, [&](uint32_t Hash, qsizetype) { Frequency.Add(Hash); });
+  }
+  for (TFilterRule& Rule : FRules) {
+    if (Rule.Token != 0) continue;
     uint32_t Best = 0;
     uint32_t BestCount = std::numeric_limits<uint32_t>::max();
     qsizetype BestSize = 0;
@@ -211,14 +239,15 @@ TFilterRules::TMatch TFilterRules::Match(QStringView Url, TRequestType Type,
     // Nothing this rule could decide is still open.
     if (Exception ? Excepted || Important != nullptr : !Earlier(Strong ? Important : Block, Rule))
       return;
+    // The pattern first: it fails most rules, and costs less than the page's domains.
+    const QByteArrayView Line = LineOf(Rule);
+    if (!PatternMatches(Line.sliced(Rule.PatternAt, Rule.PatternSize), Rule.Flags, Request)) return;
     if (!Rule.Has(TFilterRule::FirstParty) || !Rule.Has(TFilterRule::ThirdParty)) {
       if (!Rule.Has(IsThirdParty() ? TFilterRule::ThirdParty : TFilterRule::FirstParty)) return;
     }
-    const QByteArrayView Line = LineOf(Rule);
     if (Rule.DomainsSize != 0 &&
         !DomainsAllow(Line.sliced(Rule.DomainsAt, Rule.DomainsSize), Page, Entity()))
       return;
-    if (!PatternMatches(Line.sliced(Rule.PatternAt, Rule.PatternSize), Rule.Flags, Request)) return;
     if (Exception)
       Excepted = true;
     else if (Strong)
@@ -246,6 +275,14 @@ TFilterRules::TMatch TFilterRules::Match(QStringView Url, TRequestType Type,
   for (auto Token = Tokens.begin(); Token != Distinct; ++Token) {
     if (const TBucket* Bucket = BucketOf(*Token))
       for (uint32_t I = Bucket->Begin; I < Bucket->Begin + Bucket->Count; ++I) Test(FRules[I]);
+  }
+
+  // The host and each domain it lies under, for the rules of whole hosts.
+  const QStringView Host = Request.Host();
+  for (qsizetype I = 0; I < Host.size(); ++I) {
+    if (I > 0 && Host[I - 1] != u'.') continue;
+    if (const TBucket* Bucket = BucketOf(HostKey(Host.sliced(I))))
+      for (uint32_t R = Bucket->Begin; R < Bucket->Begin + Bucket->Count; ++R) Test(FRules[R]);
   }
 
   const TFilterRule* Decided = Important != nullptr ? Important : (Excepted ? nullptr : Block);
