@@ -74,7 +74,6 @@ members and writes a report per member, as text or as JSON lines.")
   # Gothic.
   # The toolkit's Korean texts are welcome, but the program runs without them.
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-extra, fonts-nanum")
-  # The public suffix list as the system keeps it up to date; libpsl has a copy of its own.
-  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, publicsuffix")
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
   include(CPack)
 endif()

@@ -252,13 +252,17 @@ TEST(FilterRules, CountsEveryLineOfAListByKind) {
       "example.com#$#body { color: red; }\n"
       "example.com##+js(noeval)\n"
       "||bad.example^$domain=|a.example\n"
+      "||revoked.example^$image\n"
+      "||revoked.example^$image,badfilter\n"
       "||last.example^",
       QStringLiteral("Small"));
   const std::vector<TFilterRules::TCounts> Counts = Rules.Counts();
   ASSERT_EQ(Counts.size(), 1u);
   EXPECT_EQ(Counts[0].Title, QStringLiteral("Small"));
-  EXPECT_EQ(Counts[0].Of(TRuleKind::Block), 4);
+  EXPECT_EQ(Counts[0].Of(TRuleKind::Block), 5);
   EXPECT_EQ(Counts[0].Of(TRuleKind::Exception), 1);
+  EXPECT_EQ(Counts[0].Of(TRuleKind::Revocation), 1);
+  EXPECT_EQ(Counts[0].Revoked, 1);
   EXPECT_EQ(Counts[0].Of(TRuleKind::UnsupportedOption), 5);
   EXPECT_EQ(Counts[0].Of(TRuleKind::RegularExpression), 2);
   EXPECT_EQ(Counts[0].Of(TRuleKind::Cosmetic), 5);
@@ -267,8 +271,29 @@ TEST(FilterRules, CountsEveryLineOfAListByKind) {
   EXPECT_EQ(Counts[0].Taken(), 5);
   EXPECT_EQ(Rules.Size(), 5);
   EXPECT_TRUE(Rules.Match(u"https://last.example/", Image, u"x.example").Blocks());
+  EXPECT_FALSE(Rules.Match(u"https://revoked.example/", Image, u"x.example").Blocks());
   EXPECT_EQ(Rules.Match(u"https://blanks.example/", Image, u"x.example").Rule,
             QLatin1StringView("||blanks.example^$third-party"));
+}
+
+// A list may take back a rule of a list added before it, and only that rule as written.
+TEST(FilterRules, ARevocationTakesBackTheSameRuleInAnyList) {
+  TFilterRules Rules;
+  Rules.AddList(
+      "||one.example^$script\n||two.example^\n@@||three.example/ok$image\n||three.example^\n",
+      QStringLiteral("First"));
+  Rules.AddList(
+      "||one.example^$script,badfilter\n||two.example^$image,badfilter\n"
+      "@@||three.example/ok$image,badfilter\n",
+      QStringLiteral("Second"));
+  EXPECT_FALSE(Rules.Match(u"http://one.example/", Script, u"x.example").Blocks());
+  EXPECT_TRUE(Rules.Match(u"http://two.example/", Image, u"x.example").Blocks());
+  EXPECT_TRUE(Rules.Match(u"http://three.example/ok", Image, u"x.example").Blocks());
+  const std::vector<TFilterRules::TCounts> Counts = Rules.Counts();
+  EXPECT_EQ(Counts[0].Revoked, 2);
+  EXPECT_EQ(Counts[0].Taken(), 2);
+  EXPECT_EQ(Counts[1].Of(TRuleKind::Revocation), 3);
+  EXPECT_EQ(Rules.Size(), 2);
 }
 
 // A URL is matched on its first 4,096 characters, whatever follows.

@@ -76,8 +76,17 @@ bool MatchesFrom(QByteArrayView Pattern, QStringView Text, qsizetype Start, bool
       return false;
     } else {
       qsizetype End = -1;
-      for (qsizetype From = At; From <= Text.size() && End < 0; ++From)
-        End = SegmentEnd(Segment, Text, From, MatchCase);
+      if (Segment.isEmpty() || Segment.front() == '^') {
+        for (qsizetype From = At; From <= Text.size() && End < 0; ++From)
+          End = SegmentEnd(Segment, Text, From, MatchCase);
+      } else {
+        // Only where its first character stands can the piece begin.
+        const char16_t First =
+            MatchCase ? char16_t(uchar(Segment.front())) : Fold(char16_t(uchar(Segment.front())));
+        const char16_t* Units = Text.utf16();
+        for (qsizetype From = At; From < Text.size() && End < 0; ++From)
+          if (Units[From] == First) End = SegmentEnd(Segment, Text, From, MatchCase);
+      }
       if (End < 0) return false;
       At = End;
     }

@@ -1,6 +1,7 @@
 // Reading one line of a filter list into a network rule, or saying why it is passed over.
 #include "scan/FilterRule.h"
 
+#include <QList>
 #include <array>
 #include <limits>
 
@@ -46,11 +47,25 @@ const TTypeOption* TypeOptionNamed(QByteArrayView Name) {
   return nullptr;
 }
 
+// Element hiding, scriptlets and HTML filters: "##", "#@#", "#?#", "#@?#", "#$#", "#@$#",
+// "#%#", "#@%#" (with what follows, such as "##+js"), and "$$", "$@$".
 bool IsCosmetic(QByteArrayView Line) {
-  static constexpr std::array<QByteArrayView, 10> Markers = {"##",   "#@#", "#?#",  "#@?#", "#$#",
-                                                             "#@$#", "#%#", "#@%#", "$$",   "$@$"};
-  for (QByteArrayView Marker : Markers)
-    if (Line.contains(Marker)) return true;
+  for (qsizetype I = 0; I + 1 < Line.size(); ++I) {
+    const char C = Line[I];
+    if (C != '#' && C != '$') continue;
+    qsizetype Next = I + 1;
+    if (Line[Next] == '@') ++Next;
+    if (Next >= Line.size()) return false;
+    const char After = Line[Next];
+    if (C == '$') {
+      if (After == '$') return true;
+      continue;
+    }
+    if (After == '#') return true;
+    if ((After == '?' || After == '$' || After == '%') && Next + 1 < Line.size() &&
+        Line[Next + 1] == '#')
+      return true;
+  }
   return false;
 }
 
@@ -118,6 +133,8 @@ TRuleKind ReadFilterRule(QByteArrayView Line, uint32_t LineAt, TFilterRule& Rule
         Rule.Flags &= Negated ? ~TFilterRule::FirstParty : ~TFilterRule::ThirdParty;
       } else if (!Negated && Name == "important") {
         Rule.Flags |= TFilterRule::Important;
+      } else if (!Negated && Name == "badfilter") {
+        return TRuleKind::Revocation;
       } else if (!Negated && Name == "match-case") {
         Rule.Flags |= TFilterRule::MatchCase;
       } else if (!Negated && Name.startsWith("domain=")) {
@@ -153,4 +170,17 @@ TRuleKind ReadFilterRule(QByteArrayView Line, uint32_t LineAt, TFilterRule& Rule
   Rule.PatternAt = static_cast<uint16_t>(Pattern.data() - Line.data());
   Rule.PatternSize = static_cast<uint16_t>(Pattern.size());
   return Rule.Has(TFilterRule::Exception) ? TRuleKind::Exception : TRuleKind::Block;
+}
+
+QByteArray RevokedRule(QByteArrayView Line) {
+  const qsizetype Dollar = Line.lastIndexOf('$');
+  if (Dollar < 0) return Line.toByteArray();
+  QByteArray Rule = Line.first(Dollar).toByteArray();
+  QByteArray Options;
+  for (const QByteArray& Option : Line.sliced(Dollar + 1).toByteArray().split(',')) {
+    if (Option == "badfilter") continue;
+    Options += (Options.isEmpty() ? "" : ",") + Option;
+  }
+  if (!Options.isEmpty()) Rule += '$' + Options;
+  return Rule;
 }

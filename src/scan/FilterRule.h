@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <cstdint>
 
@@ -15,6 +16,7 @@ enum class TRuleKind : uint8_t {
   Cosmetic,           // element hiding and scriptlets (##, #@#, #?#, #$#, ##+js, ...)
   Malformed,          // a network rule that cannot be read (an empty domain=, a line too long)
   Comment,            // comments, the header, blank lines
+  Revocation,         // "$badfilter": takes back the same rule written without that option
 };
 
 // One network rule, compact: it points into the text of its list, which is kept.
@@ -50,3 +52,7 @@ struct TFilterRule {
 // Reads one line of a list (its blanks and CR already taken off), which starts LineAt bytes into
 // the list's text. For a block or an exception, fills Rule's fields but List and Token.
 TRuleKind ReadFilterRule(QByteArrayView Line, uint32_t LineAt, TFilterRule& Rule);
+
+// The rule that a revocation (a line ReadFilterRule reads as TRuleKind::Revocation) takes back,
+// as the list would write it: the same line without its "badfilter" option.
+QByteArray RevokedRule(QByteArrayView Line);

@@ -7,7 +7,6 @@
 #include <bit>
 #include <limits>
 #include <optional>
-#include <unordered_map>
 
 #include "scan/FilterPattern.h"
 #include "scan/RegistrableDomain.h"
@@ -45,6 +44,46 @@ void ForEachToken(QByteArrayView Pattern, uint8_t Flags, TVisit Visit) {
   }
 }
 
+// About how many rules could be filed under each token: a count per slot of the token's hash,
+// with no keys. Tokens whose hashes share a slot share its count, which only makes a rule's
+// choice of token a little worse; a table this small stays in the cache while the lists are
+// read, where one holding every token would be missed on nearly every look-up.
+class TTokenCounts {
+ public:
+  void Add(uint32_t Hash) {
+    uint8_t& Count = FCounts[Slot(Hash)];
+    if (Count != std::numeric_limits<uint8_t>::max()) ++Count;
+  }
+  // Past 255 a token is common, and how common no longer matters.
+  uint8_t Of(uint32_t Hash) const { return FCounts[Slot(Hash)]; }
+
+ private:
+  static constexpr int Bits = 18;
+  static size_t Slot(uint32_t Hash) { return (Hash * 0x9E3779B1u) >> (32 - Bits); }
+  std::vector<uint8_t> FCounts = std::vector<uint8_t>(size_t(1) << Bits);
+};
+
+// A rule that blocks or excepts a whole host ("||host^", whatever its options) is filed under
+// the host itself: a URL finds it by its own host and the domains that host lies under, one
+// probe each, however common the host's labels are in other rules.
+bool IsHostRule(QByteArrayView Pattern, uint8_t Flags) {
+  if ((Flags & (TFilterRule::HostAnchor | TFilterRule::EndAnchor)) != TFilterRule::HostAnchor)
+    return false;
+  if (Pattern.size() < 2 || Pattern.back() != '^') return false;
+  const QByteArrayView Host = Pattern.chopped(1);
+  if (!IsTokenCharacter(uchar(Host.front())) || !IsTokenCharacter(uchar(Host.back()))) return false;
+  return std::all_of(Host.begin(), Host.end(), [](char C) {
+    return IsTokenCharacter(uchar(C)) || C == '.' || C == '-' || C == '_';
+  });
+}
+
+// Kept apart from the tokens' hashes; a clash of the two costs only a rule tested in vain.
+template <typename TText>
+uint32_t HostKey(TText Host) {
+  const uint32_t Key = TokenHash(Host) ^ 0x5bd1e995u;
+  return Key == 0 ? 1 : Key;
+}
+
 }  // namespace
 
 TFilterRules::TFilterRules() : FDomains(std::make_unique<TRegistrableDomain>()) {}
@@ -53,6 +92,16 @@ TFilterRules::TFilterRules(TFilterRules&&) noexcept = default;
 TFilterRules& TFilterRules::operator=(TFilterRules&&) noexcept = default;
 
 void TFilterRules::AddList(QByteArray Text, QString Title) {
+  ReadList(std::move(Text), std::move(Title));
+  Reindex();
+}
+
+void TFilterRules::AddLists(std::vector<std::pair<QByteArray, QString>> Lists) {
+  for (auto& [Text, Title] : Lists) ReadList(std::move(Text), std::move(Title));
+  Reindex();
+}
+
+void TFilterRules::ReadList(QByteArray Text, QString Title) {
   // A rule knows its list by one byte.
   if (FLists.size() > std::numeric_limits<uint8_t>::max()) return;
   const uint8_t ListIndex = static_cast<uint8_t>(FLists.size());
@@ -72,11 +121,11 @@ void TFilterRules::AddList(QByteArray Text, QString Title) {
     TFilterRule Rule;
     const TRuleKind Kind = ReadFilterRule(Line, static_cast<uint32_t>(LineAt), Rule);
     ++List.Counts.Lines[static_cast<size_t>(Kind)];
+    if (Kind == TRuleKind::Revocation) FRevoked.push_back(RevokedRule(Line));
     if (Kind != TRuleKind::Block && Kind != TRuleKind::Exception) continue;
     Rule.List = ListIndex;
     FRules.push_back(Rule);
   }
-  Reindex();
 }
 
 QByteArrayView TFilterRules::LineOf(const TFilterRule& Rule) const {
@@ -84,19 +133,36 @@ QByteArrayView TFilterRules::LineOf(const TFilterRule& Rule) const {
 }
 
 void TFilterRules::Reindex() {
+  if (!FRevoked.empty()) {
+    std::sort(FRevoked.begin(), FRevoked.end());
+    std::erase_if(FRules, [&](const TFilterRule& Rule) {
+      const QByteArrayView Line = LineOf(Rule);
+      if (!std::binary_search(FRevoked.begin(), FRevoked.end(), Line,
+                              [](QByteArrayView A, QByteArrayView B) { return A < B; }))
+        return false;
+      ++FLists[Rule.List].Counts.Revoked;
+      return true;
+    });
+  }
   // How many rules could be filed under each token; each rule goes under its rarest.
-  std::unordered_map<uint32_t, uint32_t> Frequency;
-  Frequency.reserve(FRules.size() * 2);
-  for (const TFilterRule& Rule : FRules)
-    ForEachToken(LineOf(Rule).sliced(Rule.PatternAt, Rule.PatternSize), Rule.Flags,
-                 [&](uint32_t Hash, qsizetype) { ++Frequency[Hash]; });
+  TTokenCounts Frequency;
   for (TFilterRule& Rule : FRules) {
+    const QByteArrayView Pattern = LineOf(Rule).sliced(Rule.PatternAt, Rule.PatternSize);
+    if (IsHostRule(Pattern, Rule.Flags)) {
+      Rule.Token = HostKey(Pattern.chopped(1));
+      continue;
+    }
+    Rule.Token = 0;
+    ForEachToken(Pattern, Rule.Flags, [&](uint32_t Hash, qsizetype) { Frequency.Add(Hash); });
+  }
+  for (TFilterRule& Rule : FRules) {
+    if (Rule.Token != 0) continue;
     uint32_t Best = 0;
     uint32_t BestCount = std::numeric_limits<uint32_t>::max();
     qsizetype BestSize = 0;
     ForEachToken(LineOf(Rule).sliced(Rule.PatternAt, Rule.PatternSize), Rule.Flags,
                  [&](uint32_t Hash, qsizetype Size) {
-                   const uint32_t Count = Frequency[Hash];
+                   const uint32_t Count = Frequency.Of(Hash);
                    if (Count < BestCount || (Count == BestCount && Size > BestSize)) {
                      Best = Hash;
                      BestCount = Count;
@@ -173,14 +239,15 @@ TFilterRules::TMatch TFilterRules::Match(QStringView Url, TRequestType Type,
     // Nothing this rule could decide is still open.
     if (Exception ? Excepted || Important != nullptr : !Earlier(Strong ? Important : Block, Rule))
       return;
+    // The pattern first: it fails most rules, and costs less than the page's domains.
+    const QByteArrayView Line = LineOf(Rule);
+    if (!PatternMatches(Line.sliced(Rule.PatternAt, Rule.PatternSize), Rule.Flags, Request)) return;
     if (!Rule.Has(TFilterRule::FirstParty) || !Rule.Has(TFilterRule::ThirdParty)) {
       if (!Rule.Has(IsThirdParty() ? TFilterRule::ThirdParty : TFilterRule::FirstParty)) return;
     }
-    const QByteArrayView Line = LineOf(Rule);
     if (Rule.DomainsSize != 0 &&
         !DomainsAllow(Line.sliced(Rule.DomainsAt, Rule.DomainsSize), Page, Entity()))
       return;
-    if (!PatternMatches(Line.sliced(Rule.PatternAt, Rule.PatternSize), Rule.Flags, Request)) return;
     if (Exception)
       Excepted = true;
     else if (Strong)
@@ -210,6 +277,14 @@ TFilterRules::TMatch TFilterRules::Match(QStringView Url, TRequestType Type,
       for (uint32_t I = Bucket->Begin; I < Bucket->Begin + Bucket->Count; ++I) Test(FRules[I]);
   }
 
+  // The host and each domain it lies under, for the rules of whole hosts.
+  const QStringView Host = Request.Host();
+  for (qsizetype I = 0; I < Host.size(); ++I) {
+    if (I > 0 && Host[I - 1] != u'.') continue;
+    if (const TBucket* Bucket = BucketOf(HostKey(Host.sliced(I))))
+      for (uint32_t R = Bucket->Begin; R < Bucket->Begin + Bucket->Count; ++R) Test(FRules[R]);
+  }
+
   const TFilterRule* Decided = Important != nullptr ? Important : (Excepted ? nullptr : Block);
   if (Decided == nullptr) return {};
   const QByteArrayView Line = LineOf(*Decided);
@@ -229,20 +304,23 @@ qsizetype TFilterRules::TableBytes() const {
 
 const TFilterRules& BundledFilterRules() {
   static const TFilterRules Rules = [] {
-    TFilterRules Read;
-    for (const auto& [Name, Title] :
-         {std::pair{QStringLiteral(":/tracker-list/easyprivacy.txt"),
-                    QStringLiteral("EasyPrivacy")},
-          std::pair{QStringLiteral(":/tracker-list/easylist.txt"), QStringLiteral("EasyList")}}) {
+    std::vector<std::pair<QByteArray, QString>> Lists;
+    for (const auto& [Name, Title] : {
+             std::pair{QStringLiteral(":/tracker-list/easyprivacy.txt"),
+                       QStringLiteral("EasyPrivacy")},
+             std::pair{QStringLiteral(":/tracker-list/easylist.txt"), QStringLiteral("EasyList")},
+         }) {
       const QResource List(Name);
       if (!List.isValid()) continue;
       // Kept uncompressed in the program, so that it is read where it lies.
-      Read.AddList(
+      Lists.emplace_back(
           List.compressionAlgorithm() != QResource::NoCompression
               ? List.uncompressedData()
               : QByteArray::fromRawData(reinterpret_cast<const char*>(List.data()), List.size()),
           Title);
     }
+    TFilterRules Read;
+    Read.AddLists(std::move(Lists));
     return Read;
   }();
   return Rules;

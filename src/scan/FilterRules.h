@@ -6,6 +6,7 @@
 #include <QStringView>
 #include <array>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "scan/FilterRule.h"
@@ -37,9 +38,12 @@ class TFilterRules {
   // How many lines of one list are of each kind.
   struct TCounts {
     QString Title;
-    std::array<qsizetype, 7> Lines{};
+    std::array<qsizetype, 8> Lines{};
+    // Rules of this list that a revocation (of any list) takes back.
+    qsizetype Revoked = 0;
     qsizetype Of(TRuleKind Kind) const { return Lines[static_cast<size_t>(Kind)]; }
-    qsizetype Taken() const { return Of(TRuleKind::Block) + Of(TRuleKind::Exception); }
+    // The rules that are matched: blocks and exceptions not taken back.
+    qsizetype Taken() const { return Of(TRuleKind::Block) + Of(TRuleKind::Exception) - Revoked; }
   };
 
   TFilterRules();
@@ -50,6 +54,8 @@ class TFilterRules {
   // Adds a list's text (ASCII, lines ending in LF or CR LF); Title names it in findings
   // ("EasyPrivacy"). The rules that Match returns point into Text, which is kept, shared.
   void AddList(QByteArray Text, QString Title);
+  // The same for several lists (text and title each), at the cost of indexing them once.
+  void AddLists(std::vector<std::pair<QByteArray, QString>> Lists);
 
   // The rule that blocks a request of Type for Url (absolute, with its scheme) made from a page
   // whose host is PageHost, which decides third-party and domain=; none when no rule applies or
@@ -76,14 +82,16 @@ class TFilterRules {
     uint32_t Count = 0;
   };
 
+  void ReadList(QByteArray Text, QString Title);
   void Reindex();
   const TBucket* BucketOf(uint32_t Token) const;
   QByteArrayView LineOf(const TFilterRule& Rule) const;
 
   std::vector<TList> FLists;
-  std::vector<TFilterRule> FRules;  // by token; those without one first
-  std::vector<TBucket> FBuckets;    // open addressing, linear probing; at most half full
-  uint32_t FUntokened = 0;          // how many rules have no token (the first of FRules)
+  std::vector<QByteArray> FRevoked;  // rules as written that revocations take back
+  std::vector<TFilterRule> FRules;   // by token; those without one first
+  std::vector<TBucket> FBuckets;     // open addressing, linear probing; at most half full
+  uint32_t FUntokened = 0;           // how many rules have no token (the first of FRules)
   std::unique_ptr<TRegistrableDomain> FDomains;
 };
 
