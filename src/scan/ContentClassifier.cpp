@@ -1,6 +1,7 @@
 #include <QStringView>
 #include <array>
 #include <limits>
+#include <tuple>
 
 #include "scan/ContentClassifier.h"
 #include "scan/LoggerSignatures.h"
@@ -178,17 +179,87 @@ bool HasAllowedHost(QStringView Tag) {
 QString SuspectTagRule(QStringView Tag) {
   // Only IMG, IFRAME, EMBED and their like can load anything; end tags and the rest pass.
   if (Tag.isEmpty() || (Tag.front() != u'I' && Tag.front() != u'E')) return {};
-  for (const THiddenMarker& Hidden : HiddenMarkers) {
-    if (Tag.contains(Hidden.Marker)) return Hidden.Rule.toString();
+  // Which markers the tag holds, in one pass over it: each marker is looked for only where its
+  // first character stands, so a tag costs its length once, not once per marker.
+  std::array<bool, HiddenMarkers.size()> Hidden{};
+  std::array<bool, FlashMarkers.size()> Flash{};
+  for (qsizetype I = 0; I < Tag.size(); ++I) {
+    const QChar C = Tag[I];
+    if (C != u'\'' && C != u'"' && C != u'D' && C != u'E' && C != u'.') continue;
+    const QStringView Rest = Tag.sliced(I);
+    for (size_t K = 0; K < HiddenMarkers.size(); ++K) {
+      if (HiddenMarkers[K].Marker.front() == C && Rest.startsWith(HiddenMarkers[K].Marker))
+        Hidden[K] = true;
+    }
+    for (size_t K = 0; K < FlashMarkers.size(); ++K) {
+      if (FlashMarkers[K].front() == C && Rest.startsWith(FlashMarkers[K])) Flash[K] = true;
+    }
   }
-  for (const QStringView Marker : FlashMarkers) {
-    if (!Tag.contains(Marker)) return {};
+  for (size_t K = 0; K < HiddenMarkers.size(); ++K) {
+    if (Hidden[K]) return HiddenMarkers[K].Rule.toString();
+  }
+  for (const bool Held : Flash) {
+    if (!Held) return {};
   }
   if (HasAllowedHost(Tag)) return {};
   const qint32 Width = ReadSize(Tag, u"WIDTH=");
   const qint32 Height = ReadSize(Tag, u"HEIGHT=");
   if (Width >= TinySize && Height >= TinySize) return {};
   return ScanTexts::TinyFlashRule(Width, Height);
+}
+
+// What one pass over the dots of an item's content finds: the first row of TrackerSignatures
+// that the content holds and where that row's key first stands, and where ".SRC=" first
+// stands; -1 for none. Every key holds a dot, as does ".SRC=", so the content is read once
+// instead of once for each of them.
+struct TDotFindings {
+  qsizetype Row = -1;
+  qsizetype RowAt = -1;
+  qsizetype ScriptSource = -1;
+};
+
+TDotFindings FindAtDots(QStringView ContentUpper) {
+  struct TKey {
+    QStringView Key;
+    qsizetype Dot;  // the key's first dot
+  };
+  static const std::array<TKey, std::tuple_size_v<decltype(TrackerSignatures)>> Keys = [] {
+    std::array<TKey, std::tuple_size_v<decltype(TrackerSignatures)>> Made{};
+    for (size_t Row = 0; Row < Made.size(); ++Row)
+      Made[Row] = {TrackerSignatures[Row].MatchKey, TrackerSignatures[Row].MatchKey.indexOf(u'.')};
+    return Made;
+  }();
+  constexpr QStringView ScriptSource = u".SRC=";
+  TDotFindings Found;
+  qsizetype Rows = static_cast<qsizetype>(Keys.size());  // rows before the best one found
+  for (qsizetype Dot = ContentUpper.indexOf(u'.'); Dot >= 0 && Rows > 0;
+       Dot = ContentUpper.indexOf(u'.', Dot + 1)) {
+    if (Found.ScriptSource < 0 && ContentUpper.sliced(Dot).startsWith(ScriptSource))
+      Found.ScriptSource = Dot;
+    for (qsizetype Row = 0; Row < Rows; ++Row) {
+      const TKey& Key = Keys[Row];
+      const qsizetype Start = Dot - Key.Dot;
+      // The character before the dot tells most rows apart before any comparison of texts.
+      if (Key.Dot < 0 || Start < 0 || Start + Key.Key.size() > ContentUpper.size() ||
+          (Key.Dot > 0 && ContentUpper[Dot - 1] != Key.Key[Key.Dot - 1]) ||
+          ContentUpper.sliced(Start, Key.Key.size()) != Key.Key)
+        continue;
+      Found.Row = Row;
+      Found.RowAt = Start;
+      Rows = Row;
+      break;
+    }
+  }
+  // A key without a dot, should the table ever hold one, is searched for on its own.
+  for (qsizetype Row = 0; Row < Rows; ++Row) {
+    if (Keys[Row].Dot >= 0) continue;
+    if (const qsizetype At = ContentUpper.indexOf(Keys[Row].Key); At >= 0) {
+      Found.Row = Row;
+      Found.RowAt = At;
+      break;
+    }
+  }
+  return Found;
 }
 
 // The host of an absolute URL, as AnyUrlHost reads it.
@@ -279,11 +350,12 @@ TFinding ClassifyContent(const QString& ContentUpper, const QString& Description
   const QString& Shown = Content.size() == ContentUpper.size() ? Content : ContentUpper;
   // Whatever goes wrong with one post must not cost the scan the posts that follow it.
   try {
-    for (const TrackerSignature& Signature : TrackerSignatures) {
-      if (const qsizetype At = ContentUpper.indexOf(Signature.MatchKey); At >= 0)
-        return {flKnown, Signature.DisplayLabel + Description,
-                FindingReason(ScanTexts::KnownAddressRule(Signature.MatchKey), Shown,
-                              QuoteStart(ContentUpper, At))};
+    const TDotFindings Dots = FindAtDots(ContentUpper);
+    if (Dots.Row >= 0) {
+      const TrackerSignature& Signature = TrackerSignatures[Dots.Row];
+      return {flKnown, Signature.DisplayLabel + Description,
+              FindingReason(ScanTexts::KnownAddressRule(Signature.MatchKey), Shown,
+                            QuoteStart(ContentUpper, Dots.RowAt))};
     }
     // The requests the post makes when the mini-homepage shows it, in the page's own letters
     // (a rule may mind their case). The first that a rule blocks is the finding, unless a
@@ -312,7 +384,7 @@ TFinding ClassifyContent(const QString& ContentUpper, const QString& Description
           return true;
         });
     if (Logger.Level != flNothing) return Logger;
-    const qsizetype ScriptSource = ContentUpper.indexOf(u".SRC=");
+    const qsizetype ScriptSource = Dots.ScriptSource;
     // The tag tests are kept to content that mentions scripts at all, where hidden tags mean
     // intent; a script source is a likely tracker already.
     const bool SuspectTests = ScriptSource < 0 && ContentUpper.contains(u"SCRIPT");

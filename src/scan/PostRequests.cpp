@@ -29,13 +29,20 @@ int HexDigit(QChar C) {
   return -1;
 }
 
-bool Is(QStringView Text, QLatin1StringView Lower) {
-  return Text.size() == Lower.size() && Text.compare(Lower, Qt::CaseInsensitive) == 0;
+// Whether Text at At holds Lower (ASCII, lower case) in any case of its ASCII letters. Markup
+// and URL schemes are ASCII: no Unicode case folding is needed, and none is paid for.
+bool StartsAt(QStringView Text, qsizetype At, QLatin1StringView Lower) {
+  if (Text.size() - At < Lower.size()) return false;
+  for (qsizetype I = 0; I < Lower.size(); ++I) {
+    char16_t U = Text[At + I].unicode();
+    if (U >= u'A' && U <= u'Z') U += u'a' - u'A';
+    if (U != Lower[I].unicode()) return false;
+  }
+  return true;
 }
 
-bool StartsAt(QStringView Text, qsizetype At, QLatin1StringView Lower) {
-  return Text.size() - At >= Lower.size() &&
-         Text.sliced(At, Lower.size()).compare(Lower, Qt::CaseInsensitive) == 0;
+bool Is(QStringView Text, QLatin1StringView Lower) {
+  return Text.size() == Lower.size() && StartsAt(Text, 0, Lower);
 }
 
 void AppendCodePoint(QString& Out, char32_t Code) {
