@@ -123,8 +123,9 @@ const TPostCase PostCases[] = {
      {{Image, "https://img.example/a/b.gif", "<img"}}},
     {"NoNetworkRequest",
      "<img src=\"data:image/gif;base64,R0lGOD\"><img src=\"javascript:x()\"><img src=\" \">"
-     "<img src=\"mailto:a@b.example\"><img src><img src=\"HTTPS://Img.Example/A.gif\">",
-     {{Image, "HTTPS://Img.Example/A.gif", "<img src=\"HTTPS"}}},
+     "<img src=\"mailto:a@b.example\"><img src><img src=\"http://\"><img src=\"//\">"
+     "<img src=\"HTTPS://Img.Example/A.gif\">",
+     {{Image, "https://Img.Example/A.gif", "<img src=\"HTTPS"}}},
     {"UnclosedTagAtTheEnd",
      "<img src=//img.example/a.gif><img src=//img.example/b.gif",
      {{Image, "http://img.example/a.gif", "<img"}}},
@@ -226,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(PostRequests, PostRequestsTest, testing::ValuesIn(PostC
 TEST(PostRequests, ResolvesAgainstThePage) {
   const QString Post = QStringLiteral(
       "<img src=a.gif><img src=/b.gif><img src=\\\\cdn.example\\c.gif><img src=?q=1>"
-      "<img src=#top>");
+      "<img src=#top><img src=https:c.gif><img src=http:\\\\\\d.example/d.gif>");
   QStringList Urls;
   for (const TPostRequest& Request :
        PostRequests(Post, u"https://minihome.example:8080/pims/view.asp?tid=1#x"))
@@ -237,6 +238,8 @@ TEST(PostRequests, ResolvesAgainstThePage) {
                       "https://cdn.example/c.gif",
                       "https://minihome.example:8080/pims/view.asp?q=1",
                       "https://minihome.example:8080/pims/view.asp?tid=1",
+                      "https://minihome.example:8080/pims/c.gif",
+                      "http://d.example/d.gif",
                   }));
 }
 

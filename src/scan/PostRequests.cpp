@@ -1049,7 +1049,16 @@ class TPostReader {
     if (Scheme > 0 && Scheme < Raw.size() && Raw[Scheme] == u':') {
       const QStringView Name = Raw.first(Scheme);
       if (!Is(Name, "http"_L1) && !Is(Name, "https"_L1)) return {};
-      Url = Raw.toString();
+      QStringView Rest = Raw.sliced(Scheme + 1);
+      if (Rest.isEmpty() ||
+          (!IsSlash(Rest[0]) && Name.compare(FScheme, Qt::CaseInsensitive) == 0)) {
+        // "http:a.gif" on a page of that scheme is a path of its own.
+        Url = FDirectory + Rest.toString();
+      } else {
+        // Any number of slashes stands before the host, as the browser reads them.
+        while (!Rest.isEmpty() && IsSlash(Rest[0])) Rest = Rest.sliced(1);
+        Url = Name.toString().toLower() + u"://"_s + Rest.toString();
+      }
     } else if (IsSlash(Raw[0]) && Raw.size() > 1 && IsSlash(Raw[1])) {
       Url = FScheme + u"://"_s + Raw.sliced(2).toString();
     } else if (IsSlash(Raw[0])) {
@@ -1062,6 +1071,11 @@ class TPostReader {
     } else {
       Url = FDirectory + Raw.toString();
     }
+    // A URL without a host asks for nothing.
+    const qsizetype Host = Url.indexOf(u"://") + 3;
+    if (Host >= Url.size() || Url[Host] == u'/' || Url[Host] == u'\\' || Url[Host] == u'?' ||
+        Url[Host] == u'#')
+      return {};
     // Before its query, a backslash is a slash to the browser.
     const qsizetype Query = Url.indexOf(u'?');
     for (qsizetype I = 0; I < (Query < 0 ? Url.size() : Query); ++I) {
