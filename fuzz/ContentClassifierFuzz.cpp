@@ -70,16 +70,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Bytes, size_t Size) {
     const QString Ending = QStringLiteral("] ") + Description;
     Require(Logged.startsWith(Prefix) && Logged.endsWith(Ending), "a listed host's line");
     const QString Host = Logged.mid(Prefix.size(), Logged.size() - Prefix.size() - Ending.size());
-    Require(Content.contains(Host, Qt::CaseInsensitive), "the line's host is in the content");
-    if (BundledTrackerHosts().Find(Host).Host == QLatin1StringView(Host.toLatin1())) return 0;
-    if (const TLoggerSignature* Row = FindLoggerSignature(Host); Row && Row->Domain == Host)
+    // A listed host stands in the content; a request's host may be joined from script strings.
+    const bool InContent = Content.contains(Host, Qt::CaseInsensitive);
+    if (InContent && BundledTrackerHosts().Find(Host).Host == QLatin1StringView(Host.toLatin1()))
       return 0;
+    bool InRequest = false;
     bool Blocked = false;
     ForEachPostRequest(Content, u"http://127.0.0.1:9/", [&](const TPostRequest& Request) {
-      Blocked = Request.Url.contains(Host, Qt::CaseInsensitive) &&
-                BundledFilterRules().Match(Request.Url, Request.Type, u"127.0.0.1").Blocks();
+      if (!Request.Url.contains(Host, Qt::CaseInsensitive)) return true;
+      InRequest = true;
+      Blocked = BundledFilterRules().Match(Request.Url, Request.Type, u"127.0.0.1").Blocks();
       return !Blocked;
     });
+    if (const TLoggerSignature* Row = FindLoggerSignature(Host);
+        Row && Row->Domain == Host && (InContent || InRequest))
+      return 0;
     Require(Blocked, "the line names a listed host, a logger or a blocked request's host");
     return 0;
   }
