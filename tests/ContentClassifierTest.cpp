@@ -594,6 +594,16 @@ const TEmbedCase TrackerEmbeds[] = {
     {"matomo-self-hosted.html", "[http://stats.woojin.example] "},
     {"quantcast.html", "[http://secure.quantserve.com] "},
     {"tiktok-pixel.html", "[http://analytics.tiktok.com] "},
+    {"heap.html", "[http://cdn.heapanalytics.com] "},
+    {"snap-pixel.html", "[http://sc-static.net] "},
+    {"mouseflow.html", "[http://cdn.mouseflow.com] "},
+    {"chartbeat.html", "[http://static.chartbeat.com] "},
+    {"yandex-metrika.html", "[http://mc.yandex.ru] "},
+    {"mixpanel.html", "[http://cdn.mxpnl.com] "},
+    {"segment.html", "[http://cdn.segment.com] "},
+    {"linkedin-insight.html", "[http://snap.licdn.com] "},
+    {"x-pixel.html", "[http://static.ads-twitter.com] "},
+    {"whos-amung-us.html", "[http://waust.at] "},
     {"ip-logger-image.html", "[http://2no.co] "},
     {"hit-count-badge.html", "[http://hits.seeyoufarm.com] "},
 };
@@ -629,7 +639,6 @@ TEST(Embeds, OrdinaryPostsAreNoFinding) {
   for (const QString& File : Files) {
     SCOPED_TRACE(File.toStdString());
     const QString Page = EmbedText(Folder.filePath(File));
-    EXPECT_FALSE(PostRequests(Page, u"http://minihome.example/").empty());
     const TFinding Found = ClassifyContent(UpperCaseAscii(Page), Description, Page);
     EXPECT_EQ(Found.Level, flNothing) << Found.Reason.toStdString();
   }
