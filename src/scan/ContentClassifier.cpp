@@ -234,7 +234,8 @@ TDotFindings FindAtDots(QStringView ContentUpper) {
   qsizetype Rows = static_cast<qsizetype>(Keys.size());  // rows before the best one found
   for (qsizetype Dot = ContentUpper.indexOf(u'.'); Dot >= 0 && Rows > 0;
        Dot = ContentUpper.indexOf(u'.', Dot + 1)) {
-    if (Found.ScriptSource < 0 && ContentUpper.sliced(Dot).startsWith(ScriptSource))
+    if (Found.ScriptSource < 0 && Dot + 1 < ContentUpper.size() && ContentUpper[Dot + 1] == u'S' &&
+        ContentUpper.sliced(Dot).startsWith(ScriptSource))
       Found.ScriptSource = Dot;
     for (qsizetype Row = 0; Row < Rows; ++Row) {
       const TKey& Key = Keys[Row];

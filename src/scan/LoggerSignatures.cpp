@@ -1,6 +1,9 @@
 #include "scan/LoggerSignatures.h"
 
 #include <QByteArray>
+#include <QString>
+#include <algorithm>
+#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -30,7 +33,38 @@ const std::array<TLoggerSignature, 15> LoggerSignatures = {{
     {"count.getloli.com"_L1, "Moe-Counter"_L1, "https://github.com/journey-ad/Moe-Counter"_L1},
 }};
 
+namespace {
+
+// The last label of Host ("co" of "2no.co"), which tells most hosts apart from every row
+// before any lookup.
+QStringView LastLabel(QStringView Host) {
+  while (Host.endsWith(u'.')) Host.chop(1);
+  return Host.sliced(Host.lastIndexOf(u'.') + 1);
+}
+
+}  // namespace
+
 const TLoggerSignature* FindLoggerSignature(QStringView Host) {
+  static const std::vector<QString> Endings = [] {
+    std::vector<QString> Made;
+    for (const TLoggerSignature& Row : LoggerSignatures) {
+      const QString Ending = LastLabel(QString(Row.Domain)).toString();
+      if (std::find(Made.begin(), Made.end(), Ending) == Made.end()) Made.push_back(Ending);
+    }
+    return Made;
+  }();
+  const QStringView Ending = LastLabel(Host);
+  // Compared as ASCII: the rows' endings are, and a host of other letters has none of them.
+  const auto Same = [Ending](const QString& Known) {
+    if (Ending.size() != Known.size()) return false;
+    for (qsizetype I = 0; I < Known.size(); ++I) {
+      char16_t U = Ending[I].unicode();
+      if (U >= u'A' && U <= u'Z') U += u'a' - u'A';
+      if (U != Known[I].unicode()) return false;
+    }
+    return true;
+  };
+  if (std::none_of(Endings.begin(), Endings.end(), Same)) return nullptr;
   // The domains as a list of whole-host rules, so that a host is looked up as in a filter list.
   static const TTrackerHosts Domains = [] {
     QByteArray Rules;

@@ -223,9 +223,7 @@ class TPostReader {
  public:
   TPostReader(QStringView Content, QStringView PageUrl,
               const std::function<bool(const TPostRequest&)>& Visit)
-      : FContent(Content), FVisit(Visit) {
-    SplitPageUrl(PageUrl);
-  }
+      : FContent(Content), FPageUrl(PageUrl), FVisit(Visit) {}
 
   void Read() {
     for (qsizetype From = 0; From < FContent.size() && !FDone;) {
@@ -236,7 +234,12 @@ class TPostReader {
   }
 
  private:
-  void SplitPageUrl(QStringView PageUrl) {
+  // The page's scheme, origin, address and folder, made when a URL first needs them: most posts'
+  // URLs are absolute.
+  void SplitPageUrl() {
+    if (FSplit) return;
+    FSplit = true;
+    const QStringView PageUrl = FPageUrl;
     const qsizetype Colon = PageUrl.indexOf(u':');
     FScheme = Colon > 0 ? PageUrl.first(Colon).toString().toLower() : u"http"_s;
     QStringView Rest = Colon > 0 ? PageUrl.sliced(Colon + 1) : PageUrl;
@@ -1028,7 +1031,7 @@ class TPostReader {
   // empty for what asks the network for nothing (data:, javascript:, an empty value) or not by
   // HTTP. Blanks around it and line breaks and tabs in it are dropped; cut to
   // MaxRequestUrlLength.
-  QString Resolve(QStringView Raw) const {
+  QString Resolve(QStringView Raw) {
     while (!Raw.isEmpty() && Raw.front().unicode() <= 0x20) Raw = Raw.sliced(1);
     while (!Raw.isEmpty() && Raw.back().unicode() <= 0x20) Raw.chop(1);
     if (Raw.isEmpty()) return {};
@@ -1050,16 +1053,21 @@ class TPostReader {
       const QStringView Name = Raw.first(Scheme);
       if (!Is(Name, "http"_L1) && !Is(Name, "https"_L1)) return {};
       QStringView Rest = Raw.sliced(Scheme + 1);
-      if (Rest.isEmpty() ||
-          (!IsSlash(Rest[0]) && Name.compare(FScheme, Qt::CaseInsensitive) == 0)) {
+      if (!Rest.isEmpty() && !IsSlash(Rest[0])) SplitPageUrl();
+      if ((Name == u"http" || Name == u"https") && Rest.startsWith(u"//") &&
+          (Rest.size() == 2 || !IsSlash(Rest[2]))) {
+        Url = Raw.toString();  // as nearly every post writes it
+      } else if (Rest.isEmpty() ||
+                 (!IsSlash(Rest[0]) && Name.compare(FScheme, Qt::CaseInsensitive) == 0)) {
         // "http:a.gif" on a page of that scheme is a path of its own.
+        SplitPageUrl();
         Url = FDirectory + Rest.toString();
       } else {
         // Any number of slashes stands before the host, as the browser reads them.
         while (!Rest.isEmpty() && IsSlash(Rest[0])) Rest = Rest.sliced(1);
         Url = Name.toString().toLower() + u"://"_s + Rest.toString();
       }
-    } else if (IsSlash(Raw[0]) && Raw.size() > 1 && IsSlash(Raw[1])) {
+    } else if (SplitPageUrl(); IsSlash(Raw[0]) && Raw.size() > 1 && IsSlash(Raw[1])) {
       Url = FScheme + u"://"_s + Raw.sliced(2).toString();
     } else if (IsSlash(Raw[0])) {
       Url = FOrigin + u'/' + Raw.sliced(1).toString();
@@ -1072,13 +1080,14 @@ class TPostReader {
       Url = FDirectory + Raw.toString();
     }
     // A URL without a host asks for nothing.
-    const qsizetype Host = Url.indexOf(u"://") + 3;
+    const qsizetype Host = Url.indexOf(u':') + 3;
     if (Host >= Url.size() || Url[Host] == u'/' || Url[Host] == u'\\' || Url[Host] == u'?' ||
         Url[Host] == u'#')
       return {};
     // Before its query, a backslash is a slash to the browser.
     const qsizetype Query = Url.indexOf(u'?');
-    for (qsizetype I = 0; I < (Query < 0 ? Url.size() : Query); ++I) {
+    for (qsizetype I = Url.indexOf(u'\\'); I >= 0 && (Query < 0 || I < Query);
+         I = Url.indexOf(u'\\', I + 1)) {
       if (Url[I] == u'\\') Url[I] = u'/';
     }
     if (Url.size() > MaxRequestUrlLength) Url.truncate(MaxRequestUrlLength);
@@ -1086,6 +1095,8 @@ class TPostReader {
   }
 
   QStringView FContent;
+  QStringView FPageUrl;
+  bool FSplit = false;
   const std::function<bool(const TPostRequest&)>& FVisit;
   QString FScheme, FOrigin, FPage, FDirectory;
   qsizetype FCount = 0;
