@@ -174,6 +174,16 @@ bool HasAllowedHost(QStringView Tag) {
   });
 }
 
+// Whether Text holds Marker at At; compared character by character, since a marker is short
+// and most tries fail on the first or second.
+bool HoldsAt(QStringView Text, qsizetype At, QStringView Marker) {
+  if (Text.size() - At < Marker.size()) return false;
+  for (qsizetype I = 0; I < Marker.size(); ++I) {
+    if (Text[At + I] != Marker[I]) return false;
+  }
+  return true;
+}
+
 // Why one tag's text (what lies between its "<" and ">") is a sign of a hidden tracker: the
 // rule it meets; empty when it is none.
 QString SuspectTagRule(QStringView Tag) {
@@ -186,13 +196,11 @@ QString SuspectTagRule(QStringView Tag) {
   for (qsizetype I = 0; I < Tag.size(); ++I) {
     const QChar C = Tag[I];
     if (C != u'\'' && C != u'"' && C != u'D' && C != u'E' && C != u'.') continue;
-    const QStringView Rest = Tag.sliced(I);
     for (size_t K = 0; K < HiddenMarkers.size(); ++K) {
-      if (HiddenMarkers[K].Marker.front() == C && Rest.startsWith(HiddenMarkers[K].Marker))
-        Hidden[K] = true;
+      if (HoldsAt(Tag, I, HiddenMarkers[K].Marker)) Hidden[K] = true;
     }
     for (size_t K = 0; K < FlashMarkers.size(); ++K) {
-      if (FlashMarkers[K].front() == C && Rest.startsWith(FlashMarkers[K])) Flash[K] = true;
+      if (HoldsAt(Tag, I, FlashMarkers[K])) Flash[K] = true;
     }
   }
   for (size_t K = 0; K < HiddenMarkers.size(); ++K) {
@@ -234,8 +242,7 @@ TDotFindings FindAtDots(QStringView ContentUpper) {
   qsizetype Rows = static_cast<qsizetype>(Keys.size());  // rows before the best one found
   for (qsizetype Dot = ContentUpper.indexOf(u'.'); Dot >= 0 && Rows > 0;
        Dot = ContentUpper.indexOf(u'.', Dot + 1)) {
-    if (Found.ScriptSource < 0 && Dot + 1 < ContentUpper.size() && ContentUpper[Dot + 1] == u'S' &&
-        ContentUpper.sliced(Dot).startsWith(ScriptSource))
+    if (Found.ScriptSource < 0 && HoldsAt(ContentUpper, Dot, ScriptSource))
       Found.ScriptSource = Dot;
     for (qsizetype Row = 0; Row < Rows; ++Row) {
       const TKey& Key = Keys[Row];
@@ -243,7 +250,7 @@ TDotFindings FindAtDots(QStringView ContentUpper) {
       // The character before the dot tells most rows apart before any comparison of texts.
       if (Key.Dot < 0 || Start < 0 || Start + Key.Key.size() > ContentUpper.size() ||
           (Key.Dot > 0 && ContentUpper[Dot - 1] != Key.Key[Key.Dot - 1]) ||
-          ContentUpper.sliced(Start, Key.Key.size()) != Key.Key)
+          !HoldsAt(ContentUpper, Start, Key.Key))
         continue;
       Found.Row = Row;
       Found.RowAt = Start;

@@ -1,6 +1,7 @@
 #include "scan/PostRequests.h"
 
 #include <QLatin1StringView>
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <utility>
@@ -1036,7 +1037,8 @@ class TPostReader {
     while (!Raw.isEmpty() && Raw.back().unicode() <= 0x20) Raw.chop(1);
     if (Raw.isEmpty()) return {};
     QString Kept;
-    if (Raw.contains(u'\t') || Raw.contains(u'\n') || Raw.contains(u'\r')) {
+    if (std::any_of(Raw.begin(), Raw.end(),
+                    [](QChar C) { return C == u'\t' || C == u'\n' || C == u'\r'; })) {
       Kept = Raw.toString();
       Kept.remove(u'\t').remove(u'\n').remove(u'\r');
       Raw = Kept;
