@@ -264,6 +264,18 @@ TEST(PostRequests, BoundsHold) {
   for (qsizetype I = 0; I < MaxPostRequests + 10; ++I) Pictures += QStringLiteral("<img src=a>");
   EXPECT_EQ(PostRequests(Pictures, PageUrl).size(), static_cast<size_t>(MaxPostRequests));
 
+  // A name given a long URL and joined again and again: the URLs stop where their characters
+  // reach the bound.
+  QString Joins = QStringLiteral("<script>var u='http://a.example/") + QString(4000, u'a') +
+                  QStringLiteral("';");
+  for (int I = 0; I < 10000; ++I) Joins += QStringLiteral("u+'';");
+  qsizetype Characters = 0;
+  const std::vector<TPostRequest> FromJoins = PostRequests(Joins, PageUrl);
+  for (const TPostRequest& Request : FromJoins) Characters += Request.Url.size();
+  EXPECT_GT(FromJoins.size(), 3u);
+  EXPECT_LE(Characters, MaxRequestCharactersPerCharacter * Joins.size() + MaxRequestUrlLength);
+  EXPECT_GT(Characters, MaxRequestCharactersPerCharacter * Joins.size() - MaxRequestUrlLength);
+
   // Groups nested deeper than the bound are read on, as text of the group they are in.
   const QString Deep = QStringLiteral("<script>") + QString(1000, u'(') +
                        QStringLiteral("'https://cdn.example/a.js'") + QString(1000, u')') +

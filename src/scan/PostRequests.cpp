@@ -1025,7 +1025,11 @@ class TPostReader {
 
   void Visit(const QString& Url, TRequestType Type, qsizetype At) {
     if (FDone) return;
-    if (++FCount > MaxPostRequests || !FVisit(TPostRequest{Url, Type, At})) FDone = true;
+    FCharacters += Url.size();
+    if (++FCount > MaxPostRequests ||
+        FCharacters > MaxRequestCharactersPerCharacter * FContent.size() + MaxRequestUrlLength ||
+        !FVisit(TPostRequest{Url, Type, At}))
+      FDone = true;
   }
 
   // Raw, as a browser reads a URL that a post wrote: absolute, resolved against the page;
@@ -1102,6 +1106,7 @@ class TPostReader {
   const std::function<bool(const TPostRequest&)>& FVisit;
   QString FScheme, FOrigin, FPage, FDirectory;
   qsizetype FCount = 0;
+  qsizetype FCharacters = 0;
   bool FDone = false;
   // The script being read: its groups, innermost last; how many "(" beyond MaxScriptNesting
   // are open; and where its requests stand.

@@ -21,6 +21,10 @@ inline constexpr qsizetype MaxRequestUrlLength = 4096;
 // The most requests read from one post. Far above what a post shows; what lies beyond is read
 // no further, so a post cannot make the reader's output grow without end.
 inline constexpr qsizetype MaxPostRequests = 16384;
+// All URLs read from one post together hold at most this many characters for each character of
+// the post (and one URL of the longest more): a name given a long string and joined again and
+// again cannot make the post's requests longer than the post by more than this.
+inline constexpr qsizetype MaxRequestCharactersPerCharacter = 4;
 // A string joined from literals with "+" grows to at most MaxRequestUrlLength characters, and
 // the branches of "?:" give it at most this many forms: 1 MiB of 'http://a'+ costs its length.
 inline constexpr qsizetype MaxJoinedForms = 4;
