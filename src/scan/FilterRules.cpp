@@ -134,12 +134,13 @@ QByteArrayView TFilterRules::LineOf(const TFilterRule& Rule) const {
 
 void TFilterRules::Reindex() {
   if (!FRevoked.empty()) {
-    std::sort(FRevoked.begin(), FRevoked.end());
+    // By length first, so that most rules are told apart from every revoked one by it alone.
+    const auto Before = [](QByteArrayView A, QByteArrayView B) {
+      return A.size() != B.size() ? A.size() < B.size() : A < B;
+    };
+    std::sort(FRevoked.begin(), FRevoked.end(), Before);
     std::erase_if(FRules, [&](const TFilterRule& Rule) {
-      const QByteArrayView Line = LineOf(Rule);
-      if (!std::binary_search(FRevoked.begin(), FRevoked.end(), Line,
-                              [](QByteArrayView A, QByteArrayView B) { return A < B; }))
-        return false;
+      if (!std::binary_search(FRevoked.begin(), FRevoked.end(), LineOf(Rule), Before)) return false;
       ++FLists[Rule.List].Counts.Revoked;
       return true;
     });
@@ -171,11 +172,7 @@ void TFilterRules::Reindex() {
                  });
     Rule.Token = Best;
   }
-  std::sort(FRules.begin(), FRules.end(), [](const TFilterRule& A, const TFilterRule& B) {
-    if (A.Token != B.Token) return A.Token < B.Token;
-    if (A.List != B.List) return A.List < B.List;
-    return A.LineAt < B.LineAt;
-  });
+  SortByToken();
 
   FUntokened = 0;
   while (FUntokened < FRules.size() && FRules[FUntokened].Token == 0) ++FUntokened;
@@ -193,6 +190,27 @@ void TFilterRules::Reindex() {
     I = End;
   }
   FRules.shrink_to_fit();
+}
+
+// By token, and within a token in the order the rules stand in their lists: a stable radix
+// sort of the token's two halves, over rules first put in list order (they are in it unless
+// they were indexed before).
+void TFilterRules::SortByToken() {
+  const auto ListOrder = [](const TFilterRule& A, const TFilterRule& B) {
+    return A.List != B.List ? A.List < B.List : A.LineAt < B.LineAt;
+  };
+  if (!std::is_sorted(FRules.begin(), FRules.end(), ListOrder))
+    std::sort(FRules.begin(), FRules.end(), ListOrder);
+  std::vector<TFilterRule> Sorted(FRules.size());
+  std::vector<uint32_t> Starts(size_t(1) << 16);
+  for (const int Shift : {0, 16}) {
+    std::fill(Starts.begin(), Starts.end(), 0);
+    for (const TFilterRule& Rule : FRules) ++Starts[(Rule.Token >> Shift) & 0xffff];
+    uint32_t Sum = 0;
+    for (uint32_t& Start : Starts) Sum += std::exchange(Start, Sum);
+    for (const TFilterRule& Rule : FRules) Sorted[Starts[(Rule.Token >> Shift) & 0xffff]++] = Rule;
+    FRules.swap(Sorted);
+  }
 }
 
 const TFilterRules::TBucket* TFilterRules::BucketOf(uint32_t Token) const {

@@ -84,6 +84,7 @@ class TFilterRules {
 
   void ReadList(QByteArray Text, QString Title);
   void Reindex();
+  void SortByToken();
   const TBucket* BucketOf(uint32_t Token) const;
   QByteArrayView LineOf(const TFilterRule& Rule) const;
 
