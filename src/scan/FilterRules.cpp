@@ -50,6 +50,10 @@ void ForEachToken(QByteArrayView Pattern, uint8_t Flags, TVisit Visit) {
 // read, where one holding every token would be missed on nearly every look-up.
 class TTokenCounts {
  public:
+  // About four slots for each rule, a few thousand at least, a quarter of a megabyte at most.
+  explicit TTokenCounts(size_t Rules)
+      : FBits(std::clamp<int>(std::bit_width(4 * Rules), 12, 18)), FCounts(size_t(1) << FBits) {}
+
   void Add(uint32_t Hash) {
     uint8_t& Count = FCounts[Slot(Hash)];
     if (Count != std::numeric_limits<uint8_t>::max()) ++Count;
@@ -58,9 +62,9 @@ class TTokenCounts {
   uint8_t Of(uint32_t Hash) const { return FCounts[Slot(Hash)]; }
 
  private:
-  static constexpr int Bits = 18;
-  static size_t Slot(uint32_t Hash) { return (Hash * 0x9E3779B1u) >> (32 - Bits); }
-  std::vector<uint8_t> FCounts = std::vector<uint8_t>(size_t(1) << Bits);
+  size_t Slot(uint32_t Hash) const { return (Hash * 0x9E3779B1u) >> (32 - FBits); }
+  int FBits;
+  std::vector<uint8_t> FCounts;
 };
 
 // A rule that blocks or excepts a whole host ("||host^", whatever its options) is filed under
@@ -146,7 +150,7 @@ void TFilterRules::Reindex() {
     });
   }
   // How many rules could be filed under each token; each rule goes under its rarest.
-  TTokenCounts Frequency;
+  TTokenCounts Frequency(FRules.size());
   for (TFilterRule& Rule : FRules) {
     const QByteArrayView Pattern = LineOf(Rule).sliced(Rule.PatternAt, Rule.PatternSize);
     if (IsHostRule(Pattern, Rule.Flags)) {
@@ -201,6 +205,12 @@ void TFilterRules::SortByToken() {
   };
   if (!std::is_sorted(FRules.begin(), FRules.end(), ListOrder))
     std::sort(FRules.begin(), FRules.end(), ListOrder);
+  // A short list is sorted sooner than the radix's tables are cleared.
+  if (FRules.size() < 4096) {
+    std::stable_sort(FRules.begin(), FRules.end(),
+                     [](const TFilterRule& A, const TFilterRule& B) { return A.Token < B.Token; });
+    return;
+  }
   std::vector<TFilterRule> Sorted(FRules.size());
   std::vector<uint32_t> Starts(size_t(1) << 16);
   for (const int Shift : {0, 16}) {
