@@ -235,11 +235,17 @@ TFilterRules::TMatch TFilterRules::Match(QStringView Url, TRequestType Type,
                                          QStringView PageHost) const {
   if (FRules.empty()) return {};
   const TFilterUrl Request(Url);
-  const QString Page = PageHost.toString().toLower();
+  // In lower case, as the lists write domains; copied only when it is not.
+  QString Lowered;
+  QStringView Page = PageHost;
+  if (std::any_of(PageHost.begin(), PageHost.end(), [](QChar C) { return C.isUpper(); })) {
+    Lowered = PageHost.toString().toLower();
+    Page = Lowered;
+  }
 
   // Asked only of the few rules that get past their other tests.
   std::optional<bool> ThirdParty;
-  std::optional<QString> PageEntity;
+  std::optional<QStringView> PageEntity;
   const auto IsThirdParty = [&] {
     if (!ThirdParty) ThirdParty = FDomains->Of(Request.Host()) != FDomains->Of(Page);
     return *ThirdParty;
@@ -265,7 +271,8 @@ TFilterRules::TMatch TFilterRules::Match(QStringView Url, TRequestType Type,
     const bool Exception = Rule.Has(TFilterRule::Exception);
     const bool Strong = Rule.Has(TFilterRule::Important);
     // Nothing this rule could decide is still open.
-    if (Exception ? Excepted || Important != nullptr : !Earlier(Strong ? Important : Block, Rule))
+    if (Exception ? Excepted || Important != nullptr
+                  : (Strong ? !Earlier(Important, Rule) : Excepted || !Earlier(Block, Rule)))
       return;
     // The pattern first: it fails most rules, and costs less than the page's domains.
     const QByteArrayView Line = LineOf(Rule);
