@@ -7,6 +7,7 @@
 #include <bit>
 #include <limits>
 #include <optional>
+#include <span>
 
 #include "scan/FilterPattern.h"
 #include "scan/RegistrableDomain.h"
@@ -21,7 +22,7 @@ QByteArrayView Trimmed(QByteArrayView Line) {
   return Line;
 }
 
-// Calls Visit(hash, size) for each run of letters and digits of Pattern that a URL it matches
+// Calls Visit(hash, size, at) for each run of letters and digits of Pattern that a URL it matches
 // must hold as a whole run of its own: one bounded on both sides by a literal character, a "^"
 // or an anchor. A run beside a "*", or at an end without an anchor, may be part of a longer run
 // of the URL, so the URL's runs would not find it.
@@ -39,7 +40,7 @@ void ForEachToken(QByteArrayView Pattern, uint8_t Flags, TVisit Visit) {
     while (J < Pattern.size() && IsTokenCharacter(uchar(Pattern[J]))) ++J;
     const bool LeftBound = I > 0 ? Pattern[I - 1] != '*' : StartBound;
     const bool RightBound = J < Pattern.size() ? Pattern[J] != '*' : EndBound;
-    if (LeftBound && RightBound) Visit(TokenHash(Pattern.sliced(I, J - I)), J - I);
+    if (LeftBound && RightBound) Visit(TokenHash(Pattern.sliced(I, J - I)), J - I, I);
     I = J;
   }
 }
@@ -155,26 +156,32 @@ void TFilterRules::Reindex() {
     const QByteArrayView Pattern = LineOf(Rule).sliced(Rule.PatternAt, Rule.PatternSize);
     if (IsHostRule(Pattern, Rule.Flags)) {
       Rule.Token = HostKey(Pattern.chopped(1));
+      Rule.TokenAt = TFilterRule::NoTokenAt;
       continue;
     }
     Rule.Token = 0;
-    ForEachToken(Pattern, Rule.Flags, [&](uint32_t Hash, qsizetype) { Frequency.Add(Hash); });
+    ForEachToken(Pattern, Rule.Flags,
+                 [&](uint32_t Hash, qsizetype, qsizetype) { Frequency.Add(Hash); });
   }
   for (TFilterRule& Rule : FRules) {
     if (Rule.Token != 0) continue;
     uint32_t Best = 0;
     uint32_t BestCount = std::numeric_limits<uint32_t>::max();
     qsizetype BestSize = 0;
-    ForEachToken(LineOf(Rule).sliced(Rule.PatternAt, Rule.PatternSize), Rule.Flags,
-                 [&](uint32_t Hash, qsizetype Size) {
-                   const uint32_t Count = Frequency.Of(Hash);
-                   if (Count < BestCount || (Count == BestCount && Size > BestSize)) {
-                     Best = Hash;
-                     BestCount = Count;
-                     BestSize = Size;
-                   }
-                 });
+    qsizetype BestAt = 0;
+    const QByteArrayView Pattern = LineOf(Rule).sliced(Rule.PatternAt, Rule.PatternSize);
+    ForEachToken(Pattern, Rule.Flags, [&](uint32_t Hash, qsizetype Size, qsizetype At) {
+      const uint32_t Count = Frequency.Of(Hash);
+      if (Count < BestCount || (Count == BestCount && Size > BestSize)) {
+        Best = Hash;
+        BestCount = Count;
+        BestSize = Size;
+        BestAt = At;
+      }
+    });
     Rule.Token = Best;
+    Rule.TokenAt = Best != 0 && !Pattern.first(BestAt).contains('*') ? static_cast<uint16_t>(BestAt)
+                                                                     : TFilterRule::NoTokenAt;
   }
   SortByToken();
 
@@ -266,7 +273,9 @@ TFilterRules::TMatch TFilterRules::Match(QStringView Url, TRequestType Type,
   const auto Earlier = [](const TFilterRule* A, const TFilterRule& B) {
     return A == nullptr || B.List < A->List || (B.List == A->List && B.LineAt < A->LineAt);
   };
-  const auto Test = [&](const TFilterRule& Rule) {
+  // Starts is where the rule's token stands in the URL, for a rule that knows where its match
+  // starts from there; empty for any other.
+  const auto Test = [&](const TFilterRule& Rule, std::span<const qsizetype> Starts = {}) {
     if (!Rule.AppliesTo(Type)) return;
     const bool Exception = Rule.Has(TFilterRule::Exception);
     const bool Strong = Rule.Has(TFilterRule::Important);
@@ -276,7 +285,14 @@ TFilterRules::TMatch TFilterRules::Match(QStringView Url, TRequestType Type,
       return;
     // The pattern first: it fails most rules, and costs less than the page's domains.
     const QByteArrayView Line = LineOf(Rule);
-    if (!PatternMatches(Line.sliced(Rule.PatternAt, Rule.PatternSize), Rule.Flags, Request)) return;
+    const QByteArrayView Pattern = Line.sliced(Rule.PatternAt, Rule.PatternSize);
+    if (Starts.empty() || Rule.TokenAt == TFilterRule::NoTokenAt) {
+      if (!PatternMatches(Pattern, Rule.Flags, Request)) return;
+    } else if (std::none_of(Starts.begin(), Starts.end(), [&](qsizetype At) {
+                 return PatternMatchesAt(Pattern, Rule.Flags, Request, At - Rule.TokenAt);
+               })) {
+      return;
+    }
     if (!Rule.Has(TFilterRule::FirstParty) || !Rule.Has(TFilterRule::ThirdParty)) {
       if (!Rule.Has(IsThirdParty() ? TFilterRule::ThirdParty : TFilterRule::FirstParty)) return;
     }
@@ -292,8 +308,8 @@ TFilterRules::TMatch TFilterRules::Match(QStringView Url, TRequestType Type,
   };
 
   for (uint32_t I = 0; I < FUntokened; ++I) Test(FRules[I]);
-  // Each token of the URL once.
-  QVarLengthArray<uint32_t, 64> Tokens;
+  // The URL's tokens, each with where it stands; each token's bucket is visited once.
+  QVarLengthArray<std::pair<uint32_t, qsizetype>, 64> Tokens;
   const QStringView Text = Request.Folded();
   for (qsizetype I = 0; I < Text.size();) {
     if (!IsTokenCharacter(Text[I].unicode())) {
@@ -302,14 +318,18 @@ TFilterRules::TMatch TFilterRules::Match(QStringView Url, TRequestType Type,
     }
     qsizetype J = I;
     while (J < Text.size() && IsTokenCharacter(Text[J].unicode())) ++J;
-    Tokens.push_back(TokenHash(Text.sliced(I, J - I)));
+    Tokens.push_back({TokenHash(Text.sliced(I, J - I)), I});
     I = J;
   }
   std::sort(Tokens.begin(), Tokens.end());
-  const auto Distinct = std::unique(Tokens.begin(), Tokens.end());
-  for (auto Token = Tokens.begin(); Token != Distinct; ++Token) {
-    if (const TBucket* Bucket = BucketOf(*Token))
-      for (uint32_t I = Bucket->Begin; I < Bucket->Begin + Bucket->Count; ++I) Test(FRules[I]);
+  QVarLengthArray<qsizetype, 64> Starts;
+  for (qsizetype I = 0; I < Tokens.size();) {
+    const uint32_t Token = Tokens[I].first;
+    Starts.clear();
+    for (; I < Tokens.size() && Tokens[I].first == Token; ++I) Starts.push_back(Tokens[I].second);
+    if (const TBucket* Bucket = BucketOf(Token))
+      for (uint32_t R = Bucket->Begin; R < Bucket->Begin + Bucket->Count; ++R)
+        Test(FRules[R], std::span<const qsizetype>(Starts.constData(), Starts.size()));
   }
 
   // The host and each domain it lies under, for the rules of whole hosts.
