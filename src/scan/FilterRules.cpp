@@ -195,7 +195,7 @@ void TFilterRules::Reindex() {
   for (size_t I = FUntokened; I < FRules.size();) {
     size_t End = I;
     while (End < FRules.size() && FRules[End].Token == FRules[I].Token) ++End;
-    size_t Slot = FRules[I].Token & Mask;
+    size_t Slot = SlotOf(FRules[I].Token);
     while (FBuckets[Slot].Token != 0) Slot = (Slot + 1) & Mask;
     FBuckets[Slot] = {FRules[I].Token, static_cast<uint32_t>(I), static_cast<uint32_t>(End - I)};
     I = End;
@@ -230,10 +230,16 @@ void TFilterRules::SortByToken() {
   }
 }
 
+// A token's first slot is its hash's top bits: the rules, sorted by token, then fill the table
+// from its start to its end, not at random places all over it.
+size_t TFilterRules::SlotOf(uint32_t Token) const {
+  return static_cast<size_t>((uint64_t(Token) * FBuckets.size()) >> 32);
+}
+
 const TFilterRules::TBucket* TFilterRules::BucketOf(uint32_t Token) const {
   if (FBuckets.empty()) return nullptr;
   const size_t Mask = FBuckets.size() - 1;
-  for (size_t Slot = Token & Mask; FBuckets[Slot].Token != 0; Slot = (Slot + 1) & Mask)
+  for (size_t Slot = SlotOf(Token); FBuckets[Slot].Token != 0; Slot = (Slot + 1) & Mask)
     if (FBuckets[Slot].Token == Token) return &FBuckets[Slot];
   return nullptr;
 }

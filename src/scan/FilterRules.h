@@ -89,6 +89,7 @@ class TFilterRules {
   void ReadList(QByteArray Text, QString Title);
   void Reindex();
   void SortByToken();
+  size_t SlotOf(uint32_t Token) const;
   const TBucket* BucketOf(uint32_t Token) const;
   QByteArrayView LineOf(const TFilterRule& Rule) const;
 
