@@ -75,6 +75,11 @@ const TMatchCase MatchCases[] = {
     {"-ad-banner.", "http://x.example/top-ad-banner.png", Image, "-ad-banner."},
     {"/adserver", "http://x.example/adservers/x", Script, "/adserver"},
     {"/adserver", "http://x.example/ad-server/x", Script},
+    // A token that stands more than once in the URL: each place it stands may start a match.
+    {"/ad/banner.", "http://x.example/ad/ad/banner.gif", Image, "/ad/banner."},
+    {"/ad/banner.", "http://ad.example/banner/ad/x.gif", Image},
+    {"||ad.example/ad/", "http://ad.ad.example/ad/ad/", Image, "||ad.example/ad/"},
+    {"|http://ad.example/ad|", "http://ad.example/ad/ad", Image},
     // match-case: letter case counts, and only then.
     {"/Pixel.gif$match-case", "http://x.example/Pixel.gif", Image, "/Pixel.gif$match-case"},
     {"/Pixel.gif$match-case", "http://x.example/pixel.gif", Image},

@@ -145,6 +145,22 @@ bool PatternMatches(QByteArrayView Pattern, uint8_t Flags, const TFilterUrl& Url
   return MatchesFrom(Pattern, Text, 0, (Flags & TFilterRule::StartAnchor) != 0, End, Case);
 }
 
+bool PatternMatchesAt(QByteArrayView Pattern, uint8_t Flags, const TFilterUrl& Url,
+                      qsizetype Start) {
+  const bool Case = (Flags & TFilterRule::MatchCase) != 0;
+  const QStringView Text = Case ? Url.Original() : Url.Folded();
+  if (Start < 0 || Start > Text.size()) return false;
+  if (Flags & TFilterRule::HostAnchor) {
+    const qsizetype HostAt = Url.HostAt();
+    if (Url.Host().isEmpty() || Start < HostAt || Start >= HostAt + Url.Host().size() ||
+        (Start > HostAt && Text[Start - 1] != u'.'))
+      return false;
+  } else if ((Flags & TFilterRule::StartAnchor) && Start != 0) {
+    return false;
+  }
+  return MatchesFrom(Pattern, Text, Start, true, (Flags & TFilterRule::EndAnchor) != 0, Case);
+}
+
 bool DomainsAllow(QByteArrayView Domains, QStringView PageHost, QStringView PageEntity) {
   bool AnyPositive = false;
   bool PositiveMatch = false;

@@ -31,6 +31,10 @@ class TFilterUrl {
 // and EndAnchor flags); letter case counts only with its MatchCase flag.
 bool PatternMatches(QByteArrayView Pattern, uint8_t Flags, const TFilterUrl& Url);
 
+// The same, for a match that starts at Start of Url (in its first 4,096 characters) only.
+bool PatternMatchesAt(QByteArrayView Pattern, uint8_t Flags, const TFilterUrl& Url,
+                      qsizetype Start);
+
 // Whether a domain= value lets a rule apply on a page of PageHost (lower case): no negated
 // name is the host or one of its parent domains, and some name that is not negated is, if any
 // is given. A name "example.*" stands for example under any public suffix, against

@@ -39,9 +39,14 @@ struct TFilterRule {
   uint16_t DomainsAt = 0;  // from LineAt: the value of domain=, or none (0 and 0)
   uint16_t DomainsSize = 0;
   uint16_t Types = 0;  // a bit for each TRequestType the rule applies to
+  // Where the token the rule is filed under starts in the pattern, when no "*" stands before
+  // it: a match then starts exactly that far before the token in the URL. NoTokenAt otherwise.
+  uint16_t TokenAt = NoTokenAt;
   uint8_t Flags = 0;
   uint8_t List = 0;    // which list of the matcher it stands in
   uint32_t Token = 0;  // the token the rule is filed under; 0 for none
+
+  static constexpr uint16_t NoTokenAt = 0xffff;
 
   bool Has(TFlag Flag) const { return (Flags & Flag) != 0; }
   bool AppliesTo(TRequestType Type) const {

@@ -7,6 +7,7 @@
 #include <bit>
 #include <limits>
 #include <optional>
+#include <span>
 
 #include "scan/FilterPattern.h"
 #include "scan/RegistrableDomain.h"
@@ -21,7 +22,7 @@ QByteArrayView Trimmed(QByteArrayView Line) {
   return Line;
 }
 
-// Calls Visit(hash, size) for each run of letters and digits of Pattern that a URL it matches
+// Calls Visit(hash, size, at) for each run of letters and digits of Pattern that a URL it matches
 // must hold as a whole run of its own: one bounded on both sides by a literal character, a "^"
 // or an anchor. A run beside a "*", or at an end without an anchor, may be part of a longer run
 // of the URL, so the URL's runs would not find it.
@@ -39,7 +40,7 @@ void ForEachToken(QByteArrayView Pattern, uint8_t Flags, TVisit Visit) {
     while (J < Pattern.size() && IsTokenCharacter(uchar(Pattern[J]))) ++J;
     const bool LeftBound = I > 0 ? Pattern[I - 1] != '*' : StartBound;
     const bool RightBound = J < Pattern.size() ? Pattern[J] != '*' : EndBound;
-    if (LeftBound && RightBound) Visit(TokenHash(Pattern.sliced(I, J - I)), J - I);
+    if (LeftBound && RightBound) Visit(TokenHash(Pattern.sliced(I, J - I)), J - I, I);
     I = J;
   }
 }
@@ -50,6 +51,10 @@ void ForEachToken(QByteArrayView Pattern, uint8_t Flags, TVisit Visit) {
 // read, where one holding every token would be missed on nearly every look-up.
 class TTokenCounts {
  public:
+  // About four slots for each rule, a few thousand at least, a quarter of a megabyte at most.
+  explicit TTokenCounts(size_t Rules)
+      : FBits(std::clamp<int>(std::bit_width(4 * Rules), 12, 18)), FCounts(size_t(1) << FBits) {}
+
   void Add(uint32_t Hash) {
     uint8_t& Count = FCounts[Slot(Hash)];
     if (Count != std::numeric_limits<uint8_t>::max()) ++Count;
@@ -58,9 +63,9 @@ class TTokenCounts {
   uint8_t Of(uint32_t Hash) const { return FCounts[Slot(Hash)]; }
 
  private:
-  static constexpr int Bits = 18;
-  static size_t Slot(uint32_t Hash) { return (Hash * 0x9E3779B1u) >> (32 - Bits); }
-  std::vector<uint8_t> FCounts = std::vector<uint8_t>(size_t(1) << Bits);
+  size_t Slot(uint32_t Hash) const { return (Hash * 0x9E3779B1u) >> (32 - FBits); }
+  int FBits;
+  std::vector<uint8_t> FCounts;
 };
 
 // A rule that blocks or excepts a whole host ("||host^", whatever its options) is filed under
@@ -134,48 +139,51 @@ QByteArrayView TFilterRules::LineOf(const TFilterRule& Rule) const {
 
 void TFilterRules::Reindex() {
   if (!FRevoked.empty()) {
-    std::sort(FRevoked.begin(), FRevoked.end());
+    // By length first, so that most rules are told apart from every revoked one by it alone.
+    const auto Before = [](QByteArrayView A, QByteArrayView B) {
+      return A.size() != B.size() ? A.size() < B.size() : A < B;
+    };
+    std::sort(FRevoked.begin(), FRevoked.end(), Before);
     std::erase_if(FRules, [&](const TFilterRule& Rule) {
-      const QByteArrayView Line = LineOf(Rule);
-      if (!std::binary_search(FRevoked.begin(), FRevoked.end(), Line,
-                              [](QByteArrayView A, QByteArrayView B) { return A < B; }))
-        return false;
+      if (!std::binary_search(FRevoked.begin(), FRevoked.end(), LineOf(Rule), Before)) return false;
       ++FLists[Rule.List].Counts.Revoked;
       return true;
     });
   }
   // How many rules could be filed under each token; each rule goes under its rarest.
-  TTokenCounts Frequency;
+  TTokenCounts Frequency(FRules.size());
   for (TFilterRule& Rule : FRules) {
     const QByteArrayView Pattern = LineOf(Rule).sliced(Rule.PatternAt, Rule.PatternSize);
     if (IsHostRule(Pattern, Rule.Flags)) {
       Rule.Token = HostKey(Pattern.chopped(1));
+      Rule.TokenAt = TFilterRule::NoTokenAt;
       continue;
     }
     Rule.Token = 0;
-    ForEachToken(Pattern, Rule.Flags, [&](uint32_t Hash, qsizetype) { Frequency.Add(Hash); });
+    ForEachToken(Pattern, Rule.Flags,
+                 [&](uint32_t Hash, qsizetype, qsizetype) { Frequency.Add(Hash); });
   }
   for (TFilterRule& Rule : FRules) {
     if (Rule.Token != 0) continue;
     uint32_t Best = 0;
     uint32_t BestCount = std::numeric_limits<uint32_t>::max();
     qsizetype BestSize = 0;
-    ForEachToken(LineOf(Rule).sliced(Rule.PatternAt, Rule.PatternSize), Rule.Flags,
-                 [&](uint32_t Hash, qsizetype Size) {
-                   const uint32_t Count = Frequency.Of(Hash);
-                   if (Count < BestCount || (Count == BestCount && Size > BestSize)) {
-                     Best = Hash;
-                     BestCount = Count;
-                     BestSize = Size;
-                   }
-                 });
+    qsizetype BestAt = 0;
+    const QByteArrayView Pattern = LineOf(Rule).sliced(Rule.PatternAt, Rule.PatternSize);
+    ForEachToken(Pattern, Rule.Flags, [&](uint32_t Hash, qsizetype Size, qsizetype At) {
+      const uint32_t Count = Frequency.Of(Hash);
+      if (Count < BestCount || (Count == BestCount && Size > BestSize)) {
+        Best = Hash;
+        BestCount = Count;
+        BestSize = Size;
+        BestAt = At;
+      }
+    });
     Rule.Token = Best;
+    Rule.TokenAt = Best != 0 && !Pattern.first(BestAt).contains('*') ? static_cast<uint16_t>(BestAt)
+                                                                     : TFilterRule::NoTokenAt;
   }
-  std::sort(FRules.begin(), FRules.end(), [](const TFilterRule& A, const TFilterRule& B) {
-    if (A.Token != B.Token) return A.Token < B.Token;
-    if (A.List != B.List) return A.List < B.List;
-    return A.LineAt < B.LineAt;
-  });
+  SortByToken();
 
   FUntokened = 0;
   while (FUntokened < FRules.size() && FRules[FUntokened].Token == 0) ++FUntokened;
@@ -187,7 +195,7 @@ void TFilterRules::Reindex() {
   for (size_t I = FUntokened; I < FRules.size();) {
     size_t End = I;
     while (End < FRules.size() && FRules[End].Token == FRules[I].Token) ++End;
-    size_t Slot = FRules[I].Token & Mask;
+    size_t Slot = SlotOf(FRules[I].Token);
     while (FBuckets[Slot].Token != 0) Slot = (Slot + 1) & Mask;
     FBuckets[Slot] = {FRules[I].Token, static_cast<uint32_t>(I), static_cast<uint32_t>(End - I)};
     I = End;
@@ -195,10 +203,43 @@ void TFilterRules::Reindex() {
   FRules.shrink_to_fit();
 }
 
+// By token, and within a token in the order the rules stand in their lists: a stable radix
+// sort of the token's two halves, over rules first put in list order (they are in it unless
+// they were indexed before).
+void TFilterRules::SortByToken() {
+  const auto ListOrder = [](const TFilterRule& A, const TFilterRule& B) {
+    return A.List != B.List ? A.List < B.List : A.LineAt < B.LineAt;
+  };
+  if (!std::is_sorted(FRules.begin(), FRules.end(), ListOrder))
+    std::sort(FRules.begin(), FRules.end(), ListOrder);
+  // A short list is sorted sooner than the radix's tables are cleared.
+  if (FRules.size() < 4096) {
+    std::stable_sort(FRules.begin(), FRules.end(),
+                     [](const TFilterRule& A, const TFilterRule& B) { return A.Token < B.Token; });
+    return;
+  }
+  std::vector<TFilterRule> Sorted(FRules.size());
+  std::vector<uint32_t> Starts(size_t(1) << 16);
+  for (const int Shift : {0, 16}) {
+    std::fill(Starts.begin(), Starts.end(), 0);
+    for (const TFilterRule& Rule : FRules) ++Starts[(Rule.Token >> Shift) & 0xffff];
+    uint32_t Sum = 0;
+    for (uint32_t& Start : Starts) Sum += std::exchange(Start, Sum);
+    for (const TFilterRule& Rule : FRules) Sorted[Starts[(Rule.Token >> Shift) & 0xffff]++] = Rule;
+    FRules.swap(Sorted);
+  }
+}
+
+// A token's first slot is its hash's top bits: the rules, sorted by token, then fill the table
+// from its start to its end, not at random places all over it.
+size_t TFilterRules::SlotOf(uint32_t Token) const {
+  return static_cast<size_t>((uint64_t(Token) * FBuckets.size()) >> 32);
+}
+
 const TFilterRules::TBucket* TFilterRules::BucketOf(uint32_t Token) const {
   if (FBuckets.empty()) return nullptr;
   const size_t Mask = FBuckets.size() - 1;
-  for (size_t Slot = Token & Mask; FBuckets[Slot].Token != 0; Slot = (Slot + 1) & Mask)
+  for (size_t Slot = SlotOf(Token); FBuckets[Slot].Token != 0; Slot = (Slot + 1) & Mask)
     if (FBuckets[Slot].Token == Token) return &FBuckets[Slot];
   return nullptr;
 }
@@ -207,11 +248,17 @@ TFilterRules::TMatch TFilterRules::Match(QStringView Url, TRequestType Type,
                                          QStringView PageHost) const {
   if (FRules.empty()) return {};
   const TFilterUrl Request(Url);
-  const QString Page = PageHost.toString().toLower();
+  // In lower case, as the lists write domains; copied only when it is not.
+  QString Lowered;
+  QStringView Page = PageHost;
+  if (std::any_of(PageHost.begin(), PageHost.end(), [](QChar C) { return C.isUpper(); })) {
+    Lowered = PageHost.toString().toLower();
+    Page = Lowered;
+  }
 
   // Asked only of the few rules that get past their other tests.
   std::optional<bool> ThirdParty;
-  std::optional<QString> PageEntity;
+  std::optional<QStringView> PageEntity;
   const auto IsThirdParty = [&] {
     if (!ThirdParty) ThirdParty = FDomains->Of(Request.Host()) != FDomains->Of(Page);
     return *ThirdParty;
@@ -232,16 +279,26 @@ TFilterRules::TMatch TFilterRules::Match(QStringView Url, TRequestType Type,
   const auto Earlier = [](const TFilterRule* A, const TFilterRule& B) {
     return A == nullptr || B.List < A->List || (B.List == A->List && B.LineAt < A->LineAt);
   };
-  const auto Test = [&](const TFilterRule& Rule) {
+  // Starts is where the rule's token stands in the URL, for a rule that knows where its match
+  // starts from there; empty for any other.
+  const auto Test = [&](const TFilterRule& Rule, std::span<const qsizetype> Starts = {}) {
     if (!Rule.AppliesTo(Type)) return;
     const bool Exception = Rule.Has(TFilterRule::Exception);
     const bool Strong = Rule.Has(TFilterRule::Important);
     // Nothing this rule could decide is still open.
-    if (Exception ? Excepted || Important != nullptr : !Earlier(Strong ? Important : Block, Rule))
+    if (Exception ? Excepted || Important != nullptr
+                  : (Strong ? !Earlier(Important, Rule) : Excepted || !Earlier(Block, Rule)))
       return;
     // The pattern first: it fails most rules, and costs less than the page's domains.
     const QByteArrayView Line = LineOf(Rule);
-    if (!PatternMatches(Line.sliced(Rule.PatternAt, Rule.PatternSize), Rule.Flags, Request)) return;
+    const QByteArrayView Pattern = Line.sliced(Rule.PatternAt, Rule.PatternSize);
+    if (Starts.empty() || Rule.TokenAt == TFilterRule::NoTokenAt) {
+      if (!PatternMatches(Pattern, Rule.Flags, Request)) return;
+    } else if (std::none_of(Starts.begin(), Starts.end(), [&](qsizetype At) {
+                 return PatternMatchesAt(Pattern, Rule.Flags, Request, At - Rule.TokenAt);
+               })) {
+      return;
+    }
     if (!Rule.Has(TFilterRule::FirstParty) || !Rule.Has(TFilterRule::ThirdParty)) {
       if (!Rule.Has(IsThirdParty() ? TFilterRule::ThirdParty : TFilterRule::FirstParty)) return;
     }
@@ -257,8 +314,8 @@ TFilterRules::TMatch TFilterRules::Match(QStringView Url, TRequestType Type,
   };
 
   for (uint32_t I = 0; I < FUntokened; ++I) Test(FRules[I]);
-  // Each token of the URL once.
-  QVarLengthArray<uint32_t, 64> Tokens;
+  // The URL's tokens, each with where it stands; each token's bucket is visited once.
+  QVarLengthArray<std::pair<uint32_t, qsizetype>, 64> Tokens;
   const QStringView Text = Request.Folded();
   for (qsizetype I = 0; I < Text.size();) {
     if (!IsTokenCharacter(Text[I].unicode())) {
@@ -267,14 +324,18 @@ TFilterRules::TMatch TFilterRules::Match(QStringView Url, TRequestType Type,
     }
     qsizetype J = I;
     while (J < Text.size() && IsTokenCharacter(Text[J].unicode())) ++J;
-    Tokens.push_back(TokenHash(Text.sliced(I, J - I)));
+    Tokens.push_back({TokenHash(Text.sliced(I, J - I)), I});
     I = J;
   }
   std::sort(Tokens.begin(), Tokens.end());
-  const auto Distinct = std::unique(Tokens.begin(), Tokens.end());
-  for (auto Token = Tokens.begin(); Token != Distinct; ++Token) {
-    if (const TBucket* Bucket = BucketOf(*Token))
-      for (uint32_t I = Bucket->Begin; I < Bucket->Begin + Bucket->Count; ++I) Test(FRules[I]);
+  QVarLengthArray<qsizetype, 64> Starts;
+  for (qsizetype I = 0; I < Tokens.size();) {
+    const uint32_t Token = Tokens[I].first;
+    Starts.clear();
+    for (; I < Tokens.size() && Tokens[I].first == Token; ++I) Starts.push_back(Tokens[I].second);
+    if (const TBucket* Bucket = BucketOf(Token))
+      for (uint32_t R = Bucket->Begin; R < Bucket->Begin + Bucket->Count; ++R)
+        Test(FRules[R], std::span<const qsizetype>(Starts.constData(), Starts.size()));
   }
 
   // The host and each domain it lies under, for the rules of whole hosts.

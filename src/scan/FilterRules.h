@@ -19,8 +19,12 @@ class TRegistrableDomain;
 // "*" wildcards and plain substrings; the options script, image, subdocument, object, media,
 // stylesheet, xmlhttprequest, ping, other and their "~" negations, third-party / 3p /
 // ~third-party / 1p, domain= with "|" and "~", match-case; "@@" exceptions with the same
-// options, an exception winning over a block and "important" over an exception. Rules with any
-// other option, regular-expression rules and cosmetic rules are passed over (and counted).
+// options, an exception winning over a block and "important" over an exception; "badfilter"
+// taking back the rule it repeats. The lists' other names of the same types (xhr, frame, css,
+// beacon) are read as those types; font, websocket and document name requests a post never
+// makes, so "~document" leaves a rule for every other type and a rule only for them never
+// applies. Rules with any other option, regular-expression rules and cosmetic rules are passed
+// over (and counted).
 //
 // Each rule is filed under the rarest token of its pattern that a matching URL must hold
 // whole, so a URL is tested against the few rules filed under its own tokens and the few that
@@ -84,6 +88,8 @@ class TFilterRules {
 
   void ReadList(QByteArray Text, QString Title);
   void Reindex();
+  void SortByToken();
+  size_t SlotOf(uint32_t Token) const;
   const TBucket* BucketOf(uint32_t Token) const;
   QByteArrayView LineOf(const TFilterRule& Rule) const;
 

@@ -124,7 +124,9 @@ std::vector<QString> PagesOf(QByteArrayView Domains) {
     const bool Negated = Name.startsWith('~');
     if (Negated) Name = Name.sliced(1);
     QString Host = QString::fromLatin1(Name);
-    if (Host.endsWith(QStringLiteral(".*"))) Host.chop(1), Host += QStringLiteral("com");
+    // "name.*" is the name under any public suffix: give it one.
+    if (Host.endsWith(QStringLiteral(".*")))
+      Host.replace(Host.size() - 1, 1, QStringLiteral("com"));
     if (Negated ? Negative : Positive) continue;
     (Negated ? Negative : Positive) = true;
     Pages.push_back(QStringLiteral("http://") + Host + u'/');
