@@ -202,6 +202,25 @@ struct TAttributes {
   bool Scripted = false;  // an on... attribute, read in a second pass
 };
 
+struct TAttributeSlot {
+  QLatin1StringView Name;
+  std::optional<QStringView> TAttributes::*Slot;
+};
+constexpr std::array<TAttributeSlot, 12> AttributeSlots = {{
+    {"src"_L1, &TAttributes::Src},
+    {"style"_L1, &TAttributes::Style},
+    {"href"_L1, &TAttributes::Href},
+    {"srcset"_L1, &TAttributes::Srcset},
+    {"type"_L1, &TAttributes::Type},
+    {"data"_L1, &TAttributes::Data},
+    {"name"_L1, &TAttributes::Name},
+    {"value"_L1, &TAttributes::Value},
+    {"poster"_L1, &TAttributes::Poster},
+    {"rel"_L1, &TAttributes::Rel},
+    {"ping"_L1, &TAttributes::Ping},
+    {"background"_L1, &TAttributes::Background},
+}};
+
 // One chain of string literals joined with "+": each of its forms (one per branch of a "?:"
 // it was joined with), and where its first literal stands.
 struct TChain {
@@ -344,35 +363,16 @@ class TPostReader {
     const TTag Tag = Known ? Known->Tag : TTag::Other;
     TAttributes A;
     const qsizetype Close = ReadAttributes(NameEnd, [&A](QStringView Name, QStringView Value) {
-      auto Keep = [&](std::optional<QStringView>& Slot) {
-        if (!Slot) Slot = Value;
-      };
-      if (Name.size() > 2 && StartsAt(Name, 0, "on"_L1))
+      if (Name.size() > 2 && StartsAt(Name, 0, "on"_L1)) {
         A.Scripted = true;
-      else if (Is(Name, "src"_L1))
-        Keep(A.Src);
-      else if (Is(Name, "style"_L1))
-        Keep(A.Style);
-      else if (Is(Name, "href"_L1))
-        Keep(A.Href);
-      else if (Is(Name, "srcset"_L1))
-        Keep(A.Srcset);
-      else if (Is(Name, "type"_L1))
-        Keep(A.Type);
-      else if (Is(Name, "data"_L1))
-        Keep(A.Data);
-      else if (Is(Name, "name"_L1))
-        Keep(A.Name);
-      else if (Is(Name, "value"_L1))
-        Keep(A.Value);
-      else if (Is(Name, "poster"_L1))
-        Keep(A.Poster);
-      else if (Is(Name, "rel"_L1))
-        Keep(A.Rel);
-      else if (Is(Name, "ping"_L1))
-        Keep(A.Ping);
-      else if (Is(Name, "background"_L1))
-        Keep(A.Background);
+        return;
+      }
+      for (const TAttributeSlot& Known : AttributeSlots) {
+        if (!Is(Name, Known.Name)) continue;
+        std::optional<QStringView>& Slot = A.*Known.Slot;
+        if (!Slot) Slot = Value;
+        return;
+      }
     });
     if (Close < 0) return FContent.size();
     TagRequests(Tag, A, Open);
