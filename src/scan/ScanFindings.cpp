@@ -30,5 +30,7 @@ void TScanEngine::RecordFinding(const TFinding& Finding, const QString& Section,
 void TScanEngine::InspectContent(const QString& ContentUpper, const QString& Description,
                                  const QString& Content, const QString& Url) {
   ItemExamined();
-  RecordFinding(ClassifyContent(ContentUpper, Description, Content), QString(), Url, Description);
+  RecordFinding(ClassifyContent(ContentUpper, Description, Content, BundledTrackerHosts(),
+                                BundledFilterRules(), FHosts.MiniHome),
+                QString(), Url, Description);
 }
