@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "net/HttpClient.h"
+
 namespace {
 
 // "HTTP/1.1 200 OK" -> 200. libcurl hands a status line to the header callback only once it
