@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "net/BuildSettings.h"
+#include "scan/ContentClassifier.h"
 #include "scan/ScanState.h"
 #include "scan/TrackerSignatures.h"
 #include "support/QtPrinters.h"

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <thread>
 
+#include "scan/ScanState.h"
 #include "support/ScanWindow.h"
 #include "support/ServicePaths.h"
 

@@ -33,12 +33,6 @@ QString ElapsedSeconds(uint32_t Milliseconds, const QString& DecimalSeparator) {
 
 }  // namespace
 
-TPageFetch SessionPageFetch() {
-  return [](THttpSession& Session, QString Url, TQueuePlace Place) {
-    return FetchPageAsync(Session, std::move(Url), {}, {}, Place);
-  };
-}
-
 const std::array<TScanEngine::TSectionKind, 4> TScanEngine::Sections = {{
     {ciIntro, &TScanEngine::CrawlIntro},
     {ciDiary, &TScanEngine::CrawlDiary},

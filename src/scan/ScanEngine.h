@@ -14,17 +14,12 @@
 #include "net/ServiceHosts.h"
 #include "scan/Clock.h"
 #include "scan/ContentClassifier.h"
+#include "scan/PageFetch.h"
 #include "scan/RunToEnd.h"
 #include "scan/ScanChoices.h"
 #include "scan/ScanEvents.h"
 
 class TSectionCrawl;
-
-// Where a scan's pages come from. The session's own fetch unless a program puts another in its
-// place (the scan's fuzz target serves pages without a network).
-using TPageFetch =
-    std::function<QCoro::Task<TPageResult>(THttpSession& Session, QString Url, TQueuePlace Place)>;
-TPageFetch SessionPageFetch();
 
 // Everything a scan does, from its start line to its verdict, without a window: target
 // resolution, verification and the home-screen check, the four sections, the classifier, the
@@ -37,7 +32,8 @@ class TScanEngine {
   TScanEngine(const TScanEngine&) = delete;
   TScanEngine& operator=(const TScanEngine&) = delete;
 
-  // The settings a scan runs with; read when it starts (and by each operation on its own).
+  // The settings a scan runs with, read when it starts (and by each operation on its own). The
+  // engine's alone: the window's settings of the same names are references to these.
   TTickCounter TickCounter = SystemTickCounter();
   TWallClock WallClock = TWallClock::System();
   THttpLimits HttpLimits;

@@ -14,6 +14,7 @@
 
 #include "net/BuildSettings.h"
 #include "scan/ScanState.h"
+#include "ui/MainFormScan.h"
 #include "ui/Sizing.h"
 #include "ui/WindowTexts.h"
 
@@ -110,7 +111,14 @@ void FillGroup(QWidget* Child, const QGroupBox* Group) {
 }  // namespace
 
 TMainForm::TMainForm(TServiceHosts Hosts, QWidget* Parent)
-    : QWidget(Parent), FHosts(std::move(Hosts)), FEngine(FHosts, FPaneEvents) {
+    : QWidget(Parent),
+      FScan(std::make_unique<TScan>(*this, std::move(Hosts))),
+      FEngine(FScan->Engine),
+      TickCounter(FEngine.TickCounter),
+      WallClock(FEngine.WallClock),
+      HttpLimits(FEngine.HttpLimits),
+      MaxTransfers(FEngine.MaxTransfers),
+      PageFetch(FEngine.PageFetch) {
   FBarPaintDue.setSingleShot(true);
   connect(&FBarPaintDue, &QTimer::timeout, this, &TMainForm::PaintProgressNow);
   CreateControls();
