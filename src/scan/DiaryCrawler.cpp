@@ -1,5 +1,4 @@
 #include "scan/CrawlItem.h"
-#include "scan/ScanEngine.h"
 #include "scan/ScanTexts.h"
 #include "scan/SectionCrawl.h"
 #include "scan/SeenList.h"
@@ -53,24 +52,25 @@ bool ReadDiaryEntry(TExParser& Page, TDiaryEntry& Entry) {
 // Two passes: the first folder that the diary's main page links to, then the diary's numbered
 // list pages, whose day links lead to view pages where the entries already classified are met
 // again and passed over.
-QCoro::Task<> TScanEngine::CrawlDiary(TSectionCrawl& Section, QString TID) {
+QCoro::Task<> CrawlDiary(TSectionCrawl& Section, QString TID) {
   TSeenList Seen;
   TExParser List;
   TExParser View;
   List.Step = 1;
   const QString ItemViewPath = QStringLiteral("/pims/diary5/mydiary/diary5_mydiary_itemview.asp");
-  auto ListUrl = [this, TID](int32_t Page) {
-    return MiniHomeUrl(QStringLiteral("/pims/diary5/mydiary/diary5_mydiary_list.asp") +
-                       QStringLiteral("?list_type=1&folder_no=0&tid=") + TID +
-                       QStringLiteral("&cpage=") + QString::number(Page));
+  auto ListUrl = [&Section, TID](int32_t Page) {
+    return Section.MiniHomeUrl(QStringLiteral("/pims/diary5/mydiary/diary5_mydiary_list.asp") +
+                               QStringLiteral("?list_type=1&folder_no=0&tid=") + TID +
+                               QStringLiteral("&cpage=") + QString::number(Page));
   };
   auto FolderUrl = [&](const QString& Folder) {
-    return MiniHomeUrl(ItemViewPath + QStringLiteral("?urlstr=diar&list_type=2&tid=") + TID +
-                       QStringLiteral("&folder_no=") + Folder);
+    return Section.MiniHomeUrl(ItemViewPath + QStringLiteral("?urlstr=diar&list_type=2&tid=") +
+                               TID + QStringLiteral("&folder_no=") + Folder);
   };
   auto DayUrl = [&](const QString& Day) {
-    return MiniHomeUrl(ItemViewPath + QStringLiteral("?list_type=1&folder_no=0&toyearmonday=") +
-                       Day + QStringLiteral("&tid=") + TID);
+    return Section.MiniHomeUrl(ItemViewPath +
+                               QStringLiteral("?list_type=1&folder_no=0&toyearmonday=") + Day +
+                               QStringLiteral("&tid=") + TID);
   };
   // Classifies the entries of the page in Page that this section has not classified yet; true
   // when the section ends. Classified says whether any entry was.
@@ -93,7 +93,7 @@ QCoro::Task<> TScanEngine::CrawlDiary(TSectionCrawl& Section, QString TID) {
   };
 
   const bool Folder = co_await Section.FetchFirstFolder(
-      List, MiniHomeUrl(QStringLiteral("/pims/main/pims_diary.asp?urlstr=diar&tid=") + TID),
+      List, Section.MiniHomeUrl(QStringLiteral("/pims/main/pims_diary.asp?urlstr=diar&tid=") + TID),
       TID + QStringLiteral("&urlstr=diar&list_type=2&folder_no="), FolderUrl);
   if (Folder) {
     bool Classified = false;

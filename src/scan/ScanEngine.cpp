@@ -7,6 +7,7 @@
 #include "scan/ScanState.h"
 #include "scan/ScanTexts.h"
 #include "scan/SectionCrawl.h"
+#include "scan/Sections.h"
 #include "scan/TrackerHosts.h"
 #include "text/ExString.h"
 
@@ -33,19 +34,6 @@ QString ElapsedSeconds(uint32_t Milliseconds, const QString& DecimalSeparator) {
 
 }  // namespace
 
-const std::array<TScanEngine::TSectionKind, 4> TScanEngine::Sections = {{
-    {ciIntro, &TScanEngine::CrawlIntro},
-    {ciDiary, &TScanEngine::CrawlDiary},
-    {ciPhotoAlbum, &TScanEngine::CrawlPhotoAlbum},
-    {ciBoard, &TScanEngine::CrawlBoard},
-}};
-
-const TScanEngine::TSectionKind& TScanEngine::SectionOf(TCheckItem Item) {
-  for (const TSectionKind& Kind : Sections)
-    if (Kind.CheckItem == Item) return Kind;
-  return Sections.front();
-}
-
 TScanEngine::TScanEngine(TServiceHosts Hosts, TScanEvents& Events)
     : FHosts(std::move(Hosts)), FEvents(Events) {
   // Read now, while the program starts, rather than when the first post is classified.
@@ -70,6 +58,18 @@ QString TScanEngine::MiniHomeUrl(const QString& PathAndQuery) const {
 
 QCoro::Task<TPageResult> TScanEngine::Fetch(QString Url, TQueuePlace Place) {
   return PageFetch(*FHttp, std::move(Url), Place);
+}
+
+QCoro::Task<TPageResult> TScanEngine::FetchPage(QString Url, TQueuePlace Place) {
+  return Fetch(std::move(Url), Place);
+}
+
+void TScanEngine::AbortGroup(int Group) {
+  if (FHttp != nullptr) FHttp->AbortGroup(Group);
+}
+
+void TScanEngine::StatusLine(const QString& Text, const QDateTime& When) {
+  FEvents.StatusLine(Text, When);
 }
 
 void TScanEngine::Begin(const TScanKind& Kind) {
@@ -193,9 +193,10 @@ QCoro::Task<> TScanEngine::RunSections(QString TID, int32_t ItemLimit) {
   auto Start = [&](TRunningSection& Section) {
     TCrawlInFlight& Crawl = Section.Current.emplace();
     Crawl.Output = std::make_unique<TSectionOutput>();
-    Crawl.Crawl = std::make_unique<TSectionCrawl>(*this, *Crawl.Output, Section.Kind->CheckItem,
-                                                  ItemLimit, ++FRun.LastGroup);
-    Crawl.Task.emplace(RunSection(*Section.Kind, *Crawl.Crawl, TID));
+    Crawl.Crawl =
+        std::make_unique<TSectionCrawl>(static_cast<TCrawlHost&>(*this), *Crawl.Output,
+                                        Section.Kind->CheckItem, ItemLimit, ++FRun.LastGroup);
+    Crawl.Task.emplace(Crawl.Crawl->Run(Section.Kind->Crawl, TID));
   };
   auto Drop = [&](TRunningSection& Section) {
     if (!Section.Current) return;
@@ -245,14 +246,8 @@ QCoro::Task<> TScanEngine::RunSections(QString TID, int32_t ItemLimit) {
   for (TCrawlInFlight& Crawl : Dropped) co_await *Crawl.Task;
 }
 
-QCoro::Task<> TScanEngine::RunSection(const TSectionKind& Kind, TSectionCrawl& Section,
-                                      QString TID) {
-  co_await (this->*Kind.Crawl)(Section, TID);
-  co_await Section.Drain();
-}
-
 void TScanEngine::ScanSection(TCheckItem Item, const QString& TID, int32_t ItemLimit) {
   TSectionOutput Output(true);
   TSectionCrawl Section(*this, Output, Item, ItemLimit, ++FRun.LastGroup);
-  RunOnItsOwn([&] { return RunSection(SectionOf(Item), Section, TID); });
+  RunOnItsOwn([&] { return Section.Run(SectionOf(Item).Crawl, TID); });
 }

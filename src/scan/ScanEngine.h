@@ -14,21 +14,21 @@
 #include "net/ServiceHosts.h"
 #include "scan/Clock.h"
 #include "scan/ContentClassifier.h"
+#include "scan/CrawlHost.h"
 #include "scan/PageFetch.h"
 #include "scan/RunToEnd.h"
 #include "scan/ScanChoices.h"
 #include "scan/ScanEvents.h"
 
-class TSectionCrawl;
-
 // Everything a scan does, from its start line to its verdict, without a window: target
 // resolution, verification and the home-screen check, the four sections, the classifier, the
 // counts. It tells what happens through TScanEvents and keeps the process-wide scan state
-// (ScanState.h) as a scan that waits for every page would. One scan at a time.
-class TScanEngine {
+// (ScanState.h) as a scan that waits for every page would. One scan at a time. Its sections
+// are crawled by the crawlers of Sections.h, to which it is the crawl frame's host.
+class TScanEngine : private TCrawlHost {
  public:
   TScanEngine(TServiceHosts Hosts, TScanEvents& Events);
-  ~TScanEngine();
+  ~TScanEngine() override;
   TScanEngine(const TScanEngine&) = delete;
   TScanEngine& operator=(const TScanEngine&) = delete;
 
@@ -78,8 +78,6 @@ class TScanEngine {
                       const QString& Content = {}, const QString& Url = {});
 
  private:
-  friend class TSectionCrawl;
-
   // What resolving a personal domain came to: the TID, or the line that cancels the scan.
   struct TResolved {
     std::optional<QString> TID;
@@ -92,23 +90,24 @@ class TScanEngine {
     QString FailureLine;
     bool Aborted = false;
   };
-  // A section as the run and the crawlers know it.
-  using TCrawler = QCoro::Task<> (TScanEngine::*)(TSectionCrawl& Section, QString TID);
-  struct TSectionKind {
-    TCheckItem CheckItem;  // its caption names the section in the panes
-    TCrawler Crawl;
-  };
-  static const std::array<TSectionKind, 4> Sections;
-  static const TSectionKind& SectionOf(TCheckItem Item);
+
+  // The crawl frame's host.
+  int TransfersAtOnce() const override { return MaxTransfers; }
+  QDateTime Now() const override { return WallClock.Now(); }
+  QString MiniHomeUrl(const QString& PathAndQuery) const override;
+  bool ScanAborted() const override { return FRun.Aborted; }
+  QCoro::Task<TPageResult> FetchPage(QString Url, TQueuePlace Place) override;
+  void AbortGroup(int Group) override;
+  void StatusLine(const QString& Text, const QDateTime& When) override;
+  void PageUnreadable(const TUnreadablePage& Page) override;
+  void CountUnreadablePage() override { ++FRun.UnreadablePages; }
+  TFinding Classify(const QString& Content, const QString& Description) override;
+  void Record(const TFinding& Finding, const QString& Section, const QString& Url,
+              const QString& Description) override;
 
   QCoro::Task<TResolved> ResolveDomainTask(QString Domain);
   QCoro::Task<TVerified> VerifyTargetTask(QString TID);
   QCoro::Task<> RunSections(QString TID, int32_t ItemLimit);
-  QCoro::Task<> RunSection(const TSectionKind& Kind, TSectionCrawl& Section, QString TID);
-  QCoro::Task<> CrawlIntro(TSectionCrawl& Section, QString TID);
-  QCoro::Task<> CrawlBoard(TSectionCrawl& Section, QString TID);
-  QCoro::Task<> CrawlDiary(TSectionCrawl& Section, QString TID);
-  QCoro::Task<> CrawlPhotoAlbum(TSectionCrawl& Section, QString TID);
   QCoro::Task<TPageResult> Fetch(QString Url, TQueuePlace Place = {});
   QCoro::Task<TPageResult> FetchTargetPage(QString Url);
   // Runs the task MakeTask makes to its end with a session for the call (outside a scan).
@@ -117,16 +116,8 @@ class TScanEngine {
     const TSessionForCall Session(*this);
     return RunToEnd(MakeTask(), [this] { FHttp->AbortAll(); });
   }
-  QString MiniHomeUrl(const QString& PathAndQuery) const;
 
-  // Counts a finding, raises the threat level and reports it.
-  void RecordFinding(const TFinding& Finding, const QString& Section, const QString& Url,
-                     const QString& Description);
   void Status(const QString& Text) { FEvents.StatusLine(Text, WallClock.Now()); }
-  // Counts a page of a section that could not be read and reports it, stamped with When.
-  void ReportUnreadablePage(const QString& Section, const QString& Url, const TPageResult& Page,
-                            const QDateTime& When);
-  void CountUnreadablePage() { ++FRun.UnreadablePages; }
 
   // The progress during a scan: the scan's start sets it to empty out of one part per section
   // ticked then, each part the item limit + 1; an item handed to the classifier fills one step

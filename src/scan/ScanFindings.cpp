@@ -2,9 +2,15 @@
 #include "scan/ContentClassifier.h"
 #include "scan/ScanEngine.h"
 #include "scan/ScanState.h"
+#include "text/ExString.h"
 
-void TScanEngine::RecordFinding(const TFinding& Finding, const QString& Section, const QString& Url,
-                                const QString& Description) {
+TFinding TScanEngine::Classify(const QString& Content, const QString& Description) {
+  return ClassifyContent(UpperCaseAscii(Content), Description, Content);
+}
+
+void TScanEngine::Record(const TFinding& Finding, const QString& Section, const QString& Url,
+                         const QString& Description) {
+  ItemExamined();
   if (Finding.Level == flNothing) return;
   if (Finding.Level == flKnown) {
     ++TrackerCount;
@@ -29,6 +35,5 @@ void TScanEngine::RecordFinding(const TFinding& Finding, const QString& Section,
 
 void TScanEngine::InspectContent(const QString& ContentUpper, const QString& Description,
                                  const QString& Content, const QString& Url) {
-  ItemExamined();
-  RecordFinding(ClassifyContent(ContentUpper, Description, Content), QString(), Url, Description);
+  Record(ClassifyContent(ContentUpper, Description, Content), QString(), Url, Description);
 }

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 
-#include "net/HttpSession.h"
 #include "scan/ContentClassifier.h"
-#include "scan/ScanEngine.h"
 #include "scan/ScanState.h"
 #include "scan/ScanTexts.h"
 #include "text/ExParser.h"
@@ -12,19 +10,25 @@
 
 // Every status line a section holds back is stamped with the time its event happened, not the
 // time its turn came.
-TSectionCrawl::TSectionCrawl(TScanEngine& Engine, TSectionOutput& Output, TCheckItem Section,
+TSectionCrawl::TSectionCrawl(TCrawlHost& Host, TSectionOutput& Output, TCheckItem Section,
                              int32_t ItemLimit, int Group)
-    : FEngine(Engine),
+    : FHost(Host),
       FOutput(Output),
       FLabel(CheckItems[Section].Caption.toString()),
       FItemLimit(ItemLimit),
       FGroup(Group) {
-  FOutput.Post([&Engine, StartLine = ScanTexts::SectionStart(FLabel),
-                When = Engine.WallClock.Now()] { Engine.FEvents.StatusLine(StartLine, When); });
+  FOutput.Post([&Host, StartLine = ScanTexts::SectionStart(FLabel), When = Host.Now()] {
+    Host.StatusLine(StartLine, When);
+  });
+}
+
+QCoro::Task<> TSectionCrawl::Run(TCrawler Crawl, QString TID) {
+  co_await Crawl(*this, std::move(TID));
+  co_await Drain();
 }
 
 TSectionCrawl::TEnd TSectionCrawl::End() const {
-  if (FNotWanted || FEngine.FRun.Aborted) return TEnd::GivenUp;
+  if (FNotWanted || FHost.ScanAborted()) return TEnd::GivenUp;
   if (StopFlag > 0) return TEnd::Stop;
   if (FItemCount > FItemLimit || FEmptyViews > FItemLimit) return TEnd::Limit;
   return TEnd::None;
@@ -32,9 +36,15 @@ TSectionCrawl::TEnd TSectionCrawl::End() const {
 
 void TSectionCrawl::Report(const TArrivedPage& Arrived) {
   if (!Arrived.Page.Unreadable()) return;
-  FOutput.Post([&Engine = FEngine, Label = FLabel, Arrived] {
-    Engine.ReportUnreadablePage(Label, Arrived.Url, Arrived.Page, Arrived.When);
-  });
+  const bool Answered = Arrived.Page.Outcome == THttpResult::Complete;
+  TUnreadablePage Unreadable;
+  Unreadable.Section = FLabel;
+  Unreadable.Url = Arrived.Url;
+  Unreadable.Status = Answered ? Arrived.Page.Status : -1;
+  Unreadable.Line = ScanTexts::PageUnread(
+      FLabel, Answered ? QString::number(Arrived.Page.Status) : ScanTexts::NoAnswer);
+  Unreadable.When = Arrived.When;
+  FOutput.Post([&Host = FHost, Unreadable] { Host.PageUnreadable(Unreadable); });
 }
 
 // A page read some time after it arrived (a view page waiting for its turn) is reported with the
@@ -42,14 +52,14 @@ void TSectionCrawl::Report(const TArrivedPage& Arrived) {
 QCoro::Task<TSectionCrawl::TArrivedPage> TSectionCrawl::FetchOwn(QString Url, bool View) {
   TArrivedPage Arrived;
   Arrived.Url = Url;
-  Arrived.Page = co_await FEngine.Fetch(std::move(Url), {.Group = FGroup, .View = View});
-  Arrived.When = FEngine.WallClock.Now();
+  Arrived.Page = co_await FHost.FetchPage(std::move(Url), {.Group = FGroup, .View = View});
+  Arrived.When = FHost.Now();
   co_return Arrived;
 }
 
 void TSectionCrawl::GiveUp() {
   FNotWanted = true;
-  if (FEngine.FHttp != nullptr) FEngine.FHttp->AbortGroup(FGroup);
+  FHost.AbortGroup(FGroup);
 }
 
 std::optional<bool> TSectionCrawl::Take(TExParser& Page, TArrivedPage Arrived) {
@@ -91,9 +101,9 @@ QCoro::Task<bool> TSectionCrawl::FetchFirstListPage(TExParser& List, QString Url
   // The cursor still stands where the main-page pass left it; the list page starts afresh.
   if (FHadMainPagePass) List.Position = 0;
   if (Result.Fetched) co_return true;
-  FOutput.Post([&Engine = FEngine, Unreadable = Result.Unreadable(), When = Arrived.When] {
-    if (Unreadable) Engine.CountUnreadablePage();
-    Engine.FEvents.StatusLine(ScanTexts::SectionFailed, When);
+  FOutput.Post([&Host = FHost, Unreadable = Result.Unreadable(), When = Arrived.When] {
+    if (Unreadable) Host.CountUnreadablePage();
+    Host.StatusLine(ScanTexts::SectionFailed, When);
   });
   co_return false;
 }
@@ -101,7 +111,7 @@ QCoro::Task<bool> TSectionCrawl::FetchFirstListPage(TExParser& List, QString Url
 void TSectionCrawl::AskNextListPageEarly(const std::function<QString(int32_t)>& ListUrl,
                                          std::optional<qsizetype> LinksOnPage) {
   // One page at a time, every page is asked for when its turn comes.
-  if (FEngine.MaxTransfers <= 1 || FNextList || Over() || FPageNumber > LastListPage) return;
+  if (FHost.TransfersAtOnce() <= 1 || FNextList || Over() || FPageNumber > LastListPage) return;
   if (LinksOnPage) {
     // Only a page that is read whatever the links of this one lead to: they can neither reach
     // the item limit nor the bound of view pages without an item.
@@ -140,9 +150,9 @@ bool TSectionCrawl::WantsView() const {
   // One at a time, the pages go out exactly in the order of the links. Several at a time, the
   // pages that have arrived wait for their turn, so how many are asked for ahead bounds what
   // the section holds, whatever order the answers come in.
-  const int32_t Ahead = FEngine.MaxTransfers <= 1
+  const int32_t Ahead = FHost.TransfersAtOnce() <= 1
                             ? 1
-                            : std::min({FEngine.MaxTransfers, FItemLimit + 1 - FItemCount,
+                            : std::min({FHost.TransfersAtOnce(), FItemLimit + 1 - FItemCount,
                                         FItemLimit + 1 - FEmptyViews});
   return static_cast<qsizetype>(FViews.size()) < Ahead;
 }
@@ -170,7 +180,7 @@ QCoro::Task<TSectionCrawl::TView> TSectionCrawl::NextView(TExParser& Page, TLink
 }
 
 QCoro::Task<> TSectionCrawl::Drain() {
-  if ((!FViews.empty() || FNextList) && FEngine.FHttp != nullptr) FEngine.FHttp->AbortGroup(FGroup);
+  if (!FViews.empty() || FNextList) FHost.AbortGroup(FGroup);
   while (!FViews.empty()) {
     std::optional<QCoro::Task<TArrivedPage>> View = std::move(FViews.front());
     FViews.pop_front();
@@ -185,10 +195,9 @@ QCoro::Task<> TSectionCrawl::Drain() {
 
 void TSectionCrawl::Classify(const TExParser& Page, const QString& Content,
                              const QString& Description) {
-  FOutput.Post([&Engine = FEngine, Label = FLabel, Url = FPageUrls.value(&Page), Description,
-                Finding = ClassifyContent(UpperCaseAscii(Content), Description, Content)] {
-    Engine.ItemExamined();
-    Engine.RecordFinding(Finding, Label, Url, Description);
+  FOutput.Post([&Host = FHost, Label = FLabel, Url = FPageUrls.value(&Page), Description,
+                Finding = FHost.Classify(Content, Description)] {
+    Host.Record(Finding, Label, Url, Description);
   });
 }
 

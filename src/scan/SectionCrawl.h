@@ -11,11 +11,12 @@
 #include <optional>
 
 #include "net/FetchPage.h"
+#include "scan/CrawlHost.h"
 #include "scan/ScanChoices.h"
 #include "scan/SectionOutput.h"
+#include "scan/Sections.h"
 
 class TExParser;
-class TScanEngine;
 
 // The list pages a crawler reads at most per section. The page after the last one is still
 // fetched and tested for the continuation marker, then left unread.
@@ -43,13 +44,18 @@ class TSectionCrawl {
   // The section of check item Section: its caption names it in the panes ("소개 검사중...",
   // "페이지를 가져오지 못함 - 소개 (500)"). Writes the section's start line. Its pages go out
   // in the session's request group Group, which belongs to this crawl alone.
-  TSectionCrawl(TScanEngine& Engine, TSectionOutput& Output, TCheckItem Section, int32_t ItemLimit,
+  TSectionCrawl(TCrawlHost& Host, TSectionOutput& Output, TCheckItem Section, int32_t ItemLimit,
                 int Group);
   TSectionCrawl(const TSectionCrawl&) = delete;
   TSectionCrawl& operator=(const TSectionCrawl&) = delete;
 
+  // Runs Crawl over the section of TID to its end, then gives up what it asked for and will
+  // not read.
+  QCoro::Task<> Run(TCrawler Crawl, QString TID);
+
   TEnd End() const;
   bool Over() const { return End() != TEnd::None; }
+  QString MiniHomeUrl(const QString& PathAndQuery) const { return FHost.MiniHomeUrl(PathAndQuery); }
 
   // Fetches any page of the section into Page's Source, from where the cursor stands. A page
   // that could not be read is counted and named in the status pane; false for every page that
@@ -125,7 +131,7 @@ class TSectionCrawl {
   // A page that has arrived, into Page's Source and reported; nothing for one given up.
   std::optional<bool> Take(TExParser& Page, TArrivedPage Arrived);
 
-  TScanEngine& FEngine;
+  TCrawlHost& FHost;
   TSectionOutput& FOutput;
   QString FLabel;
   int32_t FItemLimit;
