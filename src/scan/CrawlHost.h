@@ -21,12 +21,12 @@ class TCrawlHost {
   virtual QDateTime Now() const = 0;
   // The address of a page of the mini-homepage's host.
   virtual QString MiniHomeUrl(const QString& PathAndQuery) const = 0;
-  // Every page of the scan is given up, those still to be asked for included.
+  // Every page of the scan is aborted, those still to be asked for included.
   virtual bool ScanAborted() const = 0;
 
   // Fetches one page at Place among the scan's requests.
   virtual QCoro::Task<TPageResult> FetchPage(QString Url, TQueuePlace Place) = 0;
-  // Gives up every page of Group on its way.
+  // Aborts every page of Group on its way.
   virtual void AbortGroup(int Group) = 0;
 
   // What a section reports when its turn comes: a status line with the time its event

@@ -95,12 +95,12 @@ void TScanEngine::End() {
   FScanning = false;
 }
 
-void TScanEngine::Stop() {
+void TScanEngine::Stop(TStop How) {
   StopFlag = 1;
-  // Once the scan has asked for a page, what is on its way is given up at once. A Stop before
-  // that, at the start line, lets the verification and the home-screen check run, as in a scan
-  // that waits for every page.
-  if (FRun.RequestsSent) Abort();
+  // Once the scan has asked for a page, what is on its way is aborted at once. A Stop clicked
+  // before that, at the start line, lets the verification and the home-screen check run, as in
+  // a scan that waits for every page.
+  if (FRun.RequestsSent || How == TStop::AtOnce) Abort();
 }
 
 void TScanEngine::Abort() {
@@ -172,7 +172,7 @@ QCoro::Task<TScanEnd> TScanEngine::Run(QString TargetText, bool ByDomain) {
 
 // The sections ticked once the target is verified start together; each writes to the panes
 // only when its turn comes, in the order of the check items, as if each had waited for the
-// one before it. A section unticked before its turn gives up its pages at once; one ticked
+// one before it. A section unticked before its turn aborts its pages at once; one ticked
 // (again) before its turn starts afresh and runs when its turn comes; after a Stop no further
 // section has a turn.
 QCoro::Task<> TScanEngine::RunSections(QString TID, int32_t ItemLimit) {
@@ -188,8 +188,8 @@ QCoro::Task<> TScanEngine::RunSections(QString TID, int32_t ItemLimit) {
   };
   std::vector<TRunningSection> Running;
   for (const TSectionKind& Kind : Sections) Running.push_back({&Kind, std::nullopt, false});
-  // Crawls given up before their turn; they end at once, and are waited for at the end.
-  std::vector<TCrawlInFlight> Dropped;
+  // Crawls aborted before their turn; they end at once, and are waited for at the end.
+  std::vector<TCrawlInFlight> Aborted;
   auto Start = [&](TRunningSection& Section) {
     TCrawlInFlight& Crawl = Section.Current.emplace();
     Crawl.Output = std::make_unique<TSectionOutput>();
@@ -198,12 +198,12 @@ QCoro::Task<> TScanEngine::RunSections(QString TID, int32_t ItemLimit) {
                                         Section.Kind->CheckItem, ItemLimit, ++FRun.LastGroup);
     Crawl.Task.emplace(Crawl.Crawl->Run(Section.Kind->Crawl, TID));
   };
-  auto Drop = [&](TRunningSection& Section) {
+  auto Abort = [&](TRunningSection& Section) {
     if (!Section.Current) return;
     TCrawlInFlight Crawl = std::move(*Section.Current);
     Section.Current.reset();
-    Crawl.Crawl->GiveUp();
-    Dropped.push_back(std::move(Crawl));
+    Crawl.Crawl->Abort();
+    Aborted.push_back(std::move(Crawl));
   };
   // One page at a time, a section starts only when its turn comes, as a scan that waits for
   // every page does.
@@ -219,7 +219,7 @@ QCoro::Task<> TScanEngine::RunSections(QString TID, int32_t ItemLimit) {
       for (TRunningSection& Section : Running) {
         if (Section.HadTurn) continue;
         const bool Wanted = IsItemChecked(Section.Kind->CheckItem);
-        if (!Wanted && Section.Current) Drop(Section);
+        if (!Wanted && Section.Current) Abort(Section);
         if (Wanted && !Section.Current) Start(Section);
       }
     };
@@ -237,13 +237,13 @@ QCoro::Task<> TScanEngine::RunSections(QString TID, int32_t ItemLimit) {
       FEvents.BatchEnds();
       co_await *Section.Current->Task;
     } else {
-      Drop(Section);
+      Abort(Section);
     }
     SectionDone(Section.Kind->CheckItem);
   }
   Follow.Slot = nullptr;
   // Every coroutine that uses the session is done before the scan goes on.
-  for (TCrawlInFlight& Crawl : Dropped) co_await *Crawl.Task;
+  for (TCrawlInFlight& Crawl : Aborted) co_await *Crawl.Task;
 }
 
 void TScanEngine::ScanSection(TCheckItem Item, const QString& TID, int32_t ItemLimit) {

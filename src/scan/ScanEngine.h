@@ -20,6 +20,16 @@
 #include "scan/ScanChoices.h"
 #include "scan/ScanEvents.h"
 
+// How a scan or a part of it ends before its time, in the only words the engine uses for it:
+// - Stop (중지): a person's or a program's request to end the scan. It raises StopFlag; each
+//   section ends at its next test, no further section has its turn, and the run ends
+//   "검사 중단". What is on its way is aborted with it.
+// - Abort: pages given up on their way or before they are asked for, those of the whole scan
+//   (a Stop), of one section (no longer ticked) or the ones a crawler will not read. An
+//   aborted page (THttpResult::Aborted) is never read and never counted as unreadable.
+// - Cancelled: the run ended at its target (refused, blocked, no server), before any section.
+// A section that reads its item limit ends by its limit, which is none of these.
+//
 // Everything a scan does, from its start line to its verdict, without a window: target
 // resolution, verification and the home-screen check, the four sections, the classifier, the
 // counts. It tells what happens through TScanEvents and keeps the process-wide scan state
@@ -52,11 +62,13 @@ class TScanEngine : private TCrawlHost {
   QCoro::Task<TScanEnd> Run(QString TargetText, bool ByDomain);
   void End();
 
-  // Stop (중지): raises StopFlag, and once the scan has asked for a page gives up what is on
-  // its way.
-  void Stop();
-  // Gives up every page of the scan on its way, and every one asked for from now on.
-  void Abort();
+  // The one way to end a scan before its time: raises StopFlag and aborts what is on its way.
+  // AsClicked is the Stop of the window's button and of an interrupt: one handled before the
+  // scan's first request still lets the verification and the home-screen check run, as in a
+  // scan that waits for every page. AtOnce aborts the target's pages too (a close, a local
+  // event loop ended early).
+  enum class TStop { AsClicked, AtOnce };
+  void Stop(TStop How = TStop::AsClicked);
   // The check items changed: a section not yet at its turn follows them at once.
   void CheckItemsChanged();
 
@@ -118,6 +130,8 @@ class TScanEngine : private TCrawlHost {
   }
 
   void Status(const QString& Text) { FEvents.StatusLine(Text, WallClock.Now()); }
+  // Aborts every page of the scan on its way, and every one asked for from now on.
+  void Abort();
 
   // The progress during a scan: the scan's start sets it to empty out of one part per section
   // ticked then, each part the item limit + 1; an item handed to the classifier fills one step
@@ -152,16 +166,16 @@ class TScanEngine : private TCrawlHost {
   struct TScanRun {
     const TScanKind* Kind = &ScanKinds[skStandard];
     uint32_t StartTick = 0;
-    // The scan has asked for its first page: from then on a Stop gives up what is on its way.
+    // The scan has asked for its first page: from then on a Stop aborts what is on its way.
     bool RequestsSent = false;
-    // Every page of the scan is given up, those still to be asked for included.
+    // Every page of the scan is aborted, those still to be asked for included.
     bool Aborted = false;
     int32_t UnreadablePages = 0;
     int32_t ItemsExamined = 0;
     // Something was written to the result pane: an empty line then parts it from the counts.
     bool AnyResult = false;
     // Request groups of the session: 0 holds the target's pages, each section crawl one of its
-    // own, so that a section no longer wanted gives up its pages alone.
+    // own, so that a section no longer wanted aborts its pages alone.
     int LastGroup = 0;
     struct TProgress {
       bool Running = false;

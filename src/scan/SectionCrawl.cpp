@@ -24,11 +24,11 @@ TSectionCrawl::TSectionCrawl(TCrawlHost& Host, TSectionOutput& Output, TCheckIte
 
 QCoro::Task<> TSectionCrawl::Run(TCrawler Crawl, QString TID) {
   co_await Crawl(*this, std::move(TID));
-  co_await Drain();
+  co_await AbortUnread();
 }
 
 TSectionCrawl::TEnd TSectionCrawl::End() const {
-  if (FNotWanted || FHost.ScanAborted()) return TEnd::GivenUp;
+  if (FAborted || FHost.ScanAborted()) return TEnd::Aborted;
   if (StopFlag > 0) return TEnd::Stop;
   if (FItemCount > FItemLimit || FEmptyViews > FItemLimit) return TEnd::Limit;
   return TEnd::None;
@@ -57,14 +57,14 @@ QCoro::Task<TSectionCrawl::TArrivedPage> TSectionCrawl::FetchOwn(QString Url, bo
   co_return Arrived;
 }
 
-void TSectionCrawl::GiveUp() {
-  FNotWanted = true;
+void TSectionCrawl::Abort() {
+  FAborted = true;
   FHost.AbortGroup(FGroup);
 }
 
 std::optional<bool> TSectionCrawl::Take(TExParser& Page, TArrivedPage Arrived) {
-  // A page that arrives after its pages were given up is not read, whatever it holds.
-  if (Arrived.Page.Outcome == THttpResult::Aborted || End() == TEnd::GivenUp) return std::nullopt;
+  // A page that arrives after its pages were aborted is not read, whatever it holds.
+  if (Arrived.Page.Outcome == THttpResult::Aborted || End() == TEnd::Aborted) return std::nullopt;
   Report(Arrived);
   Page.Source = std::move(Arrived.Page.Text);
   FPageUrls.insert(&Page, Arrived.Url);
@@ -72,7 +72,7 @@ std::optional<bool> TSectionCrawl::Take(TExParser& Page, TArrivedPage Arrived) {
 }
 
 QCoro::Task<bool> TSectionCrawl::Fetch(TExParser& Page, QString Url) {
-  if (End() == TEnd::GivenUp) co_return false;
+  if (End() == TEnd::Aborted) co_return false;
   TArrivedPage Arrived = co_await FetchOwn(std::move(Url), false);
   co_return Take(Page, std::move(Arrived)).value_or(false);
 }
@@ -92,10 +92,10 @@ QCoro::Task<bool> TSectionCrawl::FetchFirstFolder(
 }
 
 QCoro::Task<bool> TSectionCrawl::FetchFirstListPage(TExParser& List, QString Url) {
-  if (End() == TEnd::GivenUp) co_return false;
+  if (End() == TEnd::Aborted) co_return false;
   TArrivedPage Arrived = co_await FetchOwn(std::move(Url), false);
   const TPageResult& Result = Arrived.Page;
-  if (Result.Outcome == THttpResult::Aborted || End() == TEnd::GivenUp) co_return false;
+  if (Result.Outcome == THttpResult::Aborted || End() == TEnd::Aborted) co_return false;
   List.Source = Result.Text;
   FPageUrls.insert(&List, Arrived.Url);
   // The cursor still stands where the main-page pass left it; the list page starts afresh.
@@ -141,7 +141,7 @@ QCoro::Task<bool> TSectionCrawl::TurnListPage(TExParser& List,
     const QString Url = ListUrl(FPageNumber);
     Fetched = co_await Fetch(List, Url);
   }
-  if (!Fetched && End() == TEnd::GivenUp) co_return false;
+  if (!Fetched && End() == TEnd::Aborted) co_return false;
   co_return List.Source.contains(ContinuationMarker) && FPageNumber <= LastListPage;
 }
 
@@ -169,7 +169,7 @@ QCoro::Task<TSectionCrawl::TView> TSectionCrawl::NextView(TExParser& Page, TLink
       FViews.push_back(FetchOwn(*Url, true));
     }
   }
-  if (FViews.empty() || End() == TEnd::GivenUp) co_return vNone;
+  if (FViews.empty() || End() == TEnd::Aborted) co_return vNone;
   std::optional<QCoro::Task<TArrivedPage>> View = std::move(FViews.front());
   FViews.pop_front();
   if (!View) co_return vRepeated;
@@ -179,7 +179,7 @@ QCoro::Task<TSectionCrawl::TView> TSectionCrawl::NextView(TExParser& Page, TLink
   co_return *Fetched ? vFetched : vNotFetched;
 }
 
-QCoro::Task<> TSectionCrawl::Drain() {
+QCoro::Task<> TSectionCrawl::AbortUnread() {
   if (!FViews.empty() || FNextList) FHost.AbortGroup(FGroup);
   while (!FViews.empty()) {
     std::optional<QCoro::Task<TArrivedPage>> View = std::move(FViews.front());

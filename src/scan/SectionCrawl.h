@@ -37,7 +37,7 @@ class TSectionCrawl {
     None,     // it goes on
     Limit,    // ItemLimit + 1 items read, or as many view pages without an item
     Stop,     // a Stop was given: the section ends at its next test
-    GivenUp,  // its pages were given up (a Stop on the way, a close, the section not wanted):
+    Aborted,  // its pages were aborted (a Stop on the way, a close, the section not wanted):
               // nothing more is asked for, and no page that still arrives is read
   };
 
@@ -49,8 +49,8 @@ class TSectionCrawl {
   TSectionCrawl(const TSectionCrawl&) = delete;
   TSectionCrawl& operator=(const TSectionCrawl&) = delete;
 
-  // Runs Crawl over the section of TID to its end, then gives up what it asked for and will
-  // not read.
+  // Runs Crawl over the section of TID to its end, then aborts what it asked for and will not
+  // read.
   QCoro::Task<> Run(TCrawler Crawl, QString TID);
 
   TEnd End() const;
@@ -110,11 +110,12 @@ class TSectionCrawl {
   // ItemLimit + 1 per section, so a list page of dead links cannot make a section send
   // thousands of requests.
   bool CountEmptyView();
-  // The section is not wanted after all: its pages on their way are given up, and it asks for
+  // The section is not wanted after all: its pages on their way are aborted, and it asks for
   // nothing more.
-  void GiveUp();
-  // Gives up the view pages still asked for when the crawler ended, which it will not read.
-  QCoro::Task<> Drain();
+  void Abort();
+  // Aborts the pages still asked for when the crawler ended, which it will not read, and waits
+  // until they are done.
+  QCoro::Task<> AbortUnread();
 
  private:
   // A page of the section as it arrived, and when.
@@ -128,7 +129,7 @@ class TSectionCrawl {
   QCoro::Task<TArrivedPage> FetchOwn(QString Url, bool View);
   // Whether a further view page may be asked for now.
   bool WantsView() const;
-  // A page that has arrived, into Page's Source and reported; nothing for one given up.
+  // A page that has arrived, into Page's Source and reported; nothing for one aborted.
   std::optional<bool> Take(TExParser& Page, TArrivedPage Arrived);
 
   TCrawlHost& FHost;
@@ -139,7 +140,7 @@ class TSectionCrawl {
   int32_t FEmptyViews = 0;
   int32_t FPageNumber = 1;
   int FGroup;
-  bool FNotWanted = false;
+  bool FAborted = false;
   bool FHadMainPagePass = false;
   // The view pages asked for and not yet read, in the order of their links; none for a link to
   // a page already asked for.

@@ -426,8 +426,7 @@ void TMainForm::closeEvent(QCloseEvent* Event) {
   // as the scan has returned.
   if (FScanning) {
     FCloseRequested = true;
-    StopFlag = 1;
-    FEngine.Abort();
+    FEngine.Stop(TScanEngine::TStop::AtOnce);
     Event->ignore();
     return;
   }

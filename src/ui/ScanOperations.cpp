@@ -34,10 +34,8 @@ void TMainForm::Button_ScanClick(QObject*) {
 
   // The window goes on handling its events while the scan waits for pages, as under a modal
   // dialog; Start and the target box stay disabled meanwhile.
-  RunToEnd(FEngine.Run(TargetText, !RadioButton_TID->isChecked()), [this] {
-    StopFlag = 1;
-    FEngine.Abort();
-  });
+  RunToEnd(FEngine.Run(TargetText, !RadioButton_TID->isChecked()),
+           [this] { FEngine.Stop(TScanEngine::TStop::AtOnce); });
 }
 
 void TMainForm::EndScan() {
