@@ -22,10 +22,9 @@ void TScanEngine::Record(const TFinding& Finding, const QString& Section, const 
   Event.Section = Section;
   Event.Level = Finding.Level;
   Event.Line = Finding.Line;
-  const qsizetype RuleEnd = Finding.Reason.indexOf(u'\n');
-  Event.Rule = RuleEnd < 0 ? Finding.Reason : Finding.Reason.left(RuleEnd);
-  Event.Excerpt = RuleEnd < 0 ? QString() : Finding.Reason.mid(RuleEnd + 1);
-  Event.Reason = Finding.Reason;
+  Event.Rule = Finding.Reason.Rule;
+  Event.Excerpt = Finding.Reason.Excerpt;
+  Event.Reason = Finding.Reason.Text();
   Event.Url = Url;
   Event.Description = Description;
   Event.When = WallClock.Now();

@@ -62,19 +62,19 @@ void TSectionCrawl::Abort() {
   FHost.AbortGroup(FGroup);
 }
 
-std::optional<bool> TSectionCrawl::Take(TExParser& Page, TArrivedPage Arrived) {
+TSectionCrawl::TTaken TSectionCrawl::Take(TExParser& Page, TArrivedPage Arrived) {
   // A page that arrives after its pages were aborted is not read, whatever it holds.
-  if (Arrived.Page.Outcome == THttpResult::Aborted || End() == TEnd::Aborted) return std::nullopt;
+  if (Arrived.Page.Outcome == THttpResult::Aborted || End() == TEnd::Aborted) return tAborted;
   Report(Arrived);
   Page.Source = std::move(Arrived.Page.Text);
   FPageUrls.insert(&Page, Arrived.Url);
-  return Arrived.Page.Fetched;
+  return Arrived.Page.Fetched ? tFetched : tNotFetched;
 }
 
 QCoro::Task<bool> TSectionCrawl::Fetch(TExParser& Page, QString Url) {
   if (End() == TEnd::Aborted) co_return false;
   TArrivedPage Arrived = co_await FetchOwn(std::move(Url), false);
-  co_return Take(Page, std::move(Arrived)).value_or(false);
+  co_return Take(Page, std::move(Arrived)) == tFetched;
 }
 
 QCoro::Task<bool> TSectionCrawl::FetchFirstFolder(
@@ -136,7 +136,7 @@ QCoro::Task<bool> TSectionCrawl::TurnListPage(TExParser& List,
     QCoro::Task<TArrivedPage> Early = std::move(*FNextList);
     FNextList.reset();
     TArrivedPage Arrived = co_await Early;
-    Fetched = Take(List, std::move(Arrived)).value_or(false);
+    Fetched = Take(List, std::move(Arrived)) == tFetched;
   } else {
     const QString Url = ListUrl(FPageNumber);
     Fetched = co_await Fetch(List, Url);
@@ -174,9 +174,15 @@ QCoro::Task<TSectionCrawl::TView> TSectionCrawl::NextView(TExParser& Page, TLink
   FViews.pop_front();
   if (!View) co_return vRepeated;
   TArrivedPage Arrived = co_await *View;
-  const std::optional<bool> Fetched = Take(Page, std::move(Arrived));
-  if (!Fetched) co_return vNone;
-  co_return *Fetched ? vFetched : vNotFetched;
+  switch (Take(Page, std::move(Arrived))) {
+    case tFetched:
+      co_return vFetched;
+    case tNotFetched:
+      co_return vNotFetched;
+    case tAborted:
+      break;
+  }
+  co_return vNone;
 }
 
 QCoro::Task<> TSectionCrawl::AbortUnread() {

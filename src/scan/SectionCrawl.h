@@ -129,8 +129,13 @@ class TSectionCrawl {
   QCoro::Task<TArrivedPage> FetchOwn(QString Url, bool View);
   // Whether a further view page may be asked for now.
   bool WantsView() const;
-  // A page that has arrived, into Page's Source and reported; nothing for one aborted.
-  std::optional<bool> Take(TExParser& Page, TArrivedPage Arrived);
+  // What became of a page that has arrived.
+  enum TTaken {
+    tFetched,     // in Page's Source
+    tNotFetched,  // its status code in Page's Source, and reported if it could not be read
+    tAborted,     // aborted, or arrived once the section's pages were: left unread
+  };
+  TTaken Take(TExParser& Page, TArrivedPage Arrived);
 
   TCrawlHost& FHost;
   TSectionOutput& FOutput;
