@@ -5,16 +5,24 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QTimeZone>
+#include <stdexcept>
 #include <vector>
 
+#include "cli/CommandLineScan.h"
+#include "cli/ProgressLine.h"
 #include "cli/ReportOutput.h"
 #include "cli/ScanOptions.h"
 #include "cli/ScanReport.h"
 #include "cli/TargetList.h"
+#include "loopback/LoopbackService.h"
+#include "support/ExpectedTexts.h"
 #include "support/QtPrinters.h"
+#include "support/ServicePaths.h"
 #include "ui/Memo.h"
 
 namespace {
@@ -232,6 +240,37 @@ TEST(ReportText, NeverCarriesTerminalControls) {
             Report.End.Line);
   EXPECT_EQ(Read.value(QStringLiteral("start")).toString(),
             QStringLiteral("2009-01-28T14:03:05+09:00"));
+}
+
+// A post the classifier failed on leaves a target's scan incomplete, whatever else it found:
+// the report counts it and the exit status is that of an incomplete scan.
+TEST(CommandLineRun, ReportsAnItemTheClassifierFailedOnAsIncomplete) {
+  TLoopbackService Service;
+  Service.ServePage(VerifyPath + "1", OwnerPage);
+  Service.ServePage(IntroListPath("1", 1),
+                    "<span class=\"num none02\">H</span><td id=main_content>x</td>\r\n");
+  QTemporaryDir Folder;
+  const QString File = Folder.filePath(QStringLiteral("reports.jsonl"));
+  TScanOptions Options;
+  Options.Hosts = {Service.Address(), Service.Address()};
+  Options.Items = {false, true, false, false, false};
+  Options.Format = TReportFormat::Jsonl;
+  TReportOutput Output(File);
+  TProgressLine Progress(false);
+  TCommandLineScan Run(Options, Output, Progress);
+  Run.Engine().Classifier = [](const QString&, const QString&, const QString&) -> TFinding {
+    throw std::runtime_error("classifier");
+  };
+  EXPECT_EQ(Run.Run({{QStringLiteral("1"), false}}), 2);
+
+  QFile Written(File);
+  ASSERT_TRUE(Written.open(QIODevice::ReadOnly));
+  const QJsonObject Report = QJsonDocument::fromJson(Written.readLine()).object();
+  const QJsonObject Counts = Report.value(QStringLiteral("counts")).toObject();
+  EXPECT_EQ(Counts.value(QStringLiteral("unexamined_items")).toInt(), 1);
+  EXPECT_EQ(Counts.value(QStringLiteral("unreadable_pages")).toInt(), 0);
+  EXPECT_EQ(Report.value(QStringLiteral("end")).toObject().value(QStringLiteral("outcome")),
+            QStringLiteral("completed"));
 }
 
 }  // namespace

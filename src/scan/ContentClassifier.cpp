@@ -248,8 +248,7 @@ TFinding ClassifyContent(const QString& ContentUpper, const QString& Description
   // Offsets in the upper-cased text are offsets in the page's own, which only ASCII letters
   // tell apart.
   const QString& Shown = Content.size() == ContentUpper.size() ? Content : ContentUpper;
-  // Whatever goes wrong with one post must not cost the scan the posts that follow it.
-  try {
+  {
     for (const TrackerSignature& Signature : TrackerSignatures) {
       if (const qsizetype At = ContentUpper.indexOf(Signature.MatchKey); At >= 0)
         return {flKnown, Signature.DisplayLabel + Description,
@@ -269,7 +268,6 @@ TFinding ClassifyContent(const QString& ContentUpper, const QString& Description
                             QuoteStart(ContentUpper, ScriptSource))};
     if (!Tags.SuspectReason.isEmpty())
       return {flLikely, ScanTexts::LikelyLabel + Description, std::move(Tags.SuspectReason)};
-  } catch (...) {
   }
   return {};
 }

@@ -3,6 +3,7 @@
 #include <QCoroTask>
 #include <QDateTime>
 #include <QString>
+#include <optional>
 
 #include "net/FetchPage.h"
 #include "net/HttpSession.h"
@@ -36,8 +37,9 @@ class TCrawlHost {
   // A page counted as unread without an event of its own (a section's first list page).
   virtual void CountUnreadablePage() = 0;
   // An item is classified as soon as it is read, so that its page need not be kept; what was
-  // found is recorded (counted and reported) at the section's turn.
-  virtual TFinding Classify(const QString& Content, const QString& Description) = 0;
-  virtual void Record(const TFinding& Finding, const QString& Section, const QString& Url,
-                      const QString& Description) = 0;
+  // found is recorded (counted and reported) at the section's turn. Nothing when the
+  // classifier failed on the item: it is recorded as one that could not be examined.
+  virtual std::optional<TFinding> Classify(const QString& Content, const QString& Description) = 0;
+  virtual void Record(const std::optional<TFinding>& Finding, const QString& Section,
+                      const QString& Url, const QString& Description) = 0;
 };

@@ -143,6 +143,7 @@ QCoro::Task<TScanEnd> TScanEngine::Run(QString TargetText, bool ByDomain) {
   End.Suspects = SuspectCount;
   End.Trackers = TrackerCount;
   End.UnreadablePages = FRun.UnreadablePages;
+  End.ItemsUnexamined = FRun.ItemsUnexamined;
   End.Level = ThreatLevel;
   // Unsigned subtraction keeps the elapsed time right across a wrap of the tick counter.
   End.ElapsedMs = TickCounter() - FRun.StartTick;
@@ -163,6 +164,9 @@ QCoro::Task<TScanEnd> TScanEngine::Run(QString TargetText, bool ByDomain) {
     FEvents.ResultLine(ScanTexts::TrackersFound(TrackerCount));
     // Findings over pages that were never read are no clean bill of health.
     if (FRun.UnreadablePages > 0) FEvents.ResultLine(ScanTexts::PagesUnread(FRun.UnreadablePages));
+    // Nor are findings over posts the classifier failed on.
+    if (FRun.ItemsUnexamined > 0)
+      FEvents.ResultLine(ScanTexts::ItemsUnexamined(FRun.ItemsUnexamined));
     End.Verdict = VerdictSentence(ThreatLevel, ShortenForPane(End.OwnerName, ShownOwnerNameLength));
     FEvents.ResultLine(LineBreak + End.Verdict);
   }

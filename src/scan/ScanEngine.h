@@ -51,6 +51,15 @@ class TScanEngine : private TCrawlHost {
   // the sections, as a scan that waits for each page does.
   int MaxTransfers = 6;
   TPageFetch PageFetch = SessionPageFetch();
+  // What classifies an item's upper-cased content (Content as the page wrote it). The
+  // classifier unless a test puts one here that fails, to see such an item counted as one that
+  // could not be examined.
+  using TClassifier = std::function<TFinding(const QString& ContentUpper,
+                                             const QString& Description, const QString& Content)>;
+  TClassifier Classifier = [](const QString& ContentUpper, const QString& Description,
+                              const QString& Content) {
+    return ClassifyContent(ContentUpper, Description, Content);
+  };
   // Whether a check item is ticked now; asked just before each part of the scan is due.
   std::function<bool(TCheckItem)> IsItemChecked = [](TCheckItem) { return true; };
 
@@ -76,8 +85,10 @@ class TScanEngine : private TCrawlHost {
   bool HasSession() const { return FHttp != nullptr; }
   int HighestTransfers() const { return FHighestTransfers; }
   int32_t UnreadablePages() const { return FRun.UnreadablePages; }
-  // Items handed to the classifier so far in this scan, or in the last one.
+  // Items the classifier examined so far in this scan, or in the last one, and those it failed
+  // on.
   int32_t ItemsExamined() const { return FRun.ItemsExamined; }
+  int32_t ItemsUnexamined() const { return FRun.ItemsUnexamined; }
 
   // The steps of a scan on their own: each runs to its end and reports as it goes. Outside a
   // scan, each gets a session of its own for as long as it runs.
@@ -113,9 +124,11 @@ class TScanEngine : private TCrawlHost {
   void StatusLine(const QString& Text, const QDateTime& When) override;
   void PageUnreadable(const TUnreadablePage& Page) override;
   void CountUnreadablePage() override { ++FRun.UnreadablePages; }
-  TFinding Classify(const QString& Content, const QString& Description) override;
-  void Record(const TFinding& Finding, const QString& Section, const QString& Url,
+  std::optional<TFinding> Classify(const QString& Content, const QString& Description) override;
+  void Record(const std::optional<TFinding>& Finding, const QString& Section, const QString& Url,
               const QString& Description) override;
+  std::optional<TFinding> ClassifyUpper(const QString& ContentUpper, const QString& Description,
+                                        const QString& Content);
 
   QCoro::Task<TResolved> ResolveDomainTask(QString Domain);
   QCoro::Task<TVerified> VerifyTargetTask(QString TID);
@@ -138,7 +151,7 @@ class TScanEngine : private TCrawlHost {
   // of its section's part; a section that ends, however, fills the rest of its part (unless
   // the scan was stopped); a scan that completes fills it. Outside a scan nothing moves it.
   void BeginProgress(int32_t ItemLimit);
-  void ItemExamined();
+  void ItemHandled();
   void SectionDone(TCheckItem Item);
   void SetProgress(int Value);
 
@@ -172,6 +185,7 @@ class TScanEngine : private TCrawlHost {
     bool Aborted = false;
     int32_t UnreadablePages = 0;
     int32_t ItemsExamined = 0;
+    int32_t ItemsUnexamined = 0;
     // Something was written to the result pane: an empty line then parts it from the counts.
     bool AnyResult = false;
     // Request groups of the session: 0 holds the target's pages, each section crawl one of its

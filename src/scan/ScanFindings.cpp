@@ -4,13 +4,31 @@
 #include "scan/ScanState.h"
 #include "text/ExString.h"
 
-TFinding TScanEngine::Classify(const QString& Content, const QString& Description) {
-  return ClassifyContent(UpperCaseAscii(Content), Description, Content);
+std::optional<TFinding> TScanEngine::ClassifyUpper(const QString& ContentUpper,
+                                                   const QString& Description,
+                                                   const QString& Content) {
+  // Whatever goes wrong with one post must not cost the scan the posts that follow it; nor may
+  // it pass for a post in which nothing was found.
+  try {
+    return Classifier(ContentUpper, Description, Content);
+  } catch (...) {
+    return std::nullopt;
+  }
 }
 
-void TScanEngine::Record(const TFinding& Finding, const QString& Section, const QString& Url,
-                         const QString& Description) {
-  ItemExamined();
+std::optional<TFinding> TScanEngine::Classify(const QString& Content, const QString& Description) {
+  return ClassifyUpper(UpperCaseAscii(Content), Description, Content);
+}
+
+void TScanEngine::Record(const std::optional<TFinding>& Examined, const QString& Section,
+                         const QString& Url, const QString& Description) {
+  ItemHandled();
+  if (!Examined) {
+    ++FRun.ItemsUnexamined;
+    return;
+  }
+  ++FRun.ItemsExamined;
+  const TFinding& Finding = *Examined;
   if (Finding.Level == flNothing) return;
   if (Finding.Level == flKnown) {
     ++TrackerCount;
@@ -34,5 +52,5 @@ void TScanEngine::Record(const TFinding& Finding, const QString& Section, const 
 
 void TScanEngine::InspectContent(const QString& ContentUpper, const QString& Description,
                                  const QString& Content, const QString& Url) {
-  Record(ClassifyContent(ContentUpper, Description, Content), QString(), Url, Description);
+  Record(ClassifyUpper(ContentUpper, Description, Content), QString(), Url, Description);
 }
