@@ -6,13 +6,17 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTimeZone>
+#include <atomic>
 #include <stdexcept>
 #include <vector>
 
+#include "SampleScans.h"
+#include "SampleSite.h"
 #include "cli/CommandLineScan.h"
 #include "cli/ProgressLine.h"
 #include "cli/ReportOutput.h"
@@ -271,6 +275,55 @@ TEST(CommandLineRun, ReportsAnItemTheClassifierFailedOnAsIncomplete) {
   EXPECT_EQ(Counts.value(QStringLiteral("unreadable_pages")).toInt(), 0);
   EXPECT_EQ(Report.value(QStringLiteral("end")).toObject().value(QStringLiteral("outcome")),
             QStringLiteral("completed"));
+}
+
+// Every page a report counts as unreadable is one of its unreadable_pages, and the other way
+// round: over every scan of the sample site as it is served, and again with each section's
+// first list page failing (a 500, no answer at all), one page at a time and six at once.
+TEST(CommandLineRun, CountsAndListsTheSameUnreadablePages) {
+  enum TListPages { AsServed, ServerError, NoAnswer };
+  const TSampleSite Site;
+  TLoopbackService Service;
+  std::atomic<TListPages> Served = AsServed;
+  Service.SetHandler([&](const TRecordedRequest& Request) -> std::optional<TCannedAnswer> {
+    if (Served == AsServed || !Request.Target.endsWith("&cpage=1"))
+      return Site.Answer(Request.Target);
+    if (Served == ServerError) return TCannedAnswer::Status(500);
+    return TCannedAnswer::Page("").WithFault(TCannedAnswer::CloseBeforeStatusLine);
+  });
+  QTemporaryDir Folder;
+  int Scans = 0;
+  for (const TListPages Pages : {AsServed, ServerError, NoAnswer}) {
+    Served = Pages;
+    for (const int Transfers : {1, 6}) {
+      for (const TSampleScan& Case : SampleScans) {
+        SCOPED_TRACE(testing::Message() << Case.Name << " " << int(Pages) << " " << Transfers);
+        const QString File = Folder.filePath(QStringLiteral("%1.jsonl").arg(++Scans));
+        TScanOptions Options;
+        Options.Hosts = {Service.Address(), Service.Address()};
+        Options.Kind = &ScanKinds[Case.Kind];
+        Options.Transfers = Transfers;
+        Options.Format = TReportFormat::Jsonl;
+        TReportOutput Output(File);
+        TProgressLine Progress(false);
+        TCommandLineScan Run(Options, Output, Progress);
+        Run.Run({{QString::fromLatin1(Case.Target), Case.ByDomain}});
+        QFile Written(File);
+        ASSERT_TRUE(Written.open(QIODevice::ReadOnly));
+        const QJsonObject Report = QJsonDocument::fromJson(Written.readLine()).object();
+        const QJsonArray Listed = Report.value(QStringLiteral("unreadable_pages")).toArray();
+        const int Counted = Report.value(QStringLiteral("counts"))
+                                .toObject()
+                                .value(QStringLiteral("unreadable_pages"))
+                                .toInt(-1);
+        EXPECT_EQ(Counted, Listed.size());
+        // Every section of a verified member had its first list page fail.
+        if (Pages != AsServed && !Report.value(QStringLiteral("owner")).isNull()) {
+          EXPECT_GE(Listed.size(), 4);
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

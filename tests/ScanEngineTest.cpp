@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <stdexcept>
 
 #include "support/EngineScan.h"
@@ -12,6 +13,7 @@ namespace {
 
 const QByteArray VerifyTid1 = VerifyPath + "1";
 const QByteArray IntroList1 = IntroListPath("1", 1);
+const QByteArray BoardList1 = BoardListPath("1", 1);
 
 // An intro item with heading H<N> and stamp S, whose content sets a source: a likely tracker.
 // Content marked FAIL is one the failing classifier of the test below cannot examine.
@@ -101,5 +103,74 @@ TEST_F(ScanEngineTest, InspectContentOnItsOwnRecordsNoFindingForAFailedItem) {
   EXPECT_EQ(Events.Findings.size(), 1u);
   EXPECT_EQ(TrackerCount, 1);
 }
+
+// A finding is stamped with the time its page arrived, not with the time its section's turn
+// came: the board's post arrives while the intro's page is still held back, so the board's
+// finding, written after the intro's, is the earlier of the two. The clock moves a second at
+// every reading, so that the stamps tell the order of the readings.
+TEST_F(ScanEngineTest, FindingIsStampedWhenItsPageArrived) {
+  Engine.WallClock.Now = [Reading = FixedNow()]() mutable {
+    Reading = Reading.addSecs(1);
+    return Reading;
+  };
+  Tick({ciIntro, ciBoard});
+  Service.Serve(IntroList1,
+                TCannedAnswer::Page(IntroItem(1)).After(std::chrono::milliseconds(500)));
+  Service.ServePage(BoardList1,
+                    "<table class=\"board-list\">\r\n<a href=\"board_view.asp?seq=1\">p</a>\r\n");
+  Service.ServePage(BoardViewPath("seq=1"),
+                    "<b class=\"board-title\">P</b><div id='main_content'>x.src=1</div>");
+  Start(QStringLiteral("1"));
+
+  ASSERT_EQ(Events.Findings.size(), 2u) << Result().toStdString();
+  const TScanFinding& Intro = Events.Findings[0];
+  const TScanFinding& Board = Events.Findings[1];
+  EXPECT_EQ(Intro.Section, QStringLiteral("소개"));
+  EXPECT_EQ(Board.Section, QStringLiteral("게시판"));
+  EXPECT_LT(Board.When, Intro.When);
+  // Nothing the window shows moves: the classifier's findings carry no stamp in the pane.
+  EXPECT_FALSE(Intro.Stamped || Board.Stamped);
+}
+
+// A section's first list page that cannot be read is reported as every such page is, with the
+// section's error line as its line, so that it is counted and listed alike; one that is not
+// there (a 404) is neither.
+struct TFirstListPageCase {
+  const char* Name;
+  TCannedAnswer Answer;
+  int Status;  // in the event; none when no event comes
+  bool Reported;
+};
+
+const TFirstListPageCase FirstListPageCases[] = {
+    {"ServerError", TCannedAnswer::Status(503), 503, true},
+    {"NoAnswer", TCannedAnswer::Page("").WithFault(TCannedAnswer::CloseBeforeStatusLine), -1, true},
+    {"NotThere", TCannedAnswer::Status(404), 0, false},
+};
+
+class FirstListPageTest : public ScanEngineTest,
+                          public testing::WithParamInterface<TFirstListPageCase> {};
+
+TEST_P(FirstListPageTest, ThatCannotBeReadIsAnUnreadablePage) {
+  const TFirstListPageCase& Case = GetParam();
+  Tick({ciIntro});
+  Service.Serve(IntroList1, Case.Answer);
+  Start(QStringLiteral("1"));
+
+  EXPECT_EQ(ProgressUnstamped(),
+            (QStringList{StartLine(), TidConfirmed("1", "Kim"), IntroStart, Failed, Completed}));
+  ASSERT_EQ(Events.UnreadablePages.size(), Case.Reported ? 1u : 0u);
+  ASSERT_TRUE(Events.End);
+  EXPECT_EQ(Events.End->UnreadablePages, Case.Reported ? 1 : 0);
+  if (!Case.Reported) return;
+  const TUnreadablePage& Page = Events.UnreadablePages[0];
+  EXPECT_EQ(Page.Line, Failed);
+  EXPECT_EQ(Page.Status, Case.Status);
+  EXPECT_EQ(Page.Section, QStringLiteral("소개"));
+  EXPECT_TRUE(Page.Url.endsWith(QString::fromLatin1(IntroList1))) << Page.Url.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engine, FirstListPageTest, testing::ValuesIn(FirstListPageCases),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
 
 }  // namespace

@@ -10,6 +10,15 @@
 #include "scan/ContentClassifier.h"
 #include "scan/ScanEvents.h"
 
+// Where an item was read: its section (the check item's caption), the page and when that page
+// arrived, and the item itself as a finding names it.
+struct TItemOrigin {
+  QString Section;
+  QString Url;
+  QDateTime When;
+  QString Description;
+};
+
 // What a section's crawl needs of the scan it is part of, and all it may touch of it: its
 // limits and clock, the fetch of a page in the crawl's own request group, and what a section
 // reports. The scan engine is the one host; a crawl knows nothing else of it.
@@ -34,12 +43,9 @@ class TCrawlHost {
   // happened, and a page that could not be read (counted, and its line in the status pane).
   virtual void StatusLine(const QString& Text, const QDateTime& When) = 0;
   virtual void PageUnreadable(const TUnreadablePage& Page) = 0;
-  // A page counted as unread without an event of its own (a section's first list page).
-  virtual void CountUnreadablePage() = 0;
   // An item is classified as soon as it is read, so that its page need not be kept; what was
   // found is recorded (counted and reported) at the section's turn. Nothing when the
   // classifier failed on the item: it is recorded as one that could not be examined.
   virtual std::optional<TFinding> Classify(const QString& Content, const QString& Description) = 0;
-  virtual void Record(const std::optional<TFinding>& Finding, const QString& Section,
-                      const QString& Url, const QString& Description) = 0;
+  virtual void Record(const std::optional<TFinding>& Finding, const TItemOrigin& Origin) = 0;
 };

@@ -123,10 +123,8 @@ class TScanEngine : private TCrawlHost {
   void AbortGroup(int Group) override;
   void StatusLine(const QString& Text, const QDateTime& When) override;
   void PageUnreadable(const TUnreadablePage& Page) override;
-  void CountUnreadablePage() override { ++FRun.UnreadablePages; }
   std::optional<TFinding> Classify(const QString& Content, const QString& Description) override;
-  void Record(const std::optional<TFinding>& Finding, const QString& Section, const QString& Url,
-              const QString& Description) override;
+  void Record(const std::optional<TFinding>& Finding, const TItemOrigin& Origin) override;
   std::optional<TFinding> ClassifyUpper(const QString& ContentUpper, const QString& Description,
                                         const QString& Content);
 

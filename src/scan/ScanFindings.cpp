@@ -20,8 +20,7 @@ std::optional<TFinding> TScanEngine::Classify(const QString& Content, const QStr
   return ClassifyUpper(UpperCaseAscii(Content), Description, Content);
 }
 
-void TScanEngine::Record(const std::optional<TFinding>& Examined, const QString& Section,
-                         const QString& Url, const QString& Description) {
+void TScanEngine::Record(const std::optional<TFinding>& Examined, const TItemOrigin& Origin) {
   ItemHandled();
   if (!Examined) {
     ++FRun.ItemsUnexamined;
@@ -37,20 +36,22 @@ void TScanEngine::Record(const std::optional<TFinding>& Examined, const QString&
   }
   FRun.AnyResult = true;
   TScanFinding Event;
-  Event.Section = Section;
+  Event.Section = Origin.Section;
   Event.Level = Finding.Level;
   Event.Line = Finding.Line;
   Event.Rule = Finding.Reason.Rule;
   Event.Excerpt = Finding.Reason.Excerpt;
   Event.Reason = Finding.Reason.Text();
-  Event.Url = Url;
-  Event.Description = Description;
-  Event.When = WallClock.Now();
+  Event.Url = Origin.Url;
+  Event.Description = Origin.Description;
+  // When its page arrived, which may be long before its section's turn.
+  Event.When = Origin.When;
   FEvents.Finding(Event);
   if (Finding.Level > ThreatLevel) ThreatLevel = Finding.Level;
 }
 
 void TScanEngine::InspectContent(const QString& ContentUpper, const QString& Description,
                                  const QString& Content, const QString& Url) {
-  Record(ClassifyUpper(ContentUpper, Description, Content), QString(), Url, Description);
+  Record(ClassifyUpper(ContentUpper, Description, Content),
+         {.Section = {}, .Url = Url, .When = WallClock.Now(), .Description = Description});
 }

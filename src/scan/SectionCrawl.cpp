@@ -34,17 +34,27 @@ TSectionCrawl::TEnd TSectionCrawl::End() const {
   return TEnd::None;
 }
 
+TUnreadablePage TSectionCrawl::Unreadable(const TArrivedPage& Arrived, const QString& Line) const {
+  const bool Answered = Arrived.Page.Outcome == THttpResult::Complete;
+  TUnreadablePage Page;
+  Page.Section = FLabel;
+  Page.Url = Arrived.Url;
+  Page.Status = Answered ? Arrived.Page.Status : -1;
+  Page.Line = Line;
+  Page.When = Arrived.When;
+  return Page;
+}
+
 void TSectionCrawl::Report(const TArrivedPage& Arrived) {
   if (!Arrived.Page.Unreadable()) return;
   const bool Answered = Arrived.Page.Outcome == THttpResult::Complete;
-  TUnreadablePage Unreadable;
-  Unreadable.Section = FLabel;
-  Unreadable.Url = Arrived.Url;
-  Unreadable.Status = Answered ? Arrived.Page.Status : -1;
-  Unreadable.Line = ScanTexts::PageUnread(
-      FLabel, Answered ? QString::number(Arrived.Page.Status) : ScanTexts::NoAnswer);
-  Unreadable.When = Arrived.When;
-  FOutput.Post([&Host = FHost, Unreadable] { Host.PageUnreadable(Unreadable); });
+  FOutput.Post(
+      [&Host = FHost,
+       Page = Unreadable(
+           Arrived, ScanTexts::PageUnread(FLabel, Answered ? QString::number(Arrived.Page.Status)
+                                                           : ScanTexts::NoAnswer))] {
+        Host.PageUnreadable(Page);
+      });
 }
 
 // A page read some time after it arrived (a view page waiting for its turn) is reported with the
@@ -67,7 +77,7 @@ TSectionCrawl::TTaken TSectionCrawl::Take(TExParser& Page, TArrivedPage Arrived)
   if (Arrived.Page.Outcome == THttpResult::Aborted || End() == TEnd::Aborted) return tAborted;
   Report(Arrived);
   Page.Source = std::move(Arrived.Page.Text);
-  FPageUrls.insert(&Page, Arrived.Url);
+  FPageOrigins.insert(&Page, {Arrived.Url, Arrived.When});
   return Arrived.Page.Fetched ? tFetched : tNotFetched;
 }
 
@@ -97,14 +107,20 @@ QCoro::Task<bool> TSectionCrawl::FetchFirstListPage(TExParser& List, QString Url
   const TPageResult& Result = Arrived.Page;
   if (Result.Outcome == THttpResult::Aborted || End() == TEnd::Aborted) co_return false;
   List.Source = Result.Text;
-  FPageUrls.insert(&List, Arrived.Url);
+  FPageOrigins.insert(&List, {Arrived.Url, Arrived.When});
   // The cursor still stands where the main-page pass left it; the list page starts afresh.
   if (FHadMainPagePass) List.Position = 0;
   if (Result.Fetched) co_return true;
-  FOutput.Post([&Host = FHost, Unreadable = Result.Unreadable(), When = Arrived.When] {
-    if (Unreadable) Host.CountUnreadablePage();
-    Host.StatusLine(ScanTexts::SectionFailed, When);
-  });
+  // The section's error line stands for the page; one that could not be read is reported as
+  // every such page is, that line its own, so that it is counted and listed alike.
+  if (Result.Unreadable()) {
+    FOutput.Post([&Host = FHost, Page = Unreadable(Arrived, ScanTexts::SectionFailed)] {
+      Host.PageUnreadable(Page);
+    });
+  } else {
+    FOutput.Post(
+        [&Host = FHost, When = Arrived.When] { Host.StatusLine(ScanTexts::SectionFailed, When); });
+  }
   co_return false;
 }
 
@@ -201,10 +217,10 @@ QCoro::Task<> TSectionCrawl::AbortUnread() {
 
 void TSectionCrawl::Classify(const TExParser& Page, const QString& Content,
                              const QString& Description) {
-  FOutput.Post([&Host = FHost, Label = FLabel, Url = FPageUrls.value(&Page), Description,
-                Finding = FHost.Classify(Content, Description)] {
-    Host.Record(Finding, Label, Url, Description);
-  });
+  const TPageOrigin PageOrigin = FPageOrigins.value(&Page);
+  FOutput.Post([&Host = FHost,
+                Origin = TItemOrigin{FLabel, PageOrigin.Url, PageOrigin.When, Description},
+                Finding = FHost.Classify(Content, Description)] { Host.Record(Finding, Origin); });
 }
 
 bool TSectionCrawl::CountItem() {

@@ -124,6 +124,8 @@ class TSectionCrawl {
     TPageResult Page;
     QDateTime When;
   };
+  // The event of a page that could not be read, with the line the status pane shows for it.
+  TUnreadablePage Unreadable(const TArrivedPage& Arrived, const QString& Line) const;
   void Report(const TArrivedPage& Arrived);
   // A page in this section's request group; View pages wait behind all others.
   QCoro::Task<TArrivedPage> FetchOwn(QString Url, bool View);
@@ -153,6 +155,11 @@ class TSectionCrawl {
   QSet<QString> FViewsAsked;
   // The next list page, asked for early.
   std::optional<QCoro::Task<TArrivedPage>> FNextList;
-  // The address of the page each cursor holds, for the findings read from it.
-  QHash<const TExParser*, QString> FPageUrls;
+  // The address of the page each cursor holds and when it arrived, for the findings read from
+  // it.
+  struct TPageOrigin {
+    QString Url;
+    QDateTime When;
+  };
+  QHash<const TExParser*, TPageOrigin> FPageOrigins;
 };
