@@ -77,8 +77,7 @@ QCoro::Task<> CrawlDiary(TSectionCrawl& Section, QString TID) {
   auto ReadEntries = [&](TExParser& Page, bool& Classified) {
     TDiaryEntry Entry;
     while (ReadDiaryEntry(Page, Entry)) {
-      if (!Seen.Contains(Entry.Key())) {
-        Seen.Add(Entry.Key());
+      if (Seen.Insert(Entry.Key())) {
         QString Content;
         Page.ExtractBetween(Content, ContentMarker, ContentEnd);
         Section.Classify(Page, Content, ItemDescription(Prefix, Entry.Heading, Entry.Stamp));

@@ -61,11 +61,10 @@ QCoro::Task<> CrawlPhotoAlbum(TSectionCrawl& Section, QString TID) {
   if (Board) {
     TPhotoItem Item;
     while (ReadPhotoItem(List, Item)) {
-      if (Seen.Contains(Item.Key())) {
+      if (!Seen.Insert(Item.Key())) {
         if (Section.Over()) co_return;
         continue;
       }
-      Seen.Add(Item.Key());
       Section.Classify(List, Item.Content, ItemDescription(Prefix, Item.Heading, Item.Stamp));
       if (Section.CountItem()) co_return;
     }
@@ -77,8 +76,7 @@ QCoro::Task<> CrawlPhotoAlbum(TSectionCrawl& Section, QString TID) {
   for (;;) {
     TPhotoItem Item;
     while (ReadPhotoItem(List, Item)) {
-      if (!Seen.Contains(Item.Key())) {
-        Seen.Add(Item.Key());
+      if (Seen.Insert(Item.Key())) {
         Section.Classify(List, Item.Content, ItemDescription(Prefix, Item.Heading, Item.Stamp));
         if (Section.CountItem()) co_return;
       } else if (Section.Over()) {
