@@ -7,6 +7,7 @@
 #include "scan/ScanState.h"
 #include "scan/ScanTexts.h"
 #include "scan/SectionCrawl.h"
+#include "scan/SectionTurns.h"
 #include "scan/Sections.h"
 #include "scan/TrackerHosts.h"
 #include "text/ExString.h"
@@ -180,74 +181,41 @@ QCoro::Task<TScanEnd> TScanEngine::Run(QString TargetText, bool ByDomain) {
 // (again) before its turn starts afresh and runs when its turn comes; after a Stop no further
 // section has a turn.
 QCoro::Task<> TScanEngine::RunSections(QString TID, int32_t ItemLimit) {
-  struct TCrawlInFlight {
-    std::unique_ptr<TSectionOutput> Output;
-    std::unique_ptr<TSectionCrawl> Crawl;
-    std::optional<QCoro::Task<>> Task;
-  };
-  struct TRunningSection {
-    const TSectionKind* Kind;
-    std::optional<TCrawlInFlight> Current;
-    bool HadTurn = false;
-  };
-  std::vector<TRunningSection> Running;
-  for (const TSectionKind& Kind : Sections) Running.push_back({&Kind, std::nullopt, false});
-  // Crawls aborted before their turn; they end at once, and are waited for at the end.
-  std::vector<TCrawlInFlight> Aborted;
-  auto Start = [&](TRunningSection& Section) {
-    TCrawlInFlight& Crawl = Section.Current.emplace();
-    Crawl.Output = std::make_unique<TSectionOutput>();
-    Crawl.Crawl =
-        std::make_unique<TSectionCrawl>(static_cast<TCrawlHost&>(*this), *Crawl.Output,
-                                        Section.Kind->CheckItem, ItemLimit, ++FRun.LastGroup);
-    Crawl.Task.emplace(Crawl.Crawl->Run(Section.Kind->Crawl, TID));
-  };
-  auto Abort = [&](TRunningSection& Section) {
-    if (!Section.Current) return;
-    TCrawlInFlight Crawl = std::move(*Section.Current);
-    Section.Current.reset();
-    Crawl.Crawl->Abort();
-    Aborted.push_back(std::move(Crawl));
-  };
-  // One page at a time, a section starts only when its turn comes, as a scan that waits for
-  // every page does.
-  const bool Ahead = MaxTransfers > 1;
+  TSectionTurns Turns(
+      [this, ItemLimit](TCheckItem Item, TSectionOutput& Output) {
+        return std::make_unique<TSectionCrawl>(static_cast<TCrawlHost&>(*this), Output, Item,
+                                               ItemLimit, ++FRun.LastGroup);
+      },
+      TID);
   // The check items are followed while the sections run, and no longer once this frame is gone.
   struct TFollow {
     std::function<void()>& Slot;
     ~TFollow() { Slot = nullptr; }
   } Follow{FRun.FollowCheckItems};
-  if (Ahead) {
+  // One page at a time, a section starts only when its turn comes, as a scan that waits for
+  // every page does.
+  if (MaxTransfers > 1) {
     Follow.Slot = [&] {
-      if (StopFlag > 0) return;
-      for (TRunningSection& Section : Running) {
-        if (Section.HadTurn) continue;
-        const bool Wanted = IsItemChecked(Section.Kind->CheckItem);
-        if (!Wanted && Section.Current) Abort(Section);
-        if (Wanted && !Section.Current) Start(Section);
-      }
+      if (StopFlag == 0) Turns.Follow(IsItemChecked);
     };
-    if (StopFlag == 0) {
-      for (TRunningSection& Section : Running)
-        if (IsItemChecked(Section.Kind->CheckItem)) Start(Section);
-    }
+    Follow.Slot();
   }
-  for (TRunningSection& Section : Running) {
-    Section.HadTurn = true;
-    if (StopFlag == 0 && IsItemChecked(Section.Kind->CheckItem)) {
-      if (!Section.Current) Start(Section);
+  for (std::size_t I = 0; I < std::size(Sections); ++I) {
+    const TCheckItem Item = Sections[I].CheckItem;
+    if (StopFlag == 0 && IsItemChecked(Item)) {
+      TSectionTurns::TCrawl& Crawl = Turns.Turn(I);
       FEvents.BatchBegins();
-      Section.Current->Output->GoLive();
+      Crawl.Output->GoLive();
       FEvents.BatchEnds();
-      co_await *Section.Current->Task;
+      co_await *Crawl.Task;
     } else {
-      Abort(Section);
+      Turns.PassOver(I);
     }
-    SectionDone(Section.Kind->CheckItem);
+    SectionDone(Item);
   }
   Follow.Slot = nullptr;
   // Every coroutine that uses the session is done before the scan goes on.
-  for (TCrawlInFlight& Crawl : Aborted) co_await *Crawl.Task;
+  co_await Turns.AbortedEnded();
 }
 
 void TScanEngine::ScanSection(TCheckItem Item, const QString& TID, int32_t ItemLimit) {
