@@ -360,4 +360,32 @@ TEST_F(ScanRunTest, CloseDuringTheScanStopsItAndClosesAtItsEnd) {
   EXPECT_TRUE(Form.isVisible());
 }
 
+// The window's four section operations, called on their own outside a scan, are the engine's:
+// each runs its section to its end with a session for the call and writes to the window's
+// panes, and the window holds no session afterwards.
+struct TSectionOperation {
+  const char* Name;
+  void (TMainForm::*Operation)(const QString& TID, int32_t ItemLimit);
+  QString StartLine;
+  QByteArray ListPage;  // the first list page, not there: the section ends at it
+};
+
+TEST_F(ScanRunTest, SectionOperationsOnTheirOwnRunToTheirEnd) {
+  const TSectionOperation Operations[] = {
+      {"Intro", &TMainForm::ScanIntro, IntroStart, IntroListPath("123", 1)},
+      {"Diary", &TMainForm::ScanDiary, DiaryStart, DiaryListPath("123", 1)},
+      {"PhotoAlbum", &TMainForm::ScanPhotoAlbum, PhotoAlbumStart, PhotoListPath("123", 1)},
+      {"Board", &TMainForm::ScanBoard, BoardStart, BoardListPath("123", 1)},
+  };
+  for (const TSectionOperation& Case : Operations) {
+    SCOPED_TRACE(Case.Name);
+    Form.Memo_Progress->Clear();
+    MiniHome.ClearRequests();
+    (Form.*Case.Operation)(QStringLiteral("123"), 20);
+    EXPECT_EQ(ProgressUnstamped(), (QStringList{Case.StartLine, Failed}));
+    EXPECT_EQ(MiniHome.RequestTargets().last(), Case.ListPage);
+    EXPECT_FALSE(Form.HasSession());
+  }
+}
+
 }  // namespace
