@@ -1,9 +1,11 @@
 // The scan engine on its own, where the window adds nothing: what it reports of the pages it
-// reads and of the items it hands to the classifier, as a receiver of its events sees it.
+// reads (those it could not read among them) and of the items it hands to the classifier, as a
+// receiver of its events sees it.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <stdexcept>
 
 #include "support/EngineScan.h"
@@ -14,6 +16,9 @@ namespace {
 const QByteArray VerifyTid1 = VerifyPath + "1";
 const QByteArray IntroList1 = IntroListPath("1", 1);
 const QByteArray BoardList1 = BoardListPath("1", 1);
+const QString Verified = TidConfirmed(QStringLiteral("1"), QStringLiteral("Kim"));
+
+QByteArray BoardView(const QByteArray& Query) { return BoardViewPath(Query); }
 
 // An intro item with heading H<N> and stamp S, whose content sets a source: a likely tracker.
 // Content marked FAIL is one the failing classifier of the test below cannot examine.
@@ -103,6 +108,148 @@ TEST_F(ScanEngineTest, InspectContentOnItsOwnRecordsNoFindingForAFailedItem) {
   EXPECT_EQ(Events.Findings.size(), 1u);
   EXPECT_EQ(TrackerCount, 1);
 }
+
+// A page of a section that could not be read (no whole answer, or a 5xx) is named in the
+// status pane where it happened and counted below the counts; a 404 is a page that is not
+// there and is neither. Every case ticks the intro and the board; the intro has one list page
+// of one plain item, the board one list page with a post seq=1 that holds a tracker.
+struct TUnreadCase {
+  const char* Name = "";
+  std::function<void(TLoopbackService&)> Serve = {};
+  QStringList IntroLines = {};  // status lines after the intro's start line
+  QStringList BoardLines = {};  // status lines after the board's start line
+  bool TrackerRead = true;
+  int Unread = 0;
+};
+
+void PrintTo(const TUnreadCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
+const QByteArray IntroList2 = IntroListPath("1", 2);
+const QByteArray IntroPage =
+    "<span class=\"num none02\">Hi</span><span class=\"num none02\">12.01</span>"
+    "<td id=main_content>hello</td>";
+const QByteArray TrackerPost =
+    "<b class=\"board-title\">Hello</b><i class=\"date-num\">12.03</i>\r\n"
+    "<div id='main_content'>STATCOUNTER.COM</div>";
+QByteArray BoardListOf(const QByteArray& Links) {
+  return "<table class=\"board-list\">\r\n" + Links;
+}
+QByteArray Link(const QByteArray& Query) {
+  return "<a href=\"board_view.asp?" + Query + "\">p</a>";
+}
+const QString Board = QStringLiteral("게시판");
+
+// The board's list page links a post seq=9 before the post with the tracker; seq=9 is answered
+// with Answer.
+void ServePostBeforeTracker(TLoopbackService& Service, TCannedAnswer Answer) {
+  Service.ServePage(BoardList1, BoardListOf(Link("seq=9") + Link("seq=1")));
+  Service.Serve(BoardView("seq=9"), std::move(Answer));
+}
+
+const TUnreadCase UnreadCases[] = {
+    {.Name = "NothingFails", .Serve = [](TLoopbackService&) {}},
+    {.Name = "PostServerError",
+     .Serve =
+         [](TLoopbackService& Service) {
+           ServePostBeforeTracker(Service, TCannedAnswer::Status(500));
+         },
+     .BoardLines = {PageUnread(Board, 500)},
+     .Unread = 1},
+    {.Name = "PostWithoutAnswer",
+     .Serve =
+         [](TLoopbackService& Service) {
+           ServePostBeforeTracker(
+               Service, TCannedAnswer::Page("x").WithFault(TCannedAnswer::CloseBeforeStatusLine));
+         },
+     .BoardLines = {PageUnread(Board, NoAnswer)},
+     .Unread = 1},
+    {.Name = "PostCutOff",
+     .Serve =
+         [](TLoopbackService& Service) {
+           ServePostBeforeTracker(
+               Service, TCannedAnswer::Page(TrackerPost).WithFault(TCannedAnswer::ShortBody));
+         },
+     .BoardLines = {PageUnread(Board, NoAnswer)},
+     .Unread = 1},
+    {.Name = "PostNotFoundIsNoFailure",
+     .Serve =
+         [](TLoopbackService& Service) {
+           Service.ServePage(BoardList1, BoardListOf(Link("seq=9") + Link("seq=1")));
+         }},
+    {// A link that cannot be sent whole is not sent cut short.
+     .Name = "PostLinkWithNul",
+     .Serve =
+         [](TLoopbackService& Service) {
+           Service.ServePage(BoardList1,
+                             BoardListOf(Link(QByteArray("seq=1\0x", 7)) + Link("seq=1")));
+         },
+     .BoardLines = {PageUnread(Board, NoAnswer)},
+     .Unread = 1},
+    {.Name = "LaterListPageServerError",
+     .Serve =
+         [](TLoopbackService& Service) {
+           Service.ServePage(IntroList1, IntroPage + "<td id=main_content></td>");
+           Service.Serve(IntroList2, TCannedAnswer::Status(503));
+         },
+     .IntroLines = {PageUnread(QStringLiteral("소개"), 503)},
+     .Unread = 1},
+    {// The first list page keeps its one error line, and is counted.
+     .Name = "FirstListPageServerError",
+     .Serve =
+         [](TLoopbackService& Service) { Service.Serve(BoardList1, TCannedAnswer::Status(502)); },
+     .BoardLines = {Failed},
+     .TrackerRead = false,
+     .Unread = 1},
+    {.Name = "FirstListPageNotFoundIsNotCounted",
+     .Serve =
+         [](TLoopbackService& Service) { Service.Serve(BoardList1, TCannedAnswer::Status(404)); },
+     .BoardLines = {Failed},
+     .TrackerRead = false},
+    {.Name = "TwoSectionsFail",
+     .Serve =
+         [](TLoopbackService& Service) {
+           Service.Serve(IntroList1, TCannedAnswer::Status(500));
+           ServePostBeforeTracker(Service, TCannedAnswer::Status(500));
+         },
+     .IntroLines = {Failed},
+     .BoardLines = {PageUnread(Board, 500)},
+     .Unread = 2},
+};
+
+class UnreadPageTest : public testing::TestWithParam<TUnreadCase> {};
+
+TEST_P(UnreadPageTest, IsNamedWhereItHappenedAndCountedBelowTheCounts) {
+  const TUnreadCase& Case = GetParam();
+  TEngineScan Scan;
+  Scan.Tick({ciIntro, ciBoard});
+  Scan.Service.ServePage(VerifyTid1, OwnerPage);
+  Scan.Service.ServePage(IntroList1, IntroPage);
+  Scan.Service.ServePage(BoardList1, BoardListOf(Link("seq=1")));
+  Scan.Service.ServePage(BoardView("seq=1"), TrackerPost);
+  Case.Serve(Scan.Service);
+  Scan.Start(QStringLiteral("1"));
+
+  QStringList Progress = {StartLine(), Verified, IntroStart};
+  Progress << Case.IntroLines << BoardStart << Case.BoardLines << Completed;
+  EXPECT_EQ(Scan.Progress(), PaneText(Stamped(Progress)));
+  QStringList Result;
+  if (Case.TrackerRead)
+    Result << TrackerLabel + QStringLiteral("게시판 - Hello (12.03)") << QString();
+  Result << SuspectsFound(0) << TrackersFound(Case.TrackerRead ? 1 : 0);
+  if (Case.Unread > 0) Result << PagesUnread(Case.Unread);
+  Result << QString() << (Case.TrackerRead ? UsesTracker(QStringLiteral("Kim")) : NoFinding.last());
+  EXPECT_EQ(Scan.Result(), Result.join(QStringLiteral("\r\n")));
+  EXPECT_EQ(Scan.Engine.UnreadablePages(), Case.Unread);
+  // Each page counted is one reported, its line the one the status pane shows.
+  ASSERT_EQ(Scan.Events.UnreadablePages.size(), static_cast<size_t>(Case.Unread));
+  for (const TUnreadablePage& Page : Scan.Events.UnreadablePages)
+    EXPECT_TRUE(Progress.contains(Page.Line)) << Page.Line.toStdString();
+  // Nothing is sent that is not the page meant.
+  EXPECT_EQ(Scan.Service.RequestCount(BoardView("seq=1")), Case.TrackerRead ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, UnreadPageTest, testing::ValuesIn(UnreadCases),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
 
 // A finding is stamped with the time its page arrived, not with the time its section's turn
 // came: the board's post arrives while the intro's page is still held back, so the board's
