@@ -15,7 +15,7 @@ cd "$(dirname "$0")"
 PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-translations-l10n qcoro-qt6-dev
   libcurl4-openssl-dev libgtest-dev fonts-dejavu-core fonts-dejavu-extra fonts-nanum xvfb xauth
   desktop-file-utils dpkg-dev lintian openbox x11-utils xdotool xclip imagemagick libbenchmark-dev
-  clang-format g++-mingw-w64-x86-64-posix python3-jsonschema)
+  clang-format g++-mingw-w64-x86-64-posix python3-jsonschema slurm-wlm munge jq)
 
 ensure_packages() {
   local missing=()

@@ -97,7 +97,7 @@ void CommandLineTextReports(benchmark::State& State) {
       TScanOptions Options = ProbeOptions(Service.Address());
       Options.Format = TReportFormat::Text;
       Options.Kind = &ScanKinds[Case.Kind];
-      TReportOutput Output(File);
+      TReportOutput Output(File, Options.Format == TReportFormat::Jsonl);
       TProgressLine Progress(false);
       TCommandLineScan Run(Options, Output, Progress);
       const QDateTime Now(QDate(2009, 1, 28), QTime(14, 3, 5));
@@ -133,7 +133,7 @@ void CommandLineTextReports(benchmark::State& State) {
 int RunCommandLineProbe(const QString& Address) {
   QTemporaryDir Folder;
   const QString File = Folder.filePath(QStringLiteral("reports.jsonl"));
-  TReportOutput Output(File);
+  TReportOutput Output(File, true);
   TProgressLine Progress(false);
   const std::vector<TTarget> Members = MemberList(static_cast<int>(TSampleSite().Members().size()));
   const TScanOptions Options = ProbeOptions(Address);

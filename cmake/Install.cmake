@@ -2,11 +2,21 @@
 include(GNUInstallDirs)
 
 install(TARGETS sentavi RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# The command-line scanner, where it is built (POSIX), with the JSON Schema of its reports.
+# The command-line scanner, where it is built (POSIX), with the JSON Schemas of its reports and
+# comparisons, and the batch engines' job scripts that run it in shards.
 if(TARGET sentavi-scan)
   install(TARGETS sentavi-scan RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES "${PROJECT_SOURCE_DIR}/src/cli/scan-report.schema.json"
+    "${PROJECT_SOURCE_DIR}/src/cli/compare-report.schema.json"
     DESTINATION ${CMAKE_INSTALL_DATADIR}/sentavi)
+  install(PROGRAMS "${PROJECT_SOURCE_DIR}/tools/batch/scan-shard.sh"
+    "${PROJECT_SOURCE_DIR}/tools/batch/merge-reports.sh"
+    "${PROJECT_SOURCE_DIR}/tools/batch/submit-slurm.sh"
+    "${PROJECT_SOURCE_DIR}/tools/batch/survey.sbatch"
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/sentavi/batch)
+  install(FILES "${PROJECT_SOURCE_DIR}/tools/batch/survey-indexed-job.yaml"
+    "${PROJECT_SOURCE_DIR}/tools/batch/survey-merge-job.yaml"
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/sentavi/batch)
 endif()
 
 if(UNIX AND NOT APPLE)

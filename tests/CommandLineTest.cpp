@@ -5,13 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimeZone>
+#include <algorithm>
 #include <atomic>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -19,11 +24,15 @@
 #include "SampleSite.h"
 #include "cli/CommandLineScan.h"
 #include "cli/ProgressLine.h"
+#include "cli/Provenance.h"
+#include "cli/ReportComparison.h"
 #include "cli/ReportOutput.h"
 #include "cli/ScanOptions.h"
 #include "cli/ScanReport.h"
+#include "cli/SeenTargets.h"
 #include "cli/TargetList.h"
 #include "loopback/LoopbackService.h"
+#include "net/BuildSettings.h"
 #include "support/ExpectedTexts.h"
 #include "support/QtPrinters.h"
 #include "support/ServicePaths.h"
@@ -66,6 +75,20 @@ TEST(CommandLineOptions, TakeTheWindowsNamesAndDefaults) {
   EXPECT_EQ(None.Options->Items, (std::array<bool, 5>{}));
 }
 
+// --help says what every exit status means, those of a list's run included.
+TEST(CommandLineOptions, HelpListsEveryExitStatus) {
+  const TParsedCommandLine Help = ParseCommandLine(CommandLine({QStringLiteral("--help")}));
+  ASSERT_TRUE(Help.Help);
+  for (const char* Status : {"0", "1", "2", "3", "64", "66", "73", "74", "130", "141"}) {
+    EXPECT_TRUE(Help.HelpText.contains(
+        QRegularExpression(QStringLiteral("\\n  %1 +[a-z]").arg(QLatin1StringView(Status)))))
+        << Status << "\n"
+        << Help.HelpText.toStdString();
+  }
+  EXPECT_TRUE(Help.HelpText.contains(QStringLiteral("143 by SIGTERM")));
+  EXPECT_TRUE(Help.HelpText.contains(QStringLiteral("--compare")));
+}
+
 // A list as people keep one: comments, blank lines, blanks around the targets, CR LF line ends,
 // no line break after the last line.
 TEST(TargetList, SkipsWhatIsNoTarget) {
@@ -81,6 +104,30 @@ TEST(TargetList, SkipsWhatIsNoTarget) {
   ASSERT_TRUE(Input.open(QIODevice::ReadOnly));
   EXPECT_EQ(TargetLines(Input), (QStringList{QStringLiteral("31415926"), QStringLiteral("27182818"),
                                              QStringLiteral("haneul")}));
+}
+
+// Each target is given as soon as its line is whole, before the list reads on: a producer
+// that writes slowly is scanned as it writes. The reads come in pieces as a pipe gives them.
+TEST(TargetList, GivesEachTargetAsItsLineArrives) {
+  const std::vector<QByteArray> Pieces = {"3141", "5926\n27", "182818\n\n# x\n", "haneul"};
+  size_t Read = 0;
+  TTargetLines Lines([&](char* Buffer, qint64 Size) -> qint64 {
+    if (Read == Pieces.size()) return 0;
+    const QByteArray& Piece = Pieces[Read++];
+    EXPECT_LE(Piece.size(), Size);
+    std::copy(Piece.begin(), Piece.end(), Buffer);
+    return Piece.size();
+  });
+  const struct {
+    const char* Target;
+    size_t PiecesRead;
+  } Expected[] = {{"31415926", 2}, {"27182818", 3}, {"haneul", 4}};
+  for (const auto& Case : Expected) {
+    EXPECT_EQ(Lines.Next(), std::optional<QString>(QString::fromLatin1(Case.Target)));
+    EXPECT_EQ(Read, Case.PiecesRead) << Case.Target;
+  }
+  EXPECT_EQ(Lines.Next(), std::nullopt);
+  EXPECT_EQ(Lines.Next(), std::nullopt);
 }
 
 // A line of any length costs the memory of a short one, and one that is longer than what is
@@ -189,34 +236,294 @@ TEST(PaneText, ReadsAsTheWindowsPane) {
   }
 }
 
-QByteArray ReportLine(const QString& Target, bool Domain, const QString& Outcome) {
-  return QJsonDocument(QJsonObject{{QStringLiteral("schema_version"), 1},
-                                   {QStringLiteral("target"), Target},
-                                   {QStringLiteral("domain"), Domain},
-                                   {QStringLiteral("end"),
-                                    QJsonObject{{QStringLiteral("outcome"), Outcome},
-                                                {QStringLiteral("line"), QStringLiteral("x")}}}})
+struct TReportLine {
+  const char* Target;
+  const char* Outcome = "completed";
+  QString Line = QStringLiteral("검사 완료");
+  bool Domain = false;
+  const char* Kind = "표준";
+  QStringList Items = {"초기화면", "소개", "다이어리", "사진첩", "게시판"};
+};
+
+QByteArray ReportLine(const TReportLine& Report) {
+  return QJsonDocument(
+             QJsonObject{
+                 {QStringLiteral("schema_version"), 2},
+                 {QStringLiteral("target"), QString::fromUtf8(Report.Target)},
+                 {QStringLiteral("domain"), Report.Domain},
+                 {QStringLiteral("kind"), QString::fromUtf8(Report.Kind)},
+                 {QStringLiteral("items"), QJsonArray::fromStringList(Report.Items)},
+                 {QStringLiteral("end"),
+                  QJsonObject{{QStringLiteral("outcome"), QString::fromUtf8(Report.Outcome)},
+                              {QStringLiteral("line"), Report.Line}}}})
              .toJson(QJsonDocument::Compact) +
          "\n";
 }
 
-// What --resume passes over: whole reports of scans that came to an end, told apart by target
-// and by kind of target. A stopped scan, a cut last line and lines that are no report are
-// scanned again.
-TEST(ResumeFile, NamesTheTargetsThatCameToAnEnd) {
-  const QByteArray Cut = ReportLine(QStringLiteral("555"), false, QStringLiteral("completed"));
-  QByteArray File = ReportLine(QStringLiteral("111"), false, QStringLiteral("completed")) +
-                    ReportLine(QStringLiteral("222"), false, QStringLiteral("stopped")) +
-                    ReportLine(QStringLiteral("333"), false, QStringLiteral("cancelled")) +
-                    ReportLine(QStringLiteral("haneul"), true, QStringLiteral("completed")) +
-                    "not a report\n" + "{\"target\":\"444\"}\n" + Cut.left(Cut.size() / 2);
-  QBuffer Reports(&File);
-  ASSERT_TRUE(Reports.open(QIODevice::ReadOnly));
-  const QSet<QString> Reported = ReportedTargets(Reports);
-  EXPECT_EQ(Reported, (QSet<QString>{TargetKey({QStringLiteral("111"), false}),
-                                     TargetKey({QStringLiteral("333"), false}),
-                                     TargetKey({QStringLiteral("haneul"), true})}));
-  EXPECT_FALSE(Reported.contains(TargetKey({QStringLiteral("haneul"), false})));
+// What --resume passes over: the targets whose last report is final (a verdict, or an answer
+// about the target itself) and was made with the run's kind and items, told apart by target and
+// by kind of target. A stopped scan, one that met no server or a server's error, a report of
+// another scan, a cut last line and lines that are no report are scanned again; a later report
+// of a target supersedes an earlier one.
+TEST(ResumeFile, NamesTheTargetsWhoseLastReportIsFinal) {
+  const QByteArray Cut = ReportLine({"557"});
+  const QByteArray File =
+      ReportLine({"111"}) + ReportLine({"222", "stopped", QStringLiteral("검사 중단")}) +
+      ReportLine({"333", "cancelled", QStringLiteral("검사 취소 - 올바르지 않은 TID")}) +
+      ReportLine({"334", "cancelled", QStringLiteral("검사 취소 - 접근 차단됨")}) +
+      ReportLine({"335", "cancelled", QStringLiteral("검사 취소 - 서버에 연결할 수 없음")}) +
+      ReportLine({"336", "cancelled", QStringLiteral("검사 취소 - 서버 오류 (503)")}) +
+      ReportLine({"haneul", "completed", QStringLiteral("검사 완료"), true}) +
+      ReportLine({"444", "completed", QStringLiteral("검사 완료"), false, "상세"}) +
+      ReportLine({.Target = "445", .Items = {"다이어리"}}) + ReportLine({"555"}) +
+      ReportLine({"555", "stopped", QStringLiteral("검사 중단")}) +
+      ReportLine({"556", "stopped", QStringLiteral("검사 중단")}) + ReportLine({"556"}) +
+      "not a report\n" + "{\"target\":\"666\"}\n" + Cut.left(Cut.size() / 2);
+  const struct {
+    const char* Target;
+    bool Domain;
+    bool Done;
+    bool DoneWhateverTheScan;
+  } Cases[] = {
+      {"111", false, true, true},   {"222", false, false, false},    {"333", false, true, true},
+      {"334", false, true, true},   {"335", false, false, false},    {"336", false, false, false},
+      {"haneul", true, true, true}, {"haneul", false, false, false}, {"444", false, false, true},
+      {"445", false, false, true},  {"555", false, false, false},    {"556", false, true, true},
+      {"557", false, false, false}, {"666", false, false, false},
+  };
+  for (const bool AnyScan : {false, true}) {
+    QByteArray Text = File;
+    QBuffer Reports(&Text);
+    ASSERT_TRUE(Reports.open(QIODevice::ReadOnly));
+    TScanOptions Options;
+    Options.ResumeAnyScan = AnyScan;
+    TSeenTargets Seen;
+    ReadReportedTargets(Reports, Options, Seen);
+    for (const auto& Case : Cases) {
+      const bool Done = AnyScan ? Case.DoneWhateverTheScan : Case.Done;
+      EXPECT_EQ(Seen.Meet({QString::fromUtf8(Case.Target), Case.Domain}),
+                Done ? TSeenTargets::ReportedBefore : TSeenTargets::New)
+          << Case.Target << (Case.Domain ? " (domain)" : "") << (AnyScan ? " any scan" : "");
+    }
+  }
+}
+
+// A list's targets each once: a second listing says so once, a third is silent; a domain and
+// a TID of one text are two members; a line too long for the box is never kept.
+TEST(SeenTargets, MeetsEachTargetOnce) {
+  TSeenTargets Seen;
+  const TTarget Tid = {QStringLiteral("27182818"), false};
+  const TTarget Domain = {QStringLiteral("27182818"), true};
+  const TTarget Long = {QString(TargetBoxLength + 1, u'1'), false};
+  EXPECT_EQ(Seen.Meet(Tid), TSeenTargets::New);
+  EXPECT_EQ(Seen.Meet(Domain), TSeenTargets::New);
+  EXPECT_EQ(Seen.Meet(Tid), TSeenTargets::Again);
+  EXPECT_EQ(Seen.Meet(Tid), TSeenTargets::AgainAndAgain);
+  EXPECT_EQ(Seen.Meet(Domain), TSeenTargets::Again);
+  EXPECT_EQ(Seen.Meet(Long), TSeenTargets::New);
+  EXPECT_EQ(Seen.Meet(Long), TSeenTargets::New);
+}
+
+// Every list of the tracker-list folder is named with its header's title, version and date
+// (none where the header keeps a template's placeholder) and its digest; a list added to the
+// folder is reported too, in the order of the names.
+TEST(Provenance, NamesEveryTrackerListOfTheFolder) {
+  QTemporaryDir Folder;
+  const struct {
+    const char* Name;
+    QByteArray Text;
+    const char* Title;
+    const char* Version;
+    const char* Modified;
+  } Lists[] = {
+      {"b-list.txt",
+       "[Adblock Plus 2.0]\n! Version: 202612250931\n! Title: EasyList\n"
+       "! Last modified: 25 Dec 2026 09:31 UTC\n||ads.example^\n! Title: not the header\n",
+       "EasyList", "202612250931", "25 Dec 2026 09:31 UTC"},
+      {"a-list.txt", "! Title: Privacy\n! Last modified: %timestamp%\n||t.example^\n", "Privacy",
+       "", ""},
+      {"rules.txt", "||x.example^\n", "", "", ""},
+  };
+  for (const auto& List : Lists) {
+    QFile File(Folder.filePath(QLatin1StringView(List.Name)));
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    File.write(List.Text);
+  }
+  QFile(Folder.filePath(QStringLiteral("README.md"))).open(QIODevice::WriteOnly);
+  const std::vector<TTrackerListInfo> Read = TrackerLists(Folder.path());
+  ASSERT_EQ(Read.size(), 3u);
+  const int Order[] = {1, 0, 2};
+  for (size_t I = 0; I < Read.size(); ++I) {
+    const auto& List = Lists[Order[I]];
+    EXPECT_EQ(Read[I].File, QLatin1StringView(List.Name));
+    EXPECT_EQ(Read[I].Title, QString::fromUtf8(List.Title)) << List.Name;
+    EXPECT_EQ(Read[I].Version, QString::fromUtf8(List.Version)) << List.Name;
+    EXPECT_EQ(Read[I].LastModified, QString::fromUtf8(List.Modified)) << List.Name;
+    EXPECT_EQ(Read[I].Sha256,
+              QCryptographicHash::hash(List.Text, QCryptographicHash::Sha256).toHex());
+  }
+}
+
+// A report names the program's version, the hosts and transfers it ran with and every tracker
+// list the program is built with, each with the digest of its file in the source tree.
+TEST(Provenance, OfAReportNamesTheBuiltInLists) {
+  TScanOptions Options;
+  Options.Hosts = {QStringLiteral("127.0.0.1:1"), QStringLiteral("127.0.0.1:2")};
+  Options.Transfers = 3;
+  const QJsonObject Made = Provenance(Options);
+  EXPECT_EQ(Made.value(QStringLiteral("version")).toString(), QStringLiteral(SENTAVI_VERSION));
+  EXPECT_EQ(Made.value(QStringLiteral("transfers")).toInt(), 3);
+  EXPECT_EQ(Made.value(QStringLiteral("hosts")).toObject(),
+            (QJsonObject{{QStringLiteral("main_site"), QStringLiteral("127.0.0.1:1")},
+                         {QStringLiteral("minihome"), QStringLiteral("127.0.0.1:2")}}));
+  const QDir Sources(QStringLiteral(SENTAVI_TRACKER_LISTS));
+  const QStringList Files = Sources.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name);
+  const QJsonArray Lists = Made.value(QStringLiteral("tracker_lists")).toArray();
+  ASSERT_EQ(Lists.size(), Files.size());
+  ASSERT_FALSE(Files.isEmpty());
+  for (qsizetype I = 0; I < Files.size(); ++I) {
+    const QJsonObject List = Lists[I].toObject();
+    EXPECT_EQ(List.value(QStringLiteral("file")).toString(), Files[I]);
+    EXPECT_FALSE(List.value(QStringLiteral("title")).toString().isEmpty())
+        << Files[I].toStdString();
+    QFile Source(Sources.filePath(Files[I]));
+    ASSERT_TRUE(Source.open(QIODevice::ReadOnly));
+    EXPECT_EQ(List.value(QStringLiteral("sha256")).toString(),
+              QCryptographicHash::hash(Source.readAll(), QCryptographicHash::Sha256).toHex());
+  }
+}
+
+// Two sets of reports compared member by member: the last report of each member counts; a
+// verdict that changed, findings added or removed (by section, rule and URL), and members in
+// one set only are told, members the same in both are not changed, and a completed scan's
+// time (in its end line) is no change.
+TEST(ReportComparison, TellsWhatChangedPerMember) {
+  auto Report = [](const char* Target, const char* Outcome, const char* Line, int Level,
+                   const char* Verdict, const QList<QStringList>& Findings) {
+    QJsonArray Found;
+    for (const QStringList& F : Findings) {
+      Found.append(
+          QJsonObject{{QStringLiteral("section"), F[0]},
+                      {QStringLiteral("rule"), F[1]},
+                      {QStringLiteral("url"), F[2]},
+                      {QStringLiteral("time"), QStringLiteral("2026-12-26T09:00:00+09:00")}});
+    }
+    return QJsonDocument(
+               QJsonObject{{QStringLiteral("target"), QString::fromUtf8(Target)},
+                           {QStringLiteral("domain"), false},
+                           {QStringLiteral("end"),
+                            QJsonObject{{QStringLiteral("outcome"), QString::fromUtf8(Outcome)},
+                                        {QStringLiteral("line"), QString::fromUtf8(Line)}}},
+                           {QStringLiteral("verdict"),
+                            QJsonObject{{QStringLiteral("level"), Level},
+                                        {QStringLiteral("text"),
+                                         Verdict ? QJsonValue(QString::fromUtf8(Verdict))
+                                                 : QJsonValue(QJsonValue::Null)}}},
+                           {QStringLiteral("findings"), Found}})
+               .toJson(QJsonDocument::Compact) +
+           "\n";
+  };
+  const QStringList Gtag = {"다이어리", "googletagmanager.com", "http://h/d?1"};
+  const QStringList Pixel = {"게시판", "1x1", "http://h/b?2"};
+  const QStringList Counter = {"소개", "counter", "http://h/i?3"};
+  QByteArray Old =
+      Report("111", "completed", "검사 완료 - 소요시간: 1.000초", 3, "경고", {Gtag, Pixel}) +
+      Report("222", "completed", "검사 완료 - 소요시간: 1.000초", 0, "없음", {}) +
+      Report("333", "stopped", "검사 중단", 0, nullptr, {}) +
+      Report("333", "completed", "검사 완료 - 소요시간: 1.000초", 0, "없음", {}) +
+      Report("444", "completed", "검사 완료 - 소요시간: 1.000초", 0, "없음", {}) +
+      "cut {\"target\n";
+  QByteArray New =
+      Report("111", "completed", "검사 완료 - 소요시간: 2.000초", 3, "경고", {Pixel, Counter}) +
+      Report("222", "completed", "검사 완료 - 소요시간: 9.000초", 0, "없음", {}) +
+      Report("333", "cancelled", "검사 취소 - 서버에 연결할 수 없음", 0, nullptr, {}) +
+      Report("555", "completed", "검사 완료 - 소요시간: 1.000초", 1, "주의", {});
+  QBuffer OldFile(&Old);
+  QBuffer NewFile(&New);
+  ASSERT_TRUE(OldFile.open(QIODevice::ReadOnly) && NewFile.open(QIODevice::ReadOnly));
+  const std::vector<TMemberChange> Changes = CompareMembers(MembersOf(OldFile), MembersOf(NewFile));
+  ASSERT_EQ(Changes.size(), 5u);
+  const TMemberChange::TKind Kinds[] = {TMemberChange::Changed, TMemberChange::Unchanged,
+                                        TMemberChange::Changed, TMemberChange::OnlyOld,
+                                        TMemberChange::OnlyNew};
+  for (size_t I = 0; I < Changes.size(); ++I) EXPECT_EQ(Changes[I].Kind, Kinds[I]) << I;
+  auto Key = [](const QStringList& F) { return std::tuple(F[0], F[1], F[2]); };
+  EXPECT_EQ(Changes[0].Added, (std::vector{Key(Counter)}));
+  EXPECT_EQ(Changes[0].Removed, (std::vector{Key(Gtag)}));
+  EXPECT_TRUE(Changes[2].Added.empty() && Changes[2].Removed.empty());
+
+  const QString Text = QString::fromUtf8(ComparisonText(Changes));
+  EXPECT_TRUE(
+      Text.contains(QStringLiteral("TID 111: then 3 경고, now 3 경고\n"
+                                   "  + 소개  counter  http://h/i?3\n"
+                                   "  - 다이어리  googletagmanager.com  http://h/d?1\n")))
+      << Text.toStdString();
+  EXPECT_TRUE(Text.contains(
+      QStringLiteral("TID 333: then 0 없음, now 0 검사 취소 - 서버에 연결할 수 없음\n")));
+  EXPECT_TRUE(Text.contains(QStringLiteral("TID 444: only in the old reports (then 0 없음)\n")));
+  EXPECT_TRUE(Text.contains(QStringLiteral("TID 555: only in the new reports (now 1 주의)\n")));
+  EXPECT_FALSE(Text.contains(QStringLiteral("TID 222")));
+  EXPECT_TRUE(Text.endsWith(
+      QStringLiteral("2 changed, 1 only in the old reports, 1 only in the new, 1 unchanged\n")));
+
+  const QJsonObject Only = ComparisonJson(Changes[3]);
+  EXPECT_EQ(Only.value(QStringLiteral("change")).toString(), QStringLiteral("only_old"));
+  EXPECT_TRUE(Only.value(QStringLiteral("now")).isNull());
+  EXPECT_EQ(Only.value(QStringLiteral("then")).toObject().value(QStringLiteral("text")).toString(),
+            QStringLiteral("없음"));
+}
+
+// Before a report is appended, a last line that is no whole report is dropped from a file of
+// JSON lines and kept in FILE.cut (each cut on a line of its own there); a file of text
+// reports gets a line break instead. Whole files are left as they are.
+TEST(ReportFile, DropsACutLastLineBeforeAppending) {
+  const struct {
+    QByteArray Before;
+    bool JsonLines;
+    QByteArray After;
+    QByteArray Cut;
+  } Cases[] = {
+      {"", true, "", ""},
+      {"{}\n", true, "{}\n", ""},
+      {"{}\n{\"tar", true, "{}\n", "{\"tar\n"},
+      {"{\"tar", true, "", "{\"tar\n"},
+      {"{}\n" + QByteArray(100000, 'x'), true, "{}\n", QByteArray(100000, 'x') + "\n"},
+      {"== 대상\r\nhalf", false, "== 대상\r\nhalf\n", ""},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Before.left(40).toStdString());
+    QTemporaryDir Folder;
+    const QString Name = Folder.filePath(QStringLiteral("reports.jsonl"));
+    QFile File(Name);
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    File.write(Case.Before);
+    File.close();
+    {
+      const TReportOutput Output(Name, Case.JsonLines);
+      ASSERT_TRUE(Output.Ok()) << Output.Error().toStdString();
+      EXPECT_EQ(Output.CutBytes(), Case.Cut.isEmpty() ? 0 : Case.Cut.size() - 1);
+    }
+    ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+    EXPECT_EQ(File.readAll(), Case.After);
+    QFile Cut(Name + QStringLiteral(".cut"));
+    EXPECT_EQ(Cut.open(QIODevice::ReadOnly) ? Cut.readAll() : QByteArray(), Case.Cut);
+  }
+}
+
+// One writer per file: while one output holds a file, a second one on it is refused as busy,
+// even in the same process; once the first is gone, the file is free again.
+TEST(ReportFile, TakesOneWriterAtATime) {
+  QTemporaryDir Folder;
+  const QString Name = Folder.filePath(QStringLiteral("reports.jsonl"));
+  auto First = std::make_unique<TReportOutput>(Name, true);
+  ASSERT_TRUE(First->Ok());
+  const TReportOutput Second(Name, true);
+  EXPECT_FALSE(Second.Ok());
+  EXPECT_TRUE(Second.Busy());
+  First.reset();
+  const TReportOutput Third(Name, true);
+  EXPECT_TRUE(Third.Ok());
+  EXPECT_FALSE(Third.Busy());
 }
 
 // Page text in a report may hold controls of a terminal. On a terminal they are shown as
@@ -259,7 +566,7 @@ TEST(CommandLineRun, ReportsAnItemTheClassifierFailedOnAsIncomplete) {
   Options.Hosts = {Service.Address(), Service.Address()};
   Options.Items = {false, true, false, false, false};
   Options.Format = TReportFormat::Jsonl;
-  TReportOutput Output(File);
+  TReportOutput Output(File, true);
   TProgressLine Progress(false);
   TCommandLineScan Run(Options, Output, Progress);
   Run.Engine().Classifier = [](const QString&, const QString&, const QString&) -> TFinding {
@@ -304,7 +611,7 @@ TEST(CommandLineRun, CountsAndListsTheSameUnreadablePages) {
         Options.Kind = &ScanKinds[Case.Kind];
         Options.Transfers = Transfers;
         Options.Format = TReportFormat::Jsonl;
-        TReportOutput Output(File);
+        TReportOutput Output(File, true);
         TProgressLine Progress(false);
         TCommandLineScan Run(Options, Output, Progress);
         Run.Run({{QString::fromLatin1(Case.Target), Case.ByDomain}});

@@ -23,8 +23,10 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <tuple>
 
+#include "SampleMembers.h"
 #include "SampleScans.h"
 #include "SampleSite.h"
 #include "cli/ScanOptions.h"
@@ -47,7 +49,8 @@ struct TRun {
 
 // How a run is started beyond its arguments.
 struct TRunSetup {
-  QByteArray Input = {};  // standard input, closed after it
+  QByteArray Input = {};       // standard input, closed after it
+  bool KeepInputOpen = false;  // WhileRunning writes the rest of the input and closes it
   // Runs in the child just before the program starts, its standard descriptors set up.
   std::function<void()> InChild = {};
   // Runs once the program has started, while the test waits for it to end.
@@ -61,7 +64,7 @@ TRun RunProgram(const QStringList& Arguments, const TRunSetup& Setup = {}) {
   TRun Run;
   if (!Program.waitForStarted(RunBoundMs)) return Run;
   Program.write(Setup.Input);
-  Program.closeWriteChannel();
+  if (!Setup.KeepInputOpen) Program.closeWriteChannel();
   if (Setup.WhileRunning) Setup.WhileRunning(Program);
   if (!Program.waitForFinished(RunBoundMs) || Program.exitStatus() != QProcess::NormalExit) {
     Program.kill();
@@ -74,8 +77,8 @@ TRun RunProgram(const QStringList& Arguments, const TRunSetup& Setup = {}) {
   return Run;
 }
 
-// The faults the report's JSON Schema finds in Jsonl, one line each; empty for none.
-QString SchemaFaults(const QByteArray& Jsonl) {
+// The faults the report's JSON Schema (or another) finds in Jsonl, one line each; empty for none.
+QString SchemaFaults(const QByteArray& Jsonl, const char* Schema = SENTAVI_REPORT_SCHEMA) {
   QTemporaryDir Folder;
   QFile Reports(Folder.filePath(QStringLiteral("reports.jsonl")));
   if (!Reports.open(QIODevice::WriteOnly) || Reports.write(Jsonl) != Jsonl.size())
@@ -83,9 +86,8 @@ QString SchemaFaults(const QByteArray& Jsonl) {
   Reports.close();
   QProcess Validator;
   Validator.setProcessChannelMode(QProcess::MergedChannels);
-  Validator.start(QStringLiteral(SENTAVI_PYTHON),
-                  {QStringLiteral(SENTAVI_VALIDATE_REPORTS), QStringLiteral(SENTAVI_REPORT_SCHEMA),
-                   Reports.fileName()});
+  Validator.start(QStringLiteral(SENTAVI_PYTHON), {QStringLiteral(SENTAVI_VALIDATE_REPORTS),
+                                                   QString::fromUtf8(Schema), Reports.fileName()});
   if (!Validator.waitForFinished(RunBoundMs)) return QStringLiteral("(the validator hung)");
   const QString Said = QString::fromUtf8(Validator.readAll());
   if (Validator.exitStatus() == QProcess::NormalExit && Validator.exitCode() == 0) return {};
@@ -100,8 +102,39 @@ QList<QJsonObject> ReportsOf(const QByteArray& Jsonl) {
   return Reports;
 }
 
+// Standard error of a run that had nothing to say but its summary at the end: that one line.
+bool OnlySummary(const QByteArray& Err) {
+  static const QRegularExpression Summary(
+      QStringLiteral("^sentavi-scan: [0-9]+ targets? reported: [0-9]+ nothing found, [0-9]+ "
+                     "found, [0-9]+ incomplete, [0-9]+ not scanned[^\n]*\n$"));
+  return Summary.match(QString::fromUtf8(Err)).hasMatch();
+}
+
+// The lines of standard error but the summary at the end.
+QStringList NoticesOf(const QByteArray& Err) {
+  QStringList Lines = QString::fromUtf8(Err).split(u'\n', Qt::SkipEmptyParts);
+  if (!Lines.isEmpty() && OnlySummary(Lines.last().toUtf8() + "\n")) Lines.removeLast();
+  return Lines;
+}
+
 QString EndOf(const QJsonObject& Report, const char* Key) {
   return Report.value(QStringLiteral("end")).toObject().value(QLatin1StringView(Key)).toString();
+}
+
+// The TIDs whose mini-homepages were asked of Service, in the order of their first request.
+QStringList TidsAskedOf(const TLoopbackService& Service) {
+  static const QRegularExpression Tid(QStringLiteral("[?&]tid=([0-9]+)"));
+  QStringList Tids;
+  for (const QByteArray& Target : Service.RequestTargets()) {
+    const QRegularExpressionMatch Match = Tid.match(QString::fromLatin1(Target));
+    if (Match.hasMatch() && !Tids.contains(Match.captured(1))) Tids << Match.captured(1);
+  }
+  return Tids;
+}
+
+QByteArray ReadWhole(const QString& Name) {
+  QFile File(Name);
+  return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
 }
 
 // The sample site on a loopback service, and the options that point the program at it.
@@ -121,16 +154,7 @@ class ScanProgramTest : public testing::Test {
   TRun Scan(const QStringList& Arguments, const TRunSetup& Setup = {}) {
     return RunProgram(WithHosts(Arguments), Setup);
   }
-  // The TIDs whose mini-homepages were asked for, in the order of their first request.
-  QStringList TidsAsked() const {
-    static const QRegularExpression Tid(QStringLiteral("[?&]tid=([0-9]+)"));
-    QStringList Tids;
-    for (const QByteArray& Target : Service.RequestTargets()) {
-      const QRegularExpressionMatch Match = Tid.match(QString::fromLatin1(Target));
-      if (Match.hasMatch() && !Tids.contains(Match.captured(1))) Tids << Match.captured(1);
-    }
-    return Tids;
-  }
+  QStringList TidsAsked() const { return TidsAskedOf(Service); }
 
   const TSampleSite Site;
   TLoopbackService Service;
@@ -249,7 +273,7 @@ TEST_P(ScanProgramPanes, ReportWhatTheWindowShows) {
   if (Case.ByDomain) Arguments << QStringLiteral("--domain");
   Arguments << QLatin1StringView(Case.Target);
   const TRun Run = Scan(Arguments);
-  EXPECT_TRUE(Run.Err.isEmpty()) << Run.Err.toStdString();
+  EXPECT_TRUE(OnlySummary(Run.Err)) << Run.Err.toStdString();
   const QString Expected = ReadExpected(Case.Name);
   if (Format == Text) {
     const QString Out = QString::fromUtf8(Run.Out);
@@ -337,11 +361,18 @@ TEST_F(ScanProgramTest, ExitStatusIsTheHighestOfItsTargets) {
                                                    : Failing.Address();
     const TRun Run =
         RunProgram(QStringList{QStringLiteral("--main-site"), Host, QStringLiteral("--minihome"),
-                               Host, QStringLiteral("--format"), QStringLiteral("jsonl")} +
+                               Host, QStringLiteral("--format"), QStringLiteral("jsonl"),
+                               QStringLiteral("--retry-pause"), QStringLiteral("0")} +
                        Case.Arguments,
                    {.Input = Case.Input});
     EXPECT_EQ(Run.Status, Case.Status) << Run.Err.toStdString();
-    EXPECT_TRUE(Run.Err.isEmpty()) << Run.Err.toStdString();
+    // Only a target that met no server is tried again, and says so.
+    const QStringList Notices = NoticesOf(Run.Err);
+    EXPECT_EQ(Notices.size(), Case.Server == NoServer ? 3 : 0) << Run.Err.toStdString();
+    for (const QString& Notice : Notices)
+      EXPECT_TRUE(Notice.contains(QStringLiteral("no server; trying again")))
+          << Notice.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(Run.Err).endsWith(u'\n'));
     EXPECT_EQ(SchemaFaults(Run.Out), QString());
     int Requests = 0;
     for (const QJsonObject& Report : ReportsOf(Run.Out))
@@ -376,6 +407,11 @@ TEST_F(ScanProgramTest, BadCommandLineIsAUsageError) {
       {"--main-site", "user@127.0.0.1", "31415926"},
       {"--minihome", "127.0.0.1:70000", "31415926"},
       {"--resume", "31415926"},
+      {"--resume-any-scan", "--output", "x.jsonl", "--format", "jsonl", "31415926"},
+      {"--retry-pause", "-1", "31415926"},
+      {"--compare", "old.jsonl"},
+      {"--compare", "old.jsonl", "new.jsonl", "more.jsonl"},
+      {"--compare", "old.jsonl", "-"},
       {"--kind"},
   };
   for (const QStringList& Arguments : Cases) {
@@ -437,48 +473,56 @@ bool InterruptPending(qint64 Pid) {
   return false;
 }
 
-// Ctrl+C in the middle of a target's sections: the scan stops as 중지 stops it, its report says
-// so, no further target is scanned, and the run exits 130. --resume then scans the stopped
-// target again and the one never reached.
+// Ctrl+C in the middle of a target's sections, or SIGTERM (which a batch engine sends to stop
+// a job): the scan stops as 중지 stops it, its report says so, no further target is scanned,
+// and the run exits 130 (143). --resume then scans the stopped target again and the one never
+// reached.
 TEST_F(ScanProgramTest, InterruptStopsTheTargetAndResumeFinishesTheList) {
-  QTemporaryDir Folder;
-  const QString File = Folder.filePath(QStringLiteral("reports.jsonl"));
-  std::atomic<qint64> Pid = 0;
-  std::atomic<bool> Interrupted = false;
-  Service.OnRequest([&](const TRecordedRequest& Request) {
-    // Never kill(0): that would interrupt this test's own process group.
-    const qint64 Program = Pid;
-    if (Program > 0 && Request.Target.contains("board_view") && !Interrupted.exchange(true))
-      kill(static_cast<pid_t>(Program), SIGINT);
-  });
-  const QStringList Arguments = {QStringLiteral("--kind"),   QStringLiteral("detailed"),
-                                 QStringLiteral("--format"), QStringLiteral("jsonl"),
-                                 QStringLiteral("--output"), File,
-                                 QStringLiteral("17320508"), QStringLiteral("31415926")};
-  const TRun Run = Scan(Arguments, {.WhileRunning = [&](QProcess& P) { Pid = P.processId(); }});
-  // The pid is known only once the program runs; a request before that finds none.
-  ASSERT_TRUE(Interrupted);
-  EXPECT_EQ(Run.Status, 130) << Run.Err.toStdString();
-  EXPECT_EQ(TidsAsked(), QStringList{QStringLiteral("17320508")});
-  QFile Written(File);
-  ASSERT_TRUE(Written.open(QIODevice::ReadOnly));
-  const QByteArray Jsonl = Written.readAll();
-  Written.close();
-  EXPECT_EQ(SchemaFaults(Jsonl), QString());
-  const QList<QJsonObject> Reports = ReportsOf(Jsonl);
-  ASSERT_EQ(Reports.size(), 1);
-  EXPECT_EQ(EndOf(Reports[0], "outcome"), QStringLiteral("stopped"));
-  EXPECT_EQ(EndOf(Reports[0], "line"), QStringLiteral("검사 중단"));
+  for (const auto& [Signal, Status] : {std::pair(SIGINT, 130), std::pair(SIGTERM, 143)}) {
+    SCOPED_TRACE(Signal);
+    Service.ClearRequests();
+    QTemporaryDir Folder;
+    const QString File = Folder.filePath(QStringLiteral("reports.jsonl"));
+    std::atomic<qint64> Pid = 0;
+    std::atomic<bool> Interrupted = false;
+    const int Sent = Signal;
+    Service.OnRequest([&Pid, &Interrupted, Sent](const TRecordedRequest& Request) {
+      // Never kill(0): that would interrupt this test's own process group.
+      const qint64 Program = Pid;
+      if (Program > 0 && Request.Target.contains("board_view") && !Interrupted.exchange(true))
+        kill(static_cast<pid_t>(Program), Sent);
+    });
+    const QStringList Arguments = {QStringLiteral("--kind"),   QStringLiteral("detailed"),
+                                   QStringLiteral("--format"), QStringLiteral("jsonl"),
+                                   QStringLiteral("--output"), File,
+                                   QStringLiteral("17320508"), QStringLiteral("31415926")};
+    const TRun Run = Scan(Arguments, {.WhileRunning = [&](QProcess& P) { Pid = P.processId(); }});
+    Service.OnRequest({});
+    // The pid is known only once the program runs; a request before that finds none.
+    ASSERT_TRUE(Interrupted);
+    EXPECT_EQ(Run.Status, Status) << Run.Err.toStdString();
+    EXPECT_TRUE(OnlySummary(Run.Err)) << Run.Err.toStdString();
+    EXPECT_EQ(TidsAsked(), QStringList{QStringLiteral("17320508")});
+    QFile Written(File);
+    ASSERT_TRUE(Written.open(QIODevice::ReadOnly));
+    const QByteArray Jsonl = Written.readAll();
+    Written.close();
+    EXPECT_EQ(SchemaFaults(Jsonl), QString());
+    const QList<QJsonObject> Reports = ReportsOf(Jsonl);
+    ASSERT_EQ(Reports.size(), 1);
+    EXPECT_EQ(EndOf(Reports[0], "outcome"), QStringLiteral("stopped"));
+    EXPECT_EQ(EndOf(Reports[0], "line"), QStringLiteral("검사 중단"));
 
-  Service.ClearRequests();
-  const TRun Resumed = Scan(QStringList{QStringLiteral("--resume")} + Arguments);
-  EXPECT_EQ(Resumed.Status, 1) << Resumed.Err.toStdString();
-  EXPECT_EQ(TidsAsked(), (QStringList{QStringLiteral("17320508"), QStringLiteral("31415926")}));
-  ASSERT_TRUE(Written.open(QIODevice::ReadOnly));
-  const QList<QJsonObject> All = ReportsOf(Written.readAll());
-  ASSERT_EQ(All.size(), 3);
-  EXPECT_EQ(EndOf(All[1], "outcome"), QStringLiteral("completed"));
-  EXPECT_EQ(EndOf(All[2], "outcome"), QStringLiteral("completed"));
+    Service.ClearRequests();
+    const TRun Resumed = Scan(QStringList{QStringLiteral("--resume")} + Arguments);
+    EXPECT_EQ(Resumed.Status, 1) << Resumed.Err.toStdString();
+    EXPECT_EQ(TidsAsked(), (QStringList{QStringLiteral("17320508"), QStringLiteral("31415926")}));
+    ASSERT_TRUE(Written.open(QIODevice::ReadOnly));
+    const QList<QJsonObject> All = ReportsOf(Written.readAll());
+    ASSERT_EQ(All.size(), 3);
+    EXPECT_EQ(EndOf(All[1], "outcome"), QStringLiteral("completed"));
+    EXPECT_EQ(EndOf(All[2], "outcome"), QStringLiteral("completed"));
+  }
 }
 
 // Ctrl+C during the pause between two targets ends the pause at once, and the run.
@@ -556,7 +600,7 @@ TEST_F(ScanProgramTest, ShardsSplitAListWithNeitherGapNorOverlap) {
                 File, QStringLiteral("--shard"), QStringLiteral("%1/%2").arg(Index).arg(Count)},
                {.Input = List});
       EXPECT_GE(Run.Status, 1);
-      EXPECT_TRUE(Run.Err.isEmpty()) << Run.Err.toStdString();
+      EXPECT_TRUE(OnlySummary(Run.Err)) << Run.Err.toStdString();
       QFile Written(File);
       ASSERT_TRUE(Written.open(QIODevice::ReadOnly));
       const QByteArray Jsonl = Written.readAll();
@@ -577,9 +621,11 @@ TEST_F(ScanProgramTest, ShardsSplitAListWithNeitherGapNorOverlap) {
   }
 }
 
-// A run cut off in the middle of its last report: --resume passes over the whole reports and
-// scans the target of the cut one again; its report starts a line of its own.
-TEST_F(ScanProgramTest, ResumeScansTheTargetOfACutLastLineAgain) {
+// A run cut off in the middle of its last report (a full disk, a kill): the next run on the
+// file drops the cut line before it appends, keeps it in FILE.cut and says so; --resume then
+// passes over the whole reports and scans the target of the cut one again, so that every line
+// of the file is a whole report.
+TEST_F(ScanProgramTest, ResumeRepairsACutLastLineAndScansItsTargetAgain) {
   QTemporaryDir Folder;
   const QString File = Folder.filePath(QStringLiteral("reports.jsonl"));
   const QStringList Arguments = {QStringLiteral("--format"), QStringLiteral("jsonl"),
@@ -593,32 +639,323 @@ TEST_F(ScanProgramTest, ResumeScansTheTargetOfACutLastLineAgain) {
   const QByteArray Whole = Written.readAll();
   ASSERT_EQ(ReportsOf(Whole).size(), 3);
   const qsizetype LastStart = Whole.lastIndexOf('\n', Whole.size() - 2) + 1;
-  ASSERT_TRUE(Written.resize(LastStart + (Whole.size() - LastStart) / 2));
+  const qsizetype CutAt = LastStart + (Whole.size() - LastStart) / 2;
+  ASSERT_TRUE(Written.resize(CutAt));
   Written.close();
 
   Service.ClearRequests();
   const TRun Resumed = Scan(Arguments, {.Input = List});
   EXPECT_EQ(Resumed.Status, 1);
   EXPECT_EQ(TidsAsked(), QStringList{QStringLiteral("16180339")});
+  const QStringList Notices = NoticesOf(Resumed.Err);
+  ASSERT_EQ(Notices.size(), 1) << Resumed.Err.toStdString();
+  EXPECT_TRUE(
+      Notices[0].contains(QStringLiteral("last line was cut (%1 bytes").arg(CutAt - LastStart)))
+      << Notices[0].toStdString();
+  EXPECT_TRUE(Notices[0].endsWith(File + QStringLiteral(".cut"))) << Notices[0].toStdString();
+  QFile Cut(File + QStringLiteral(".cut"));
+  ASSERT_TRUE(Cut.open(QIODevice::ReadOnly));
+  EXPECT_EQ(Cut.readAll(), Whole.mid(LastStart, CutAt - LastStart) + "\n");
   ASSERT_TRUE(Written.open(QIODevice::ReadOnly));
-  const QList<QByteArray> Lines = Written.readAll().split('\n');
-  ASSERT_EQ(Lines.size(), 5);  // two whole reports, the cut one, the new one, and the end
-  EXPECT_TRUE(QJsonDocument::fromJson(Lines[2]).isNull());
-  EXPECT_EQ(SchemaFaults(Lines[0] + "\n" + Lines[1] + "\n" + Lines[3] + "\n"), QString());
-  EXPECT_EQ(QJsonDocument::fromJson(Lines[3]).object().value(QStringLiteral("target")).toString(),
-            QStringLiteral("16180339"));
-  EXPECT_TRUE(Lines[4].isEmpty());
+  const QByteArray Repaired = Written.readAll();
+  Written.close();
+  EXPECT_EQ(SchemaFaults(Repaired), QString());
+  EXPECT_TRUE(Repaired.startsWith(Whole.left(LastStart)));
+  const QList<QJsonObject> Reports = ReportsOf(Repaired);
+  ASSERT_EQ(Reports.size(), 3);
+  EXPECT_EQ(Reports[2].value(QStringLiteral("target")).toString(), QStringLiteral("16180339"));
 
-  // All reported now: nothing is asked.
+  // All reported now: nothing is asked, and the summary says why.
   Service.ClearRequests();
-  EXPECT_EQ(Scan(Arguments, {.Input = List}).Status, 0);
+  const TRun Done = Scan(Arguments, {.Input = List});
+  EXPECT_EQ(Done.Status, 0);
   EXPECT_EQ(Service.Requests().size(), 0u);
+  EXPECT_TRUE(
+      Done.Err.contains(": 0 targets reported: 0 nothing found, 0 found, 0 incomplete, 0 "
+                        "not scanned; 3 already reported\n"))
+      << Done.Err.toStdString();
+}
+
+// A list is scanned as its lines arrive: the first target's report is out before the list
+// goes on. A target listed again is scanned once, which standard error says once per target,
+// and the summary counts.
+TEST_F(ScanProgramTest, ListIsScannedAsItArrivesEachTargetOnce) {
+  const TRun Run = Scan(
+      {QStringLiteral("--format"), QStringLiteral("jsonl")},
+      {.Input = "31415926\n", .KeepInputOpen = true, .WhileRunning = [this](QProcess& Program) {
+         ASSERT_TRUE(
+             QTest::qWaitFor([&] { return Program.peek(1 << 24).endsWith("\n"); }, RunBoundMs));
+         EXPECT_EQ(TidsAsked(), QStringList{QStringLiteral("31415926")});
+         Program.write("27182818\n31415926\n  31415926\t\n27182818\n");
+         Program.closeWriteChannel();
+       }});
+  EXPECT_EQ(Run.Status, 1) << Run.Err.toStdString();
+  EXPECT_EQ(SchemaFaults(Run.Out), QString());
+  QStringList Reported;
+  int Requests = 0;
+  for (const QJsonObject& Report : ReportsOf(Run.Out)) {
+    Reported << Report.value(QStringLiteral("target")).toString();
+    Requests += Report.value(QStringLiteral("requests")).toInt();
+  }
+  EXPECT_EQ(Reported, (QStringList{QStringLiteral("31415926"), QStringLiteral("27182818")}));
+  EXPECT_EQ(Requests, int(Service.Requests().size()));
+  EXPECT_EQ(
+      NoticesOf(Run.Err),
+      (QStringList{QStringLiteral("sentavi-scan: 31415926 is listed again: scanned once only"),
+                   QStringLiteral("sentavi-scan: 27182818 is listed again: scanned once only")}));
+  EXPECT_TRUE(Run.Err.endsWith("; 3 listed again, skipped\n")) << Run.Err.toStdString();
+}
+
+// A signal while the list's next line is awaited ends the run at once, with the reports made
+// so far and the summary: a producer that is slow to write does not keep SIGTERM waiting.
+TEST_F(ScanProgramTest, SignalWhileTheListIsAwaitedEndsTheRun) {
+  for (const auto& [Signal, Status] : {std::pair(SIGINT, 130), std::pair(SIGTERM, 143)}) {
+    SCOPED_TRACE(Signal);
+    const int Sent = Signal;
+    const TRun Run = Scan(
+        {QStringLiteral("--format"), QStringLiteral("jsonl")},
+        {.Input = "31415926\n", .KeepInputOpen = true, .WhileRunning = [Sent](QProcess& Program) {
+           ASSERT_TRUE(
+               QTest::qWaitFor([&] { return Program.peek(1 << 24).endsWith("\n"); }, RunBoundMs));
+           kill(static_cast<pid_t>(Program.processId()), Sent);
+         }});
+    EXPECT_EQ(Run.Status, Status);
+    EXPECT_EQ(ReportsOf(Run.Out).size(), 1);
+    EXPECT_TRUE(
+        Run.Err.contains(": 1 target reported: 1 nothing found, 0 found, 0 incomplete, 0 "
+                         "not scanned\n"))
+        << Run.Err.toStdString();
+  }
+}
+
+// Two runs on one output file: the second exits 73 at once, before it asks anything, and the
+// first goes on; once the first has ended, the file takes the next run.
+TEST_F(ScanProgramTest, ASecondRunOnOneOutputFileStopsAtOnce) {
+  QTemporaryDir Folder;
+  const QString File = Folder.filePath(QStringLiteral("reports.jsonl"));
+  TRun Second;
+  const TRun First = Scan(
+      {QStringLiteral("--pause"), QStringLiteral("600000"), QStringLiteral("--output"), File,
+       QStringLiteral("31415926"), QStringLiteral("27182818")},
+      {.WhileRunning = [&](QProcess& Program) {
+        // Its first report is in: the run pauses before its second target.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ReadWhole(File).endsWith("\r\n"); }, RunBoundMs));
+        Second = Scan({QStringLiteral("--output"), File, QStringLiteral("16180339")});
+        kill(static_cast<pid_t>(Program.processId()), SIGINT);
+      }});
+  EXPECT_EQ(Second.Status, 73);
+  EXPECT_EQ(Second.Err, "sentavi-scan: cannot write to " + File.toUtf8() +
+                            ": another run of sentavi-scan is writing to it\n");
+  EXPECT_EQ(First.Status, 130);
+  EXPECT_EQ(TidsAsked(), QStringList{QStringLiteral("31415926")});
+
+  const TRun Next = Scan({QStringLiteral("--output"), File, QStringLiteral("16180339")});
+  EXPECT_EQ(Next.Status, 1) << Next.Err.toStdString();
+}
+
+// While the service is down, a target that met no server is tried again after growing pauses,
+// each said; after three targets in a row the run stops, the rest of the list unreported.
+// Once the service is back, --resume scans the targets that met no server and those never
+// reached, and only those.
+TEST_F(ScanProgramTest, OutageStopsTheRunAndResumeScansTheRest) {
+  QTemporaryDir Folder;
+  const QString File = Folder.filePath(QStringLiteral("reports.jsonl"));
+  const QStringList Targets = {QStringLiteral("31415926"), QStringLiteral("27182818"),
+                               QStringLiteral("16180339"), QStringLiteral("17320508"),
+                               QStringLiteral("22360679")};
+  const QStringList Common =
+      QStringList{QStringLiteral("--format"), QStringLiteral("jsonl"), QStringLiteral("--output"),
+                  File, QStringLiteral("--resume")} +
+      Targets;
+  const QString Down = QStringLiteral("127.0.0.1:1");
+  const TRun Out =
+      RunProgram(QStringList{QStringLiteral("--main-site"), Down, QStringLiteral("--minihome"),
+                             Down, QStringLiteral("--retry-pause"), QStringLiteral("10")} +
+                 Common);
+  EXPECT_EQ(Out.Status, 3) << Out.Err.toStdString();
+  QStringList Expected;
+  for (const QString& Target : Targets.mid(0, 3)) {
+    for (const auto& [Seconds, Try] :
+         {std::pair("0.01", 1), std::pair("0.02", 2), std::pair("0.04", 3)})
+      Expected << QStringLiteral("sentavi-scan: %1: no server; trying again in %2 s (%3 of 3)")
+                      .arg(Target, QLatin1StringView(Seconds))
+                      .arg(Try);
+  }
+  Expected << QStringLiteral(
+      "sentavi-scan: 3 targets in a row met no server: the run stops here, "
+      "and the rest of the list is not reported (--resume scans it later)");
+  EXPECT_EQ(NoticesOf(Out.Err), Expected);
+  EXPECT_TRUE(
+      Out.Err.endsWith(": 3 targets reported: 0 nothing found, 0 found, 0 incomplete, 3 "
+                       "not scanned; 9 new tries; stopped: no server, the rest not "
+                       "reported\n"))
+      << Out.Err.toStdString();
+  const QList<QJsonObject> Reports = ReportsOf(ReadWhole(File));
+  ASSERT_EQ(Reports.size(), 3);
+  for (const QJsonObject& Report : Reports)
+    EXPECT_EQ(EndOf(Report, "line"), QStringLiteral("검사 취소 - 서버에 연결할 수 없음"));
+
+  const TRun Back = Scan(Common);
+  EXPECT_EQ(Back.Status, 2) << Back.Err.toStdString();
+  EXPECT_EQ(TidsAsked(), Targets);
+  const QByteArray Jsonl = ReadWhole(File);
+  EXPECT_EQ(SchemaFaults(Jsonl), QString());
+  EXPECT_EQ(ReportsOf(Jsonl).size(), 8);
+}
+
+// A run killed outright half-way through a list (kill -9), then run again with --resume: every
+// member has exactly one report, none is lost and none is scanned twice.
+TEST(ScanProgramSurvey, KilledHalfWayThenResumedLosesNoMemberAndScansNoneTwice) {
+  constexpr int Members = 40;
+  const TSampleSite Site(SyntheticMembers(Members));
+  TLoopbackService Service;
+  Service.SetHandler([&Site](const TRecordedRequest& Request) -> std::optional<TCannedAnswer> {
+    return Site.Answer(Request.Target);
+  });
+  QTemporaryDir Folder;
+  const QString File = Folder.filePath(QStringLiteral("reports.jsonl"));
+  QByteArray List;
+  for (const TSampleMember& Member : Site.Members()) List += Member.TID.toUtf8() + "\n";
+  const QStringList Arguments = {QStringLiteral("--main-site"), Service.Address(),
+                                 QStringLiteral("--minihome"),  Service.Address(),
+                                 QStringLiteral("--format"),    QStringLiteral("jsonl"),
+                                 QStringLiteral("--output"),    File,
+                                 QStringLiteral("--resume")};
+  std::atomic<qint64> Pid = 0;
+  std::atomic<bool> Killed = false;
+  const QByteArray HalfWay = "tid=" + QByteArray::number(FirstSyntheticTid + Members / 2);
+  Service.OnRequest([&](const TRecordedRequest& Request) {
+    const qint64 Program = Pid;
+    if (Program > 0 && Request.Target.contains(HalfWay) && !Killed.exchange(true))
+      kill(static_cast<pid_t>(Program), SIGKILL);
+  });
+  const TRun First = RunProgram(
+      Arguments, {.Input = List, .WhileRunning = [&](QProcess& P) { Pid = P.processId(); }});
+  ASSERT_TRUE(Killed);
+  EXPECT_EQ(First.Status, -1);  // it did not end by itself
+  const QStringList Before = TidsAskedOf(Service);
+  const qsizetype ReportedBefore = ReportsOf(ReadWhole(File)).size();
+  EXPECT_GT(ReportedBefore, 0);
+  EXPECT_LT(ReportedBefore, Members);
+
+  Service.OnRequest({});
+  Service.ClearRequests();
+  const TRun Resumed = RunProgram(Arguments, {.Input = List});
+  EXPECT_GE(Resumed.Status, 0);
+  EXPECT_LE(Resumed.Status, 3);
+  const QByteArray Jsonl = ReadWhole(File);
+  EXPECT_EQ(SchemaFaults(Jsonl), QString());
+  std::map<QString, int> Reports;
+  for (const QJsonObject& Report : ReportsOf(Jsonl))
+    ++Reports[Report.value(QStringLiteral("target")).toString()];
+  int Lost = 0;
+  int Twice = 0;
+  for (const TSampleMember& Member : Site.Members()) {
+    const auto Found = Reports.find(Member.TID);
+    Lost += Found == Reports.end() ? 1 : 0;
+    Twice += Found != Reports.end() && Found->second > 1 ? 1 : 0;
+  }
+  EXPECT_EQ(Lost, 0);
+  EXPECT_EQ(Twice, 0);
+  EXPECT_EQ(Reports.size(), size_t{Members});
+  // What was reported before the kill is not asked for again.
+  const QStringList After = TidsAskedOf(Service);
+  for (const QString& Tid : After)
+    EXPECT_FALSE(Before.mid(0, ReportedBefore).contains(Tid)) << Tid.toStdString();
+}
+
+// --compare of two surveys: per member, the verdict then and now and the findings added and
+// removed, members in one survey only; exit 0 when nothing changed, 1 when something did, 66
+// when a file cannot be read. Its JSON Lines follow their own schema.
+TEST_F(ScanProgramTest, CompareTellsWhatChangedBetweenTwoSurveys) {
+  QTemporaryDir Folder;
+  const QString Old = Folder.filePath(QStringLiteral("monday.jsonl"));
+  const QString New = Folder.filePath(QStringLiteral("tuesday.jsonl"));
+  const QStringList Jsonl = {QStringLiteral("--format"), QStringLiteral("jsonl")};
+  const TRun Monday =
+      Scan(Jsonl + QStringList{QStringLiteral("31415926"), QStringLiteral("27182818"),
+                               QStringLiteral("16180339")});
+  const TRun Tuesday =
+      Scan(Jsonl + QStringList{QStringLiteral("27182818"), QStringLiteral("16180339"),
+                               QStringLiteral("22360679")});
+  {
+    QFile OldFile(Old);
+    ASSERT_TRUE(OldFile.open(QIODevice::WriteOnly));
+    OldFile.write(Monday.Out);
+  }
+  // On Tuesday the tracker's first finding is gone from 27182818's pages.
+  QByteArray Changed;
+  QJsonObject Gone;
+  for (QJsonObject Report : ReportsOf(Tuesday.Out)) {
+    if (Report.value(QStringLiteral("target")).toString() == QStringLiteral("27182818")) {
+      QJsonArray Findings = Report.value(QStringLiteral("findings")).toArray();
+      ASSERT_FALSE(Findings.isEmpty());
+      const QJsonObject First = Findings[0].toObject();
+      for (const QString& Key :
+           {QStringLiteral("section"), QStringLiteral("rule"), QStringLiteral("url")})
+        Gone.insert(Key, First.value(Key));
+      QJsonArray Kept;
+      for (const QJsonValue F : Findings) {
+        const QJsonObject O = F.toObject();
+        if (O.value(QStringLiteral("section")) != Gone.value(QStringLiteral("section")) ||
+            O.value(QStringLiteral("rule")) != Gone.value(QStringLiteral("rule")) ||
+            O.value(QStringLiteral("url")) != Gone.value(QStringLiteral("url")))
+          Kept.append(F);
+      }
+      Report.insert(QStringLiteral("findings"), Kept);
+    }
+    Changed += QJsonDocument(Report).toJson(QJsonDocument::Compact) + "\n";
+  }
+  {
+    QFile NewFile(New);
+    ASSERT_TRUE(NewFile.open(QIODevice::WriteOnly));
+    NewFile.write(Changed);
+  }
+
+  const TRun Same = RunProgram({QStringLiteral("--compare"), Old, Old});
+  EXPECT_EQ(Same.Status, 0) << Same.Err.toStdString();
+  EXPECT_EQ(Same.Out, "0 changed, 0 only in the old reports, 0 only in the new, 3 unchanged\n");
+
+  const TRun Text = RunProgram({QStringLiteral("--compare"), Old, New});
+  EXPECT_EQ(Text.Status, 1);
+  EXPECT_TRUE(Text.Out.contains("TID 31415926: only in the old reports")) << Text.Out.toStdString();
+  EXPECT_TRUE(Text.Out.contains("TID 22360679: only in the new reports")) << Text.Out.toStdString();
+  EXPECT_TRUE(Text.Out.contains("TID 27182818: then 3 ")) << Text.Out.toStdString();
+  EXPECT_TRUE(
+      Text.Out.contains(("  - " + Gone.value(QStringLiteral("section")).toString()).toUtf8()))
+      << Text.Out.toStdString();
+
+  const TRun Lines = RunProgram(Jsonl + QStringList{QStringLiteral("--compare"), Old, New});
+  EXPECT_EQ(Lines.Status, 1);
+  EXPECT_EQ(SchemaFaults(Lines.Out, SENTAVI_COMPARE_SCHEMA), QString());
+  std::map<QString, QJsonObject> ByTarget;
+  for (const QJsonObject& Line : ReportsOf(Lines.Out))
+    ByTarget[Line.value(QStringLiteral("target")).toString()] = Line;
+  ASSERT_EQ(ByTarget.size(), 4u);
+  const std::pair<const char*, const char*> Kinds[] = {{"16180339", "unchanged"},
+                                                       {"22360679", "only_new"},
+                                                       {"27182818", "changed"},
+                                                       {"31415926", "only_old"}};
+  for (const auto& [Target, Kind] : Kinds) {
+    EXPECT_EQ(ByTarget[QLatin1StringView(Target)].value(QStringLiteral("change")).toString(),
+              QLatin1StringView(Kind))
+        << Target;
+  }
+  const QJsonObject& Tracker = ByTarget[QStringLiteral("27182818")];
+  EXPECT_EQ(Tracker.value(QStringLiteral("findings_removed")).toArray(), QJsonArray{Gone});
+  EXPECT_EQ(Tracker.value(QStringLiteral("findings_added")).toArray(), QJsonArray());
+
+  const TRun Missing =
+      RunProgram({QStringLiteral("--compare"), Old, Folder.filePath(QStringLiteral("none"))});
+  EXPECT_EQ(Missing.Status, 66);
+  EXPECT_TRUE(Missing.Err.startsWith("sentavi-scan: cannot read ")) << Missing.Err.toStdString();
 }
 
 // ---- On a terminal ----
 
 // Standard error on a terminal shows one progress line, drawn over in its place, never wider
-// than the terminal, and taken away at the end; --quiet shows none. (On a pipe no test here
+// than the terminal, and taken away at the end, before the run's summary; --quiet shows
+// neither. (On a pipe no test here
 // sees a byte of standard error.)
 TEST_F(ScanProgramTest, ProgressLineOnATerminalOnly) {
   for (const bool Quiet : {false, true}) {
@@ -646,6 +983,13 @@ TEST_F(ScanProgramTest, ProgressLineOnATerminalOnly) {
       EXPECT_TRUE(Shown.isEmpty()) << Shown.toStdString();
       continue;
     }
+    // The summary comes after the line is taken away, on a line of its own.
+    const qsizetype SummaryAt = Shown.indexOf("sentavi-scan: ");
+    ASSERT_GT(SummaryAt, 0) << Shown.toStdString();
+    EXPECT_EQ(Shown.mid(SummaryAt),
+              "sentavi-scan: 2 targets reported: 1 nothing found, 1 found, 0 incomplete, 0 not "
+              "scanned\r\n");
+    Shown.truncate(SummaryAt);
     EXPECT_TRUE(Shown.startsWith("\rsentavi-scan 0/2  31415926")) << Shown.toStdString();
     EXPECT_TRUE(Shown.contains("\rsentavi-scan 1/2  17320508")) << Shown.toStdString();
     EXPECT_TRUE(Shown.endsWith("\r\x1b[K")) << Shown.toStdString();

@@ -1,10 +1,17 @@
 #include "cli/CommandLineScan.h"
 
-#include <QCoreApplication>
-#include <algorithm>
+#include <poll.h>
 
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+
+#include "cli/Provenance.h"
 #include "scan/RunToEnd.h"
 #include "scan/ScanState.h"
+#include "scan/ScanTexts.h"
 
 namespace {
 
@@ -24,7 +31,8 @@ TCommandLineScan::TCommandLineScan(TScanOptions Options, TReportOutput& Output,
       FOptions(std::move(Options)),
       FOutput(Output),
       FProgressLine(Progress),
-      FEngine(FOptions.Hosts, FEvents) {
+      FEngine(FOptions.Hosts, FEvents),
+      FProvenance(Provenance(FOptions)) {
   FEngine.PageFetch = [this, Fetch = FEngine.PageFetch](THttpSession& Session, QString Url,
                                                         TQueuePlace Place) {
     return CountedFetch(Fetch, FPagesArrived, Session, std::move(Url), Place);
@@ -33,10 +41,42 @@ TCommandLineScan::TCommandLineScan(TScanOptions Options, TReportOutput& Output,
   connect(&FRedraw, &QTimer::timeout, this, [this] { Redraw(); });
 }
 
+QString SummaryLine(const TRunSummary& Summary) {
+  const std::array<int, 4>& By = Summary.ByStatus;
+  const int Targets = By[0] + By[1] + By[2] + By[3];
+  QString Line = QStringLiteral(
+                     "%1 target%2 reported: %3 nothing found, %4 found, %5 incomplete, "
+                     "%6 not scanned")
+                     .arg(Targets)
+                     .arg(Targets == 1 ? QString() : QStringLiteral("s"))
+                     .arg(By[0])
+                     .arg(By[1])
+                     .arg(By[2])
+                     .arg(By[3]);
+  if (Summary.ReportedBefore > 0)
+    Line += QStringLiteral("; %1 already reported").arg(Summary.ReportedBefore);
+  if (Summary.Duplicates > 0)
+    Line += QStringLiteral("; %1 listed again, skipped").arg(Summary.Duplicates);
+  if (Summary.NewTries > 0) Line += QStringLiteral("; %1 new tries").arg(Summary.NewTries);
+  if (Summary.Outage) Line += QStringLiteral("; stopped: no server, the rest not reported");
+  return Line;
+}
+
 int TCommandLineScan::Run(const std::vector<TTarget>& Targets) {
+  size_t Next = 0;
+  return Run(
+      [&]() -> std::optional<TTarget> {
+        if (Next == Targets.size()) return std::nullopt;
+        return Targets[Next++];
+      },
+      static_cast<int>(Targets.size()));
+}
+
+int TCommandLineScan::Run(const TNextTarget& Next, std::optional<int> Total, TSeenTargets* Seen) {
   int Highest = 0;
   FProgress = {};
-  FProgress.Total = static_cast<int>(Targets.size());
+  FProgress.Total = Total.value_or(-1);
+  FSummary = {};
   if (FProgressLine.Shown()) FRedraw.start();
   // However the run ends, the progress line is gone and the terminal free for what follows.
   struct TDrawnUntilEnd {
@@ -47,20 +87,25 @@ int TCommandLineScan::Run(const std::vector<TTarget>& Targets) {
     }
   } DrawnUntilEnd{*this};
   bool AnySent = false;
-  for (const TTarget& Target : Targets) {
-    if (FInterrupted) break;
+  int NoServerInARow = 0;
+  while (!FInterrupted) {
+    const std::optional<TTarget> Listed = Next();
+    if (!Listed || FInterrupted) break;
+    const TTarget& Target = *Listed;
+    if (!ToScan(Target, Seen)) {
+      // A total known in advance counts the targets to report, not those passed over.
+      if (FProgress.Total > 0) --FProgress.Total;
+      continue;
+    }
     const bool GoesOut = TargetProblem(Target).isEmpty();
     // The pause spares the service, so it lies only between two targets that ask it something.
     if (GoesOut && AnySent && FOptions.PauseMs > 0) {
-      Pause();
+      Pause(FOptions.PauseMs);
       if (FInterrupted) break;
     }
     AnySent = AnySent || GoesOut;
     FProgress.Target = Target.Text;
-    FPagesArrived = 0;
-    FTargetBegun = false;
-    Redraw(true);
-    const TScanReport Report = Scan(Target);
+    const TScanReport Report = ScanWithNewTries(Target);
     FProgressLine.Clear();
     const TReportOutput::TResult Written = FOutput.Write(
         FOptions.Format == TReportFormat::Jsonl ? JsonlReport(Report) : TextReport(Report));
@@ -69,10 +114,83 @@ int TCommandLineScan::Run(const std::vector<TTarget>& Targets) {
       FError = FOutput.Error();
       return esOutputFailed;
     }
-    Highest = std::max(Highest, ExitStatusOf(Report.End));
+    const int Status = ExitStatusOf(Report.End);
+    ++FSummary.ByStatus[Status];
+    Highest = std::max(Highest, Status);
     ++FProgress.Done;
+    NoServerInARow = Report.End.Line == ScanTexts::Unreachable ? NoServerInARow + 1 : 0;
+    if (NoServerInARow == OutageTargets && !FInterrupted) {
+      FSummary.Outage = true;
+      Say(QStringLiteral("%1 targets in a row met no server: the run stops here, and the rest of "
+                         "the list is not reported (--resume scans it later)")
+              .arg(OutageTargets));
+      break;
+    }
   }
-  return FInterrupted ? static_cast<int>(esInterrupted) : Highest;
+  return FInterrupted ? FInterruptStatus : Highest;
+}
+
+bool TCommandLineScan::ToScan(const TTarget& Target, TSeenTargets* Seen) {
+  if (Seen == nullptr) return true;
+  switch (Seen->Meet(Target)) {
+    case TSeenTargets::New:
+      return true;
+    case TSeenTargets::ReportedBefore:
+      ++FSummary.ReportedBefore;
+      return false;
+    case TSeenTargets::Again:
+      Say(QStringLiteral("%1 is listed again: scanned once only").arg(Target.Text));
+      break;
+    case TSeenTargets::AgainAndAgain:
+      break;
+  }
+  ++FSummary.Duplicates;
+  return false;
+}
+
+TScanReport TCommandLineScan::ScanWithNewTries(const TTarget& Target) {
+  for (int Try = 0;; ++Try) {
+    FPagesArrived = 0;
+    FTargetBegun = false;
+    Redraw(true);
+    TScanReport Report = Scan(Target);
+    if (Report.End.Line != ScanTexts::Unreachable || Try == NewTries || FInterrupted) return Report;
+    // Growing pauses: an outage of a few seconds costs a few seconds, a longer one few tries.
+    const qint64 Wait = qint64{FOptions.RetryPauseMs} << Try;
+    Say(QStringLiteral("%1: no server; trying again in %2 s (%3 of %4)")
+            .arg(Target.Text)
+            .arg(QString::number(static_cast<double>(Wait) / 1000.0, 'g', 9))
+            .arg(Try + 1)
+            .arg(NewTries));
+    ++FSummary.NewTries;
+    Pause(static_cast<int>(std::min<qint64>(Wait, std::numeric_limits<int>::max())));
+    if (FInterrupted) return Report;
+  }
+}
+
+void TCommandLineScan::Say(const QString& Line) {
+  FProgressLine.Clear();
+  // A line may name a target as the list gave it, refused ones included: the terminal never
+  // gets their controls.
+  QString Shown = Line;
+  for (QChar& C : Shown) {
+    if (C.category() == QChar::Other_Control) C = QChar::ReplacementCharacter;
+  }
+  std::fprintf(stderr, "sentavi-scan: %s\n", Shown.toLocal8Bit().constData());
+  std::fflush(stderr);
+}
+
+bool TCommandLineScan::WaitForInput(int Descriptor) {
+  pollfd Ready = {Descriptor, POLLIN, 0};
+  while (!FInterrupted && poll(&Ready, 1, 0) == 0) {
+    QSocketNotifier Readable(Descriptor, QSocketNotifier::Read);
+    QEventLoop Loop;
+    connect(&Readable, &QSocketNotifier::activated, &Loop, &QEventLoop::quit);
+    FPauseLoop = &Loop;
+    Loop.exec();
+    FPauseLoop = nullptr;
+  }
+  return !FInterrupted;
 }
 
 TScanReport TCommandLineScan::Scan(const TTarget& Target) {
@@ -81,6 +199,7 @@ TScanReport TCommandLineScan::Scan(const TTarget& Target) {
   Report.Kind = FOptions.Kind;
   Report.Items = FOptions.Items;
   Report.Start = FEngine.WallClock.Now();
+  Report.Provenance = FProvenance;
   if (const QString Refused = TargetProblem(Target); !Refused.isEmpty()) {
     Report.Status.AddLine(TimeStamp(FEngine.WallClock, Report.Start) + Refused);
     Report.End.Kind = TScanEnd::Cancelled;
@@ -102,15 +221,16 @@ TScanReport TCommandLineScan::Scan(const TTarget& Target) {
   return Report;
 }
 
-void TCommandLineScan::Interrupt() {
+void TCommandLineScan::Interrupt(int Signal) {
+  if (!FInterrupted) FInterruptStatus = 128 + Signal;
   FInterrupted = true;
   if (FEngine.Scanning()) FEngine.Stop();
   if (FPauseLoop != nullptr) FPauseLoop->quit();
 }
 
-void TCommandLineScan::Pause() {
+void TCommandLineScan::Pause(int Milliseconds) {
   QEventLoop Loop;
-  QTimer::singleShot(FOptions.PauseMs, &Loop, &QEventLoop::quit);
+  QTimer::singleShot(Milliseconds, &Loop, &QEventLoop::quit);
   FPauseLoop = &Loop;
   Loop.exec();
   FPauseLoop = nullptr;

@@ -1,29 +1,57 @@
 #pragma once
 
+#include <signal.h>
+
 #include <QEventLoop>
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <array>
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "cli/ProgressLine.h"
 #include "cli/ReportOutput.h"
 #include "cli/ScanOptions.h"
 #include "cli/ScanReport.h"
+#include "cli/SeenTargets.h"
 #include "cli/TargetList.h"
 #include "scan/ScanEngine.h"
 
 // The exit statuses of sentavi-scan beyond those of its targets (0 to 3, ExitStatusOf).
 enum TExitStatus : int {
   esUsage = 64,          // the command line is wrong
-  esCannotCreate = 73,   // the output file cannot be written
+  esNoInput = 66,        // --compare: a file of reports cannot be read
+  esCannotCreate = 73,   // the output file cannot be written, or another run writes to it
   esOutputFailed = 74,   // a report could not be written whole
   esInterrupted = 130,   // Ctrl+C
   esOutputClosed = 141,  // standard output was closed, as a program the closed pipe ends
+  esTerminated = 143,    // SIGTERM
 };
 
-// A run of sentavi-scan: its targets scanned one after another by one scan engine, each
-// report written whole as soon as its scan is over.
+// What a run came to, counted for the line that sums it up.
+struct TRunSummary {
+  // Reports by their target's status (ExitStatusOf): nothing found, found, incomplete, not
+  // scanned.
+  std::array<int, 4> ByStatus{};
+  int Duplicates = 0;      // targets listed again, not scanned again
+  int ReportedBefore = 0;  // targets the output file reports as done (--resume)
+  int NewTries = 0;        // scans tried again after they met no server
+  bool Outage = false;     // the run stopped: several targets in a row met no server
+};
+
+// The summary on one line: "200 targets: 150 nothing found, 40 found, 8 incomplete, 2 not
+// scanned", then what was skipped or tried again, if anything.
+QString SummaryLine(const TRunSummary& Summary);
+
+// The next target of a run; none when the list is over.
+using TNextTarget = std::function<std::optional<TTarget>()>;
+
+// A run of sentavi-scan: its targets scanned one after another by one scan engine as the list
+// gives them, each report written whole as soon as its scan is over. A target that met no
+// server is tried again after growing pauses; when several in a row met none, the service is
+// taken to be down and the run stops, the rest of the list unreported.
 class TCommandLineScan : public QObject {
   Q_OBJECT
 
@@ -35,30 +63,51 @@ class TCommandLineScan : public QObject {
   // come from the options at each target).
   TScanEngine& Engine() { return FEngine; }
 
-  // Scans Targets in their order and returns the run's exit status: the highest of its
-  // targets', or esInterrupted, esOutputClosed or esOutputFailed (Error() says why) when the
-  // run ended before its last target.
+  // Scans the targets Next gives, each once (Seen, if given, tells which were met before),
+  // and returns the run's exit status: the highest of its targets', or esInterrupted,
+  // esTerminated, esOutputClosed or esOutputFailed (Error() says why) when the run ended
+  // before its last target. Total is the number of targets when known in advance.
+  int Run(const TNextTarget& Next, std::optional<int> Total = std::nullopt,
+          TSeenTargets* Seen = nullptr);
   int Run(const std::vector<TTarget>& Targets);
-  // As Ctrl+C: the target under way stops as 중지 stops it and is reported stopped, and no
-  // further target is scanned.
-  void Interrupt();
+  // As Ctrl+C (or SIGTERM, with Signal): the target under way stops as 중지 stops it and is
+  // reported stopped, and no further target is scanned.
+  void Interrupt(int Signal = SIGINT);
+  // Waits in the event loop until Descriptor can be read; false when the run was interrupted
+  // meanwhile.
+  bool WaitForInput(int Descriptor);
   QString Error() const { return FError; }
+  const TRunSummary& Summary() const { return FSummary; }
+
+  // New tries of a target that met no server, and the targets in a row that met none after
+  // which the run stops.
+  static constexpr int NewTries = 3;
+  static constexpr int OutageTargets = 3;
 
  private:
   TScanReport Scan(const TTarget& Target);
-  void Pause();
+  // Scans Target, and again while it meets no server, NewTries times at most.
+  TScanReport ScanWithNewTries(const TTarget& Target);
+  // Whether Target is to be scanned now; says so when it is skipped as listed again.
+  bool ToScan(const TTarget& Target, TSeenTargets* Seen);
+  void Pause(int Milliseconds);
   void Redraw(bool Now = false);
+  // A line on standard error, the progress line taken away first.
+  void Say(const QString& Line);
 
   TScanOptions FOptions;
   TReportOutput& FOutput;
   TProgressLine& FProgressLine;
   TReportEvents FEvents;
   TScanEngine FEngine;
+  QJsonObject FProvenance;
   bool FInterrupted = false;
+  int FInterruptStatus = esInterrupted;
   QEventLoop* FPauseLoop = nullptr;
   QTimer FRedraw;
   TRunProgress FProgress;
   int FPagesArrived = 0;
   bool FTargetBegun = false;  // the target on the progress line has begun its scan
   QString FError;
+  TRunSummary FSummary;
 };

@@ -6,17 +6,17 @@
 
 namespace {
 
-// The pipe's write end while the first SIGINT is still to come; -1 once it has come (or when
+// The pipe's write end while the first signal is still to come; -1 once it has come (or when
 // no instance waits for it), and the next one then ends the process.
 volatile sig_atomic_t InterruptPipe = -1;
 
-constexpr int InterruptedStatus = 128 + SIGINT;
+constexpr int StopSignals[] = {SIGINT, SIGTERM};
 
-extern "C" void OnInterrupt(int) {
+extern "C" void OnInterrupt(int Signal) {
   const int Pipe = InterruptPipe;
-  if (Pipe < 0) _exit(InterruptedStatus);
+  if (Pipe < 0) _exit(128 + Signal);
   InterruptPipe = -1;
-  const char Byte = 1;
+  const char Byte = static_cast<char>(Signal);
   // Nothing to do when it fails: the pipe is empty, since this is the first byte.
   [[maybe_unused]] const ssize_t Written = write(Pipe, &Byte, 1);
 }
@@ -34,28 +34,35 @@ TInterruptSignal::TInterruptSignal() {
   sigemptyset(&Action.sa_mask);
   // A write or read that the signal breaks into goes on; the event loop hears of it.
   Action.sa_flags = SA_RESTART;
-  if (sigaction(SIGINT, &Action, nullptr) != 0) {
-    InterruptPipe = -1;
-    return;
+  // Each signal masks the other while its handler runs, so that only one takes the pipe.
+  for (const int Signal : StopSignals) sigaddset(&Action.sa_mask, Signal);
+  for (const int Signal : StopSignals) {
+    if (sigaction(Signal, &Action, nullptr) != 0) {
+      InterruptPipe = -1;
+      RestoreDefaults();
+      return;
+    }
   }
   FNotifier = std::make_unique<QSocketNotifier>(FReadEnd, QSocketNotifier::Read);
   connect(FNotifier.get(), &QSocketNotifier::activated, this, [this] {
     char Byte = 0;
-    while (read(FReadEnd, &Byte, 1) > 0) {
-    }
-    // One byte comes at most; a second Ctrl+C never reaches the loop.
+    char Read = 0;
+    while (read(FReadEnd, &Read, 1) > 0) Byte = Read;
+    // One byte comes at most; a second signal never reaches the loop.
     FNotifier->setEnabled(false);
-    emit Interrupted();
+    emit Interrupted(Byte == SIGTERM ? SIGTERM : SIGINT);
   });
 }
 
+void TInterruptSignal::RestoreDefaults() {
+  struct sigaction Action = {};
+  Action.sa_handler = SIG_DFL;
+  sigemptyset(&Action.sa_mask);
+  for (const int Signal : StopSignals) sigaction(Signal, &Action, nullptr);
+}
+
 TInterruptSignal::~TInterruptSignal() {
-  if (FNotifier) {
-    struct sigaction Action = {};
-    Action.sa_handler = SIG_DFL;
-    sigemptyset(&Action.sa_mask);
-    sigaction(SIGINT, &Action, nullptr);
-  }
+  if (FNotifier) RestoreDefaults();
   InterruptPipe = -1;
   FNotifier.reset();
   if (FReadEnd >= 0) close(FReadEnd);

@@ -4,9 +4,10 @@
 #include <QSocketNotifier>
 #include <memory>
 
-// Ctrl+C for a program without a window. The first SIGINT is handed to the event loop as
-// Interrupted, so that the program ends what it does in good order; a second one ends the
-// process at once with status 130, whatever it is doing (a write to a full pipe, say).
+// Ctrl+C for a program without a window, and SIGTERM, which batch engines send to stop a job,
+// taken as the same request. The first of them is handed to the event loop as Interrupted, so
+// that the program ends what it does in good order; a second one ends the process at once
+// with status 128 + its number (130, 143), whatever it is doing (a write to a full pipe, say).
 //
 // A signal handler may do next to nothing, so it only writes a byte into a pipe that a socket
 // notifier watches. The pipe's write end, which the handler must reach, is the one variable of
@@ -26,9 +27,11 @@ class TInterruptSignal : public QObject {
   bool Ok() const { return FNotifier != nullptr; }
 
  signals:
-  void Interrupted();
+  void Interrupted(int Signal);
 
  private:
+  static void RestoreDefaults();
+
   int FReadEnd = -1;
   int FWriteEnd = -1;
   std::unique_ptr<QSocketNotifier> FNotifier;

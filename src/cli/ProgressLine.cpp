@@ -40,10 +40,12 @@ QString TProgressLine::LineFor(const TRunProgress& Progress, int Columns) {
     if (C.category() == QChar::Other_Control || C.category() == QChar::Other_Format)
       C = QChar::ReplacementCharacter;
   }
-  const QString Full = QStringLiteral("sentavi-scan %1/%2  %3  pages %4  items %5")
-                           .arg(Progress.Done)
-                           .arg(Progress.Total)
-                           .arg(Target)
+  // A list read as it comes has no total yet.
+  const QString Done = Progress.Total < 0
+                           ? QString::number(Progress.Done)
+                           : QStringLiteral("%1/%2").arg(Progress.Done).arg(Progress.Total);
+  const QString Full = QStringLiteral("sentavi-scan %1  %2  pages %3  items %4")
+                           .arg(Done, Target)
                            .arg(Progress.Pages)
                            .arg(Progress.Items);
   // The last column stays free: a terminal that wraps at it would otherwise move the cursor.

@@ -6,7 +6,7 @@
 // Where a run stands, as its progress line shows it.
 struct TRunProgress {
   int Done = 0;   // targets reported
-  int Total = 0;  // targets to report in this run
+  int Total = 0;  // targets to report in this run; less than 0 while not known
   QString Target;
   int Pages = 0;  // pages of the current target that arrived
   int Items = 0;  // its items examined

@@ -2,9 +2,12 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <string.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <QFile>
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -22,26 +25,102 @@ TReportOutput::TReportOutput() : FDescriptor(STDOUT_FILENO) {
   FTerminal = isatty(FDescriptor) == 1;
 }
 
-TReportOutput::TReportOutput(const QString& File) : FOwned(true) {
+TReportOutput::TReportOutput(const QString& File, bool JsonLines) : FOwned(true) {
   const QByteArray Path = QFile::encodeName(File);
-  FDescriptor = open(Path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  FDescriptor = open(Path.constData(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
   if (FDescriptor < 0) {
     FError = SystemError(errno);
     return;
   }
+  // Taken before the file is looked at: the other run may be writing its last line.
+  if (flock(FDescriptor, LOCK_EX | LOCK_NB) != 0) {
+    FBusy = errno == EWOULDBLOCK;
+    if (FBusy) {
+      close(FDescriptor);
+      FDescriptor = -1;
+      FError = QStringLiteral("another run of sentavi-scan is writing to it");
+      return;
+    }
+    {
+      Fail(errno);
+      return;
+    }
+  }
   FTerminal = isatty(FDescriptor) == 1;
   const off_t Size = lseek(FDescriptor, 0, SEEK_END);
   if (Size <= 0) return;
-  // The last byte is read through a descriptor of its own: this one only appends.
-  const int Reader = open(Path.constData(), O_RDONLY | O_CLOEXEC);
-  if (Reader < 0) return;
   char Last = '\n';
-  const bool Read = pread(Reader, &Last, 1, Size - 1) == 1;
-  close(Reader);
-  if (Read && Last != '\n' && Write("\n") != Written) {
-    close(FDescriptor);
-    FDescriptor = -1;
+  if (pread(FDescriptor, &Last, 1, Size - 1) != 1) {
+    Fail(errno);
+    return;
   }
+  if (Last == '\n') return;
+  if (!JsonLines) {
+    if (Write("\n") != Written) {
+      Fail(ENOSPC);
+      return;
+    }
+    return;
+  }
+  // The cut line starts after the last line break before it (or at the file's start).
+  off_t Start = Size - 1;
+  char Chunk[4096];
+  while (Start > 0) {
+    const off_t From = std::max<off_t>(0, Start - static_cast<off_t>(sizeof Chunk));
+    const ssize_t Read = pread(FDescriptor, Chunk, static_cast<size_t>(Start - From), From);
+    if (Read != Start - From) {
+      Fail(errno);
+      return;
+    }
+    const void* Break = memrchr(Chunk, '\n', static_cast<size_t>(Read));
+    if (Break != nullptr) {
+      Start = From + (static_cast<const char*>(Break) - Chunk) + 1;
+      break;
+    }
+    Start = From;
+  }
+  if (!MoveCutLine(Start, Size, File + QStringLiteral(".cut"))) return;
+  FCutBytes = Size - Start;
+}
+
+bool TReportOutput::MoveCutLine(off_t Start, off_t Size, const QString& CutFile) {
+  const int Cut =
+      open(QFile::encodeName(CutFile).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (Cut < 0) {
+    Fail(errno);
+    FError = QStringLiteral("cannot keep its cut last line in %1: %2").arg(CutFile, FError);
+    return false;
+  }
+  bool Kept = true;
+  char Chunk[65536];
+  for (off_t At = Start; Kept && At < Size;) {
+    const ssize_t Read = pread(FDescriptor, Chunk,
+                               static_cast<size_t>(std::min<off_t>(sizeof Chunk, Size - At)), At);
+    Kept = Read > 0;
+    for (ssize_t Done = 0; Kept && Done < Read;) {
+      const ssize_t Count = write(Cut, Chunk + Done, static_cast<size_t>(Read - Done));
+      if (Count < 0 && errno == EINTR) continue;
+      Kept = Count > 0;
+      Done += Count;
+    }
+    At += Read;
+  }
+  // Each cut line on a line of its own in the file that keeps them.
+  Kept = Kept && write(Cut, "\n", 1) == 1 && fsync(Cut) == 0;
+  const int Error = errno;
+  close(Cut);
+  if (!Kept || ftruncate(FDescriptor, Start) != 0) {
+    Fail(Kept ? errno : Error);
+    FError = QStringLiteral("cannot drop its cut last line: %1").arg(FError);
+    return false;
+  }
+  return true;
+}
+
+void TReportOutput::Fail(int Error) {
+  FError = SystemError(Error);
+  if (FDescriptor >= 0) close(FDescriptor);
+  FDescriptor = -1;
 }
 
 TReportOutput::~TReportOutput() {

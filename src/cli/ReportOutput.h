@@ -16,15 +16,22 @@ class TReportOutput {
 
   // Standard output.
   TReportOutput();
-  // Appends to File, made when missing. Ok() tells whether it could be opened for writing.
-  // A file whose last line was cut gets a line break first, so that the next report starts a
-  // line of its own.
-  explicit TReportOutput(const QString& File);
+  // Appends to File, made when missing, and holds an exclusive lock on it (flock) for as long
+  // as it lives, so that two runs never write into one file. Ok() tells whether it could be
+  // opened for writing and locked; Busy() that another run holds the lock.
+  //
+  // A file whose last line was cut (a full disk, a kill) has it dropped when its reports are
+  // JsonLines, the cut text appended to File.cut (CutBytes() tells how much), so that every
+  // line of the file stays a whole report; a file of text reports gets a line break instead,
+  // so that the next report starts a line of its own.
+  TReportOutput(const QString& File, bool JsonLines);
   ~TReportOutput();
   TReportOutput(const TReportOutput&) = delete;
   TReportOutput& operator=(const TReportOutput&) = delete;
 
   bool Ok() const { return FDescriptor >= 0; }
+  bool Busy() const { return FBusy; }
+  qint64 CutBytes() const { return FCutBytes; }
   QString Error() const { return FError; }
   // Reports shown on a terminal have control characters of page text replaced (U+FFFD), so
   // that a page cannot send commands to the terminal; anywhere else they go out as they are.
@@ -32,9 +39,15 @@ class TReportOutput {
   TResult Write(const QByteArray& Report);
 
  private:
+  void Fail(int Error);
+  // Moves the bytes from Start to the file's end into CutFile; false when they stay.
+  bool MoveCutLine(off_t Start, off_t Size, const QString& CutFile);
+
   int FDescriptor = -1;
   bool FOwned = false;
   bool FTerminal = false;
+  bool FBusy = false;
+  qint64 FCutBytes = 0;
   QString FError;
 };
 

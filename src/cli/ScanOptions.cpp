@@ -2,6 +2,7 @@
 
 #include <QCommandLineParser>
 #include <QRegularExpression>
+#include <vector>
 
 #include "net/BuildSettings.h"
 
@@ -48,7 +49,236 @@ bool IsHostAndPort(const QString& Text) {
   return !Match.hasCaptured(3) || NumberIn(Match.captured(3), 1, 65535).has_value();
 }
 
+// One option of the command line and how its value is read into the options. Read gets the
+// value (the default when the option was not given) and returns what is wrong with it, one
+// line, or nothing.
+struct TOptionRow {
+  QStringList Names;
+  QString Description;
+  QString ValueName = {};  // empty: a flag
+  QString Default = {};
+  QString (*Read)(const QString& Value, bool Given, TScanOptions& Options);
+};
+
+QString ReadHost(const QString& Name, const QString& Value, bool Given, QString& Host) {
+  if (!Given) return {};
+  if (!IsHostAndPort(Value))
+    return QStringLiteral("--%1 takes HOST or HOST:PORT, not '%2'").arg(Name, Value);
+  Host = Value;
+  return {};
+}
+
+QString ReadItems(const QString& List, bool Given, TScanOptions& Options) {
+  if (!Given) return {};
+  Options.Items.fill(false);
+  // An empty list ticks nothing, as a window with every item unticked: the target is only
+  // verified.
+  for (const QString& Name : List.split(u',', Qt::SkipEmptyParts)) {
+    const std::optional<TCheckItem> Item = ItemNamed(Name.trimmed());
+    if (!Item)
+      return QStringLiteral("unknown item '%1': home, intro, diary, photo or board")
+          .arg(Name.trimmed());
+    Options.Items[*Item] = true;
+  }
+  return {};
+}
+
+QString ReadShard(const QString& Value, bool Given, TScanOptions& Options) {
+  if (!Given) return {};
+  static const QRegularExpression ShardForm(QStringLiteral("^([0-9]+)/([0-9]+)$"));
+  const QRegularExpressionMatch Match = ShardForm.match(Value);
+  const std::optional<int> Count =
+      Match.hasMatch() ? NumberIn(Match.captured(2), 1, 1000000) : std::nullopt;
+  const std::optional<int> Index =
+      Count ? NumberIn(Match.captured(1), 0, *Count - 1) : std::nullopt;
+  if (!Index) return QStringLiteral("--shard takes K/N with 0 <= K < N, not '%1'").arg(Value);
+  Options.Shard = {*Index, *Count};
+  return {};
+}
+
+// A number of milliseconds from 0 to a day, read into Field.
+QString ReadMilliseconds(const QString& Name, const QString& Value, int& Field) {
+  const std::optional<int> Ms = NumberIn(Value, 0, LongestPauseMs);
+  if (!Ms)
+    return QStringLiteral("--%1 takes milliseconds from 0 to %2, not '%3'")
+        .arg(Name)
+        .arg(LongestPauseMs)
+        .arg(Value);
+  Field = *Ms;
+  return {};
+}
+
+const std::vector<TOptionRow>& OptionRows() {
+  static const std::vector<TOptionRow> Rows = {
+      {{"domain"},
+       "The targets are personal domains.",
+       {},
+       {},
+       [](const QString&, bool Given, TScanOptions& O) {
+         O.ByDomain = Given;
+         return QString();
+       }},
+      {{"kind"},
+       "simple, standard or detailed (간단, 표준, 상세); standard unless given.",
+       "KIND",
+       "standard",
+       [](const QString& Value, bool, TScanOptions& O) {
+         O.Kind = KindNamed(Value);
+         if (O.Kind != nullptr) return QString();
+         return QStringLiteral("unknown scan kind '%1': simple, standard or detailed").arg(Value);
+       }},
+      {{"items"},
+       "The sections to look at, separated by commas, of home, intro, diary, photo, board; all "
+       "unless given.",
+       "LIST",
+       {},
+       ReadItems},
+      {{"transfers"},
+       "Pages fetched at once, 1 to 6; 6 unless given.",
+       "N",
+       "6",
+       [](const QString& Value, bool, TScanOptions& O) {
+         const std::optional<int> Transfers = NumberIn(Value, 1, 6);
+         if (!Transfers) return QStringLiteral("--transfers takes 1 to 6, not '%1'").arg(Value);
+         O.Transfers = *Transfers;
+         return QString();
+       }},
+      {{"main-site"},
+       QStringLiteral("The service's main site, which turns a domain into a TID (%1 unless given).")
+           .arg(QStringLiteral(SENTAVI_MAIN_SITE_HOST)),
+       "HOST[:PORT]",
+       {},
+       [](const QString& Value, bool Given, TScanOptions& O) {
+         return ReadHost(QStringLiteral("main-site"), Value, Given, O.Hosts.MainSite);
+       }},
+      {{"minihome"},
+       QStringLiteral("The host of the mini-homepages (%1 unless given).")
+           .arg(QStringLiteral(SENTAVI_MINIHOME_HOST)),
+       "HOST[:PORT]",
+       {},
+       [](const QString& Value, bool Given, TScanOptions& O) {
+         return ReadHost(QStringLiteral("minihome"), Value, Given, O.Hosts.MiniHome);
+       }},
+      {{"pause"},
+       "Milliseconds to wait between two targets.",
+       "MS",
+       "0",
+       [](const QString& Value, bool, TScanOptions& O) {
+         return ReadMilliseconds(QStringLiteral("pause"), Value, O.PauseMs);
+       }},
+      {{"retry-pause"},
+       "Milliseconds to wait before trying a target that met no server again, doubled at each "
+       "of its 3 new tries; 5000 unless given.",
+       "MS",
+       "5000",
+       [](const QString& Value, bool, TScanOptions& O) {
+         return ReadMilliseconds(QStringLiteral("retry-pause"), Value, O.RetryPauseMs);
+       }},
+      {{"format"},
+       "text (both panes as the window shows them) or jsonl (one JSON object per line); text "
+       "unless given.",
+       "FORMAT",
+       "text",
+       [](const QString& Value, bool, TScanOptions& O) {
+         if (Value == QStringLiteral("text")) {
+           O.Format = TReportFormat::Text;
+         } else if (Value == QStringLiteral("jsonl")) {
+           O.Format = TReportFormat::Jsonl;
+         } else {
+           return QStringLiteral("unknown format '%1': text or jsonl").arg(Value);
+         }
+         return QString();
+       }},
+      {{"output"},
+       "Append the reports to FILE instead of writing them to standard output; one run at a "
+       "time writes to a file.",
+       "FILE",
+       {},
+       [](const QString& Value, bool Given, TScanOptions& O) {
+         if (!Given) return QString();
+         O.OutputFile = Value;
+         return Value.isEmpty() ? QStringLiteral("--output takes a file name") : QString();
+       }},
+      {{"resume"},
+       "Skip the targets that the jsonl file of --output already reports as scanned to their "
+       "end with this kind and these items.",
+       {},
+       {},
+       [](const QString&, bool Given, TScanOptions& O) {
+         O.Resume = Given;
+         return QString();
+       }},
+      {{"resume-any-scan"},
+       "With --resume, a report scanned to its end counts whatever kind and items it was made "
+       "with.",
+       {},
+       {},
+       [](const QString&, bool Given, TScanOptions& O) {
+         O.ResumeAnyScan = Given;
+         return QString();
+       }},
+      {{"shard"},
+       "Keep only the targets at places K, K + N, K + 2N, ... of the list (counted from 0), so "
+       "that N runs share one list.",
+       "K/N",
+       {},
+       ReadShard},
+      {{"quiet"},
+       "No progress line on a terminal, and no summary at the end.",
+       {},
+       {},
+       [](const QString&, bool Given, TScanOptions& O) {
+         O.Quiet = Given;
+         return QString();
+       }},
+      {{"compare"},
+       "Scan nothing: compare the jsonl reports of OLD with those of the one file given as "
+       "TARGET, member by member.",
+       "OLD",
+       {},
+       [](const QString& Value, bool Given, TScanOptions& O) {
+         if (!Given) return QString();
+         O.CompareWith = Value;
+         return Value.isEmpty() ? QStringLiteral("--compare takes a file name") : QString();
+       }},
+  };
+  return Rows;
+}
+
+// What no single option can tell.
+QString CheckTogether(const TScanOptions& Options) {
+  if (!Options.CompareWith.isEmpty()) {
+    if (Options.Targets.size() != 1 || Options.Targets[0] == QStringLiteral("-"))
+      return QStringLiteral("--compare OLD takes one file of new reports: --compare OLD NEW");
+    return {};
+  }
+  // Only a file of whole lines tells which reports came to their end.
+  if (Options.Resume && (Options.OutputFile.isEmpty() || Options.Format != TReportFormat::Jsonl))
+    return QStringLiteral("--resume needs --output FILE and --format jsonl");
+  if (Options.ResumeAnyScan && !Options.Resume)
+    return QStringLiteral("--resume-any-scan goes with --resume");
+  return {};
+}
+
 }  // namespace
+
+const char* const ExitStatusHelp =
+    "Exit status (for a list, the highest of its targets' 0 to 3):\n"
+    "  0    every target scanned to its end, nothing found\n"
+    "  1    something found, every scan complete\n"
+    "  2    some scan incomplete (a page could not be read, a post not examined, or stopped):\n"
+    "       findings possible\n"
+    "  3    some target not scanned (invalid, blocked, no server, a server error), or the run\n"
+    "       stopped after several targets in a row met no server\n"
+    "  64   the command line is wrong; nothing is asked\n"
+    "  66   a file of reports given to --compare cannot be read\n"
+    "  73   the output file cannot be written, or another run writes to it; nothing is asked\n"
+    "  74   a report could not be written whole (a full disk, say)\n"
+    "  130  stopped by Ctrl+C (SIGINT); 143 by SIGTERM\n"
+    "  141  standard output was closed by its reader\n"
+    "With --compare: 0 nothing changed, 1 something changed.\n"
+    "At the end of a run, a line on standard error counts the targets by status (not with\n"
+    "--quiet).\n";
 
 QString ItemOptionName(TCheckItem Item) { return QString::fromLatin1(ItemNames[Item]); }
 
@@ -62,146 +292,34 @@ TParsedCommandLine ParseCommandLine(const QStringList& Arguments) {
   Parser.addPositionalArgument(
       QStringLiteral("TARGET"),
       QStringLiteral("TIDs (or personal domains with --domain); none or \"-\": one per line on "
-                     "standard input, blank lines and lines starting with # skipped."),
+                     "standard input, each scanned as it comes, blank lines and lines starting "
+                     "with # skipped."),
       QStringLiteral("[TARGET...]"));
-  const QCommandLineOption Domain(QStringLiteral("domain"),
-                                  QStringLiteral("The targets are personal domains."));
-  const QCommandLineOption Kind(
-      QStringLiteral("kind"),
-      QStringLiteral("simple, standard or detailed (간단, 표준, 상세); standard unless given."),
-      QStringLiteral("KIND"), QStringLiteral("standard"));
-  const QCommandLineOption Items(
-      QStringLiteral("items"),
-      QStringLiteral("The sections to look at, separated by commas, of home, intro, diary, photo, "
-                     "board; all unless given."),
-      QStringLiteral("LIST"));
-  const QCommandLineOption Transfers(
-      QStringLiteral("transfers"), QStringLiteral("Pages fetched at once, 1 to 6; 6 unless given."),
-      QStringLiteral("N"), QStringLiteral("6"));
-  const QCommandLineOption MainSite(
-      QStringLiteral("main-site"),
-      QStringLiteral("The service's main site, which turns a domain into a TID (%1 unless given).")
-          .arg(QStringLiteral(SENTAVI_MAIN_SITE_HOST)),
-      QStringLiteral("HOST[:PORT]"));
-  const QCommandLineOption MiniHome(
-      QStringLiteral("minihome"),
-      QStringLiteral("The host of the mini-homepages (%1 unless given).")
-          .arg(QStringLiteral(SENTAVI_MINIHOME_HOST)),
-      QStringLiteral("HOST[:PORT]"));
-  const QCommandLineOption Pause(QStringLiteral("pause"),
-                                 QStringLiteral("Milliseconds to wait between two targets."),
-                                 QStringLiteral("MS"), QStringLiteral("0"));
-  const QCommandLineOption Format(
-      QStringLiteral("format"),
-      QStringLiteral("text (both panes as the window shows them) or jsonl (one JSON object per "
-                     "line); text unless given."),
-      QStringLiteral("FORMAT"), QStringLiteral("text"));
-  const QCommandLineOption Output(
-      QStringLiteral("output"),
-      QStringLiteral("Append the reports to FILE instead of writing them to standard output."),
-      QStringLiteral("FILE"));
-  const QCommandLineOption Resume(
-      QStringLiteral("resume"),
-      QStringLiteral("Skip the targets that the jsonl file of --output already reports."));
-  const QCommandLineOption Shard(
-      QStringLiteral("shard"),
-      QStringLiteral("Keep only the targets at places K, K + N, K + 2N, ... of the list "
-                     "(counted from 0), so that N runs share one list."),
-      QStringLiteral("K/N"));
-  const QCommandLineOption Quiet(QStringLiteral("quiet"),
-                                 QStringLiteral("No progress line on a terminal."));
-  Parser.addOptions({Domain, Kind, Items, Transfers, MainSite, MiniHome, Pause, Format, Output,
-                     Resume, Shard, Quiet});
+  std::vector<QCommandLineOption> Options;
+  for (const TOptionRow& Row : OptionRows()) {
+    Options.emplace_back(Row.Names, Row.Description, Row.ValueName, Row.Default);
+    Parser.addOption(Options.back());
+  }
   const QCommandLineOption Help = Parser.addHelpOption();
   const QCommandLineOption Version = Parser.addVersionOption();
 
   TParsedCommandLine Parsed;
-  Parsed.HelpText = Parser.helpText();
+  Parsed.HelpText = Parser.helpText() + QStringLiteral("\n") + QString::fromUtf8(ExitStatusHelp);
   if (!Parser.parse(Arguments)) {
     Parsed.Error = Parser.errorText();
     return Parsed;
   }
-  if (Parser.isSet(Help)) {
-    Parsed.Help = true;
-    return Parsed;
-  }
-  if (Parser.isSet(Version)) {
-    Parsed.Version = true;
-    return Parsed;
-  }
-  auto Fail = [&Parsed](const QString& Error) {
-    Parsed.Error = Error;
-    return Parsed;
-  };
+  Parsed.Help = Parser.isSet(Help);
+  Parsed.Version = !Parsed.Help && Parser.isSet(Version);
+  if (Parsed.Help || Parsed.Version) return Parsed;
 
-  TScanOptions Options;
-  Options.Targets = Parser.positionalArguments();
-  Options.ByDomain = Parser.isSet(Domain);
-  Options.Kind = KindNamed(Parser.value(Kind));
-  if (Options.Kind == nullptr)
-    return Fail(QStringLiteral("unknown scan kind '%1': simple, standard or detailed")
-                    .arg(Parser.value(Kind)));
-  if (Parser.isSet(Items)) {
-    Options.Items.fill(false);
-    // An empty list ticks nothing, as a window with every item unticked: the target is only
-    // verified.
-    const QString List = Parser.value(Items);
-    for (const QString& Name : List.split(u',', Qt::SkipEmptyParts)) {
-      const std::optional<TCheckItem> Item = ItemNamed(Name.trimmed());
-      if (!Item)
-        return Fail(QStringLiteral("unknown item '%1': home, intro, diary, photo or board")
-                        .arg(Name.trimmed()));
-      Options.Items[*Item] = true;
-    }
+  TScanOptions Scan;
+  Scan.Targets = Parser.positionalArguments();
+  for (size_t I = 0; I < Options.size(); ++I) {
+    Parsed.Error = OptionRows()[I].Read(Parser.value(Options[I]), Parser.isSet(Options[I]), Scan);
+    if (!Parsed.Error.isEmpty()) return Parsed;
   }
-  const std::optional<int> TransfersValue = NumberIn(Parser.value(Transfers), 1, 6);
-  if (!TransfersValue)
-    return Fail(QStringLiteral("--transfers takes 1 to 6, not '%1'").arg(Parser.value(Transfers)));
-  Options.Transfers = *TransfersValue;
-  for (const auto& [Option, Host] : {std::pair(&MainSite, &Options.Hosts.MainSite),
-                                     std::pair(&MiniHome, &Options.Hosts.MiniHome)}) {
-    if (!Parser.isSet(*Option)) continue;
-    const QString Value = Parser.value(*Option);
-    if (!IsHostAndPort(Value))
-      return Fail(
-          QStringLiteral("--%1 takes HOST or HOST:PORT, not '%2'").arg(Option->names()[0], Value));
-    *Host = Value;
-  }
-  const std::optional<int> PauseValue = NumberIn(Parser.value(Pause), 0, LongestPauseMs);
-  if (!PauseValue)
-    return Fail(QStringLiteral("--pause takes milliseconds from 0 to %1, not '%2'")
-                    .arg(LongestPauseMs)
-                    .arg(Parser.value(Pause)));
-  Options.PauseMs = *PauseValue;
-  const QString FormatValue = Parser.value(Format);
-  if (FormatValue == QStringLiteral("text")) {
-    Options.Format = TReportFormat::Text;
-  } else if (FormatValue == QStringLiteral("jsonl")) {
-    Options.Format = TReportFormat::Jsonl;
-  } else {
-    return Fail(QStringLiteral("unknown format '%1': text or jsonl").arg(FormatValue));
-  }
-  if (Parser.isSet(Output)) {
-    Options.OutputFile = Parser.value(Output);
-    if (Options.OutputFile.isEmpty()) return Fail(QStringLiteral("--output takes a file name"));
-  }
-  Options.Resume = Parser.isSet(Resume);
-  // Only a file of whole lines tells which reports came to their end.
-  if (Options.Resume && (Options.OutputFile.isEmpty() || Options.Format != TReportFormat::Jsonl))
-    return Fail(QStringLiteral("--resume needs --output FILE and --format jsonl"));
-  if (Parser.isSet(Shard)) {
-    static const QRegularExpression ShardForm(QStringLiteral("^([0-9]+)/([0-9]+)$"));
-    const QRegularExpressionMatch Match = ShardForm.match(Parser.value(Shard));
-    const std::optional<int> Count =
-        Match.hasMatch() ? NumberIn(Match.captured(2), 1, 1000000) : std::nullopt;
-    const std::optional<int> Index =
-        Count ? NumberIn(Match.captured(1), 0, *Count - 1) : std::nullopt;
-    if (!Index)
-      return Fail(
-          QStringLiteral("--shard takes K/N with 0 <= K < N, not '%1'").arg(Parser.value(Shard)));
-    Options.Shard = {*Index, *Count};
-  }
-  Options.Quiet = Parser.isSet(Quiet);
-  Parsed.Options = std::move(Options);
+  Parsed.Error = CheckTogether(Scan);
+  if (Parsed.Error.isEmpty()) Parsed.Options = std::move(Scan);
   return Parsed;
 }

@@ -31,8 +31,15 @@ struct TScanOptions {
   TReportFormat Format = TReportFormat::Text;
   QString OutputFile;  // empty: standard output
   bool Resume = false;
+  // With Resume: a finished report counts whatever kind and sections it was made with.
+  bool ResumeAnyScan = false;
   TShard Shard;
   bool Quiet = false;
+  // The pause before the first new try of a target that met no server; each further try
+  // waits twice as long as the one before.
+  int RetryPauseMs = 5000;
+  // Not empty: no scan, but the reports of this file compared with those of Targets' one file.
+  QString CompareWith;
 };
 
 // The command line read: options to run with, or what to print instead.
@@ -43,6 +50,9 @@ struct TParsedCommandLine {
   bool Version = false;
   QString HelpText;  // the usage, shown with --help and after an error
 };
+
+// What the exit statuses of a run mean, as --help and the manual page say it.
+extern const char* const ExitStatusHelp;
 
 // Reads Arguments (the program's name first). Nothing is checked but the command line itself:
 // no file is opened and no host is asked.

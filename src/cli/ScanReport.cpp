@@ -5,6 +5,7 @@
 #include <QJsonValue>
 
 #include "scan/ScanState.h"
+#include "scan/ScanTexts.h"
 #include "text/ExString.h"
 
 namespace {
@@ -136,11 +137,14 @@ QJsonObject JsonReport(const TScanReport& Report) {
       {QStringLiteral("verdict"), QJsonObject{{QStringLiteral("level"), End.Level},
                                               {QStringLiteral("text"), TextOrNull(End.Verdict)}}},
       {QStringLiteral("requests"), End.Requests},
+      {QStringLiteral("provenance"), Report.Provenance},
   };
 }
 
-QByteArray JsonlReport(const TScanReport& Report) {
-  const QByteArray Json = QJsonDocument(JsonReport(Report)).toJson(QJsonDocument::Compact);
+QByteArray JsonlReport(const TScanReport& Report) { return JsonLine(JsonReport(Report)); }
+
+QByteArray JsonLine(const QJsonObject& Object) {
+  const QByteArray Json = QJsonDocument(Object).toJson(QJsonDocument::Compact);
   // DEL and the C1 controls are valid in a JSON string as they stand, but a terminal that shows
   // the line (or a pager) may act on them; escaped, they are the same string to every reader.
   QByteArray Line;
@@ -170,12 +174,22 @@ int ExitStatusOf(const TScanEnd& End) {
   return 2;
 }
 
-QString TargetKey(const TTarget& Target) {
-  return (Target.ByDomain ? QStringLiteral("domain:") : QStringLiteral("tid:")) + Target.Text;
+bool ReportIsFinal(const QJsonObject& Report) {
+  const QJsonObject End = Report.value(QStringLiteral("end")).toObject();
+  const QString Outcome = End.value(QStringLiteral("outcome")).toString();
+  if (Outcome == QStringLiteral("completed")) return true;
+  if (Outcome != QStringLiteral("cancelled")) return false;
+  const QString Line = End.value(QStringLiteral("line")).toString();
+  return Line == ScanTexts::InvalidTid || Line == ScanTexts::InvalidDomain ||
+         Line == ScanTexts::Blocked;
 }
 
-QSet<QString> ReportedTargets(QIODevice& Reports) {
-  QSet<QString> Reported;
+void ReadReportedTargets(QIODevice& Reports, const TScanOptions& Options, TSeenTargets& Seen) {
+  QJsonArray Items;
+  for (const TCheckItemInfo& Info : CheckItems) {
+    if (Options.Items[Info.Item]) Items.append(Info.Caption.toString());
+  }
+  const QString Kind = Options.Kind->Name.toString();
   while (!Reports.atEnd()) {
     const QByteArray Line = Reports.readLine();
     const QJsonDocument Document = QJsonDocument::fromJson(Line);
@@ -183,12 +197,10 @@ QSet<QString> ReportedTargets(QIODevice& Reports) {
     const QJsonObject Report = Document.object();
     const QJsonValue Target = Report.value(QStringLiteral("target"));
     const QJsonValue Domain = Report.value(QStringLiteral("domain"));
-    const QJsonValue Outcome =
-        Report.value(QStringLiteral("end")).toObject().value(QStringLiteral("outcome"));
-    if (!Target.isString() || !Domain.isBool() || !Outcome.isString()) continue;
-    // A stopped scan did not come to its end; the target is scanned again.
-    if (Outcome.toString() == QStringLiteral("stopped")) continue;
-    Reported.insert(TargetKey({Target.toString(), Domain.toBool()}));
+    if (!Target.isString() || !Domain.isBool()) continue;
+    const bool SameScan =
+        Options.ResumeAnyScan || (Report.value(QStringLiteral("kind")).toString() == Kind &&
+                                  Report.value(QStringLiteral("items")).toArray() == Items);
+    Seen.Reported({Target.toString(), Domain.toBool()}, SameScan && ReportIsFinal(Report));
   }
-  return Reported;
 }

@@ -4,20 +4,21 @@
 #include <QDateTime>
 #include <QIODevice>
 #include <QJsonObject>
-#include <QSet>
 #include <QString>
 #include <array>
 #include <vector>
 
 #include "cli/PaneText.h"
+#include "cli/SeenTargets.h"
 #include "cli/TargetList.h"
 #include "scan/Clock.h"
 #include "scan/ScanChoices.h"
 #include "scan/ScanEvents.h"
 
-// The version of the jsonl report's layout (scan-report.schema.json beside this file): raised
-// whenever a key changes its meaning or goes.
-inline constexpr int ReportSchemaVersion = 1;
+// The version of the jsonl report's layout (scan-report.schema.json beside this file), the
+// contract with the programs that read the reports: raised whenever a key is added, changes its
+// meaning or goes. 2 added "provenance".
+inline constexpr int ReportSchemaVersion = 2;
 
 // What one target's scan came to: both panes as the window would show them, and every event
 // of the scan as a program reads it.
@@ -31,6 +32,7 @@ struct TScanReport {
   std::vector<TScanFinding> Findings;
   std::vector<TUnreadablePage> UnreadablePages;
   TScanEnd End;
+  QJsonObject Provenance;  // what made the report (Provenance.h)
 };
 
 // Writes the events of a scan into the report given it, the panes as the window writes them,
@@ -60,6 +62,8 @@ QByteArray TextReport(const TScanReport& Report);
 // The jsonl report: one JSON object on one line, ending in LF.
 QByteArray JsonlReport(const TScanReport& Report);
 QJsonObject JsonReport(const TScanReport& Report);
+// Object on one line ending in LF, DEL and the C1 controls escaped as the C0 ones are.
+QByteArray JsonLine(const QJsonObject& Object);
 
 // What a target's scan says to the program's exit status: 0 complete with nothing found, 1
 // something found, 2 nothing found but the scan incomplete (pages unread, posts the classifier
@@ -67,8 +71,12 @@ QJsonObject JsonReport(const TScanReport& Report);
 // scanned (invalid, blocked, no connection, a server error).
 int ExitStatusOf(const TScanEnd& End);
 
-// The targets whose reports in a jsonl file came to an end (a stopped scan's did not), each as
-// TargetKey names it. A line that is no whole report, a cut last line among them, is passed
-// over.
-QSet<QString> ReportedTargets(QIODevice& Reports);
-QString TargetKey(const TTarget& Target);
+// Whether a report says all there is to say of its target: its scan came to its verdict, or
+// the target itself was the answer (invalid, blocked). A stopped scan, and one that met no
+// server or a server's error, did not.
+bool ReportIsFinal(const QJsonObject& Report);
+
+// Tells Seen of every report of a jsonl file, the later of a target's reports superseding the
+// earlier: done when it is final and was made with the kind and items of Options (with
+// ResumeAnyScan: whatever it was made with). A line that is no whole report is passed over.
+void ReadReportedTargets(QIODevice& Reports, const TScanOptions& Options, TSeenTargets& Seen);

@@ -21,63 +21,101 @@ QString TargetProblem(const TTarget& Target) {
   return {};
 }
 
-QStringList TargetLines(QIODevice& In) {
-  QStringList Targets;
+std::optional<QString> TTargetLines::Next() {
   QByteArray Line;
   // Something other than blanks came after what was kept: the line is longer than its part
   // kept, which is then taken whole, trailing blanks and all, so that it reads as too long.
   bool Overflow = false;
-  auto Take = [&] {
-    const QString Target =
-        Overflow ? QString::fromUtf8(Line) : TrimControls(QString::fromUtf8(Line));
-    if (!Target.isEmpty() && !Target.startsWith(u'#')) Targets << Target;
-    Line.clear();
-    Overflow = false;
-  };
-  char Buffer[4096];
+  bool Any = false;  // a byte of this line was read
   for (;;) {
-    // A blocking read: nothing but the list's end gives no byte.
-    const qint64 Read = In.read(Buffer, sizeof Buffer);
-    if (Read <= 0) break;
-    for (qint64 I = 0; I < Read; ++I) {
-      const char Byte = Buffer[I];
-      const bool Blank = static_cast<unsigned char>(Byte) <= 0x20;
-      if (Byte == '\n') {
-        Take();
-      } else if (Line.isEmpty() && Blank) {
-        // Blanks before a target are dropped anyway; they count towards nothing.
-      } else if (Line.size() < LongestLineKept) {
-        Line.append(Byte);
-      } else if (!Blank) {
-        Overflow = true;
+    if (FUsed == FFilled) {
+      if (FEnded) break;
+      const qint64 Read = FRead(FBuffer, sizeof FBuffer);
+      if (Read <= 0) {
+        FEnded = true;
+        break;
       }
+      FFilled = Read;
+      FUsed = 0;
+    }
+    const char Byte = FBuffer[FUsed++];
+    Any = true;
+    const bool Blank = static_cast<unsigned char>(Byte) <= 0x20;
+    if (Byte == '\n') {
+      const QString Target =
+          Overflow ? QString::fromUtf8(Line) : TrimControls(QString::fromUtf8(Line));
+      if (!Target.isEmpty() && !Target.startsWith(u'#')) return Target;
+      Line.clear();
+      Overflow = false;
+      Any = false;
+    } else if (Line.isEmpty() && Blank) {
+      // Blanks before a target are dropped anyway; they count towards nothing.
+    } else if (Line.size() < LongestLineKept) {
+      Line.append(Byte);
+    } else if (!Blank) {
+      Overflow = true;
     }
   }
-  Take();
+  if (!Any) return std::nullopt;
+  // The last line, without a line break.
+  const QString Target = Overflow ? QString::fromUtf8(Line) : TrimControls(QString::fromUtf8(Line));
+  if (!Target.isEmpty() && !Target.startsWith(u'#')) return Target;
+  return std::nullopt;
+}
+
+QStringList TargetLines(QIODevice& In) {
+  TTargetLines Lines([&In](char* Buffer, qint64 Size) { return In.read(Buffer, Size); });
+  QStringList Targets;
+  while (const std::optional<QString> Target = Lines.Next()) Targets << *Target;
   return Targets;
 }
 
-std::vector<TTarget> RunTargets(const TScanOptions& Options, QIODevice& Input) {
-  QStringList Texts;
-  bool InputRead = false;
-  auto ReadInput = [&] {
-    if (InputRead) return;
-    InputRead = true;
-    Texts << TargetLines(Input);
-  };
-  if (Options.Targets.isEmpty()) ReadInput();
-  for (const QString& Argument : Options.Targets) {
-    if (Argument == QStringLiteral("-")) {
-      ReadInput();
-      continue;
+TTargetStream::TTargetStream(const TScanOptions& Options, TReadInput ReadInput)
+    : FArguments(Options.Targets),
+      FReadInput(std::move(ReadInput)),
+      FShard(Options.Shard),
+      FByDomain(Options.ByDomain) {
+  // No argument: the input alone.
+  if (FArguments.isEmpty()) FArguments << QStringLiteral("-");
+  if (FArguments.contains(QStringLiteral("-"))) return;
+  int Count = 0;
+  qint64 Place = 0;
+  for (const QString& Argument : std::as_const(FArguments)) {
+    if (TrimControls(Argument).isEmpty()) continue;
+    if (Place++ % FShard.Count == FShard.Index) ++Count;
+  }
+  FTotal = Count;
+}
+
+std::optional<TTarget> TTargetStream::Next() {
+  for (;;) {
+    QString Text;
+    if (FInput) {
+      std::optional<QString> Line = FInput->Next();
+      if (!Line) {
+        FInput.reset();
+        continue;
+      }
+      Text = std::move(*Line);
+    } else {
+      if (FArgument == FArguments.size()) return std::nullopt;
+      const QString& Argument = FArguments[FArgument++];
+      if (Argument == QStringLiteral("-")) {
+        if (!FInputRead) FInput.emplace(FReadInput);
+        FInputRead = true;
+        continue;
+      }
+      Text = TrimControls(Argument);
+      if (Text.isEmpty()) continue;
     }
-    const QString Target = TrimControls(Argument);
-    if (!Target.isEmpty()) Texts << Target;
+    if (FPlace++ % FShard.Count == FShard.Index) return TTarget{std::move(Text), FByDomain};
   }
+}
+
+std::vector<TTarget> RunTargets(const TScanOptions& Options, QIODevice& Input) {
+  TTargetStream Stream(Options,
+                       [&Input](char* Buffer, qint64 Size) { return Input.read(Buffer, Size); });
   std::vector<TTarget> Targets;
-  for (qsizetype Place = 0; Place < Texts.size(); ++Place) {
-    if (Place % Options.Shard.Count == Options.Shard.Index)
-      Targets.push_back({Texts[Place], Options.ByDomain});
-  }
+  while (std::optional<TTarget> Target = Stream.Next()) Targets.push_back(std::move(*Target));
   return Targets;
 }

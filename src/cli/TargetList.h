@@ -3,6 +3,8 @@
 #include <QIODevice>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "cli/ScanOptions.h"
@@ -21,12 +23,54 @@ inline constexpr qsizetype TargetBoxLength = 32;
 // what a request or a terminal does), is reported as not scanned, and nothing is asked for it.
 QString TargetProblem(const TTarget& Target);
 
-// The targets of the lines of In: one per line, the blanks around it dropped, blank lines and
-// lines starting with "#" skipped. A line far longer than any target is kept cut (and so not
-// scanned), so that one endless line cannot fill the memory.
+// Where a list's bytes come from: fills up to Size bytes of Buffer and returns how many; 0 at
+// the list's end, less than 0 when it cannot be read further (or the run stops waiting).
+using TReadInput = std::function<qint64(char* Buffer, qint64 Size)>;
+
+// The targets of a list, one per line, each given as soon as its line is whole: the blanks
+// around it dropped, blank lines and lines starting with "#" skipped. A line far longer than
+// any target is kept cut (and so not scanned), so that one endless line cannot fill the memory.
+class TTargetLines {
+ public:
+  explicit TTargetLines(TReadInput Read) : FRead(std::move(Read)) {}
+
+  // The next target; none at the list's end.
+  std::optional<QString> Next();
+
+ private:
+  TReadInput FRead;
+  char FBuffer[4096];
+  qint64 FFilled = 0;
+  qint64 FUsed = 0;
+  bool FEnded = false;
+};
+
+// Every target of the lines of In.
 QStringList TargetLines(QIODevice& In);
 
-// The targets a run scans: the arguments, "-" standing for the lines of Input (read once, at
-// its place), or Input's lines alone when no argument is given; blank arguments are skipped as
-// blank lines are. Then the shard's part of them.
+// The targets a run scans, one at a time, in their order: the arguments, "-" standing for the
+// lines of the input (read once, at its place, each line as it arrives), or the input's lines
+// alone when no argument is given; blank arguments are skipped as blank lines are. Of them, the
+// shard's part.
+class TTargetStream {
+ public:
+  TTargetStream(const TScanOptions& Options, TReadInput ReadInput);
+
+  std::optional<TTarget> Next();
+  // How many targets the run has, when that is known before they are read (no input read).
+  std::optional<int> Total() const { return FTotal; }
+
+ private:
+  QStringList FArguments;
+  qsizetype FArgument = 0;
+  TReadInput FReadInput;
+  std::optional<TTargetLines> FInput;  // the input, while its lines are read
+  bool FInputRead = false;
+  qint64 FPlace = 0;  // of the next target in the whole list
+  TShard FShard;
+  bool FByDomain = false;
+  std::optional<int> FTotal;
+};
+
+// The run's targets all at once, Input standing for the input.
 std::vector<TTarget> RunTargets(const TScanOptions& Options, QIODevice& Input);

@@ -55,7 +55,8 @@ check_tree() {
     fail "$entry is missing"
   fi
   for doc in share/doc/sentavi/copyright share/doc/sentavi/changelog.gz share/man/man1/sentavi.1.gz \
-    share/man/man1/sentavi-scan.1.gz share/sentavi/scan-report.schema.json
+    share/man/man1/sentavi-scan.1.gz share/sentavi/scan-report.schema.json \
+    share/sentavi/compare-report.schema.json share/sentavi/batch/submit-slurm.sh
   do
     [ -f "$root/$doc" ] || fail "$root/$doc is missing"
   done

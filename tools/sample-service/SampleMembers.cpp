@@ -523,3 +523,16 @@ TSampleMember Jiho() {
 std::vector<TSampleMember> SampleMembers() {
   return {Minji(), Haneul(), Junho(), Seoyeon(), Woojin(), Yuna(), Jiho()};
 }
+
+std::vector<TSampleMember> SyntheticMembers(int Count) {
+  const std::vector<TSampleMember> Samples = SampleMembers();
+  std::vector<TSampleMember> Members;
+  Members.reserve(static_cast<size_t>(Count));
+  for (int I = 0; I < Count; ++I) {
+    TSampleMember Member = Samples[static_cast<size_t>(I) % Samples.size()];
+    Member.TID = QString::number(FirstSyntheticTid + I);
+    Member.Domain = QStringLiteral("member%1").arg(I);
+    Members.push_back(std::move(Member));
+  }
+  return Members;
+}

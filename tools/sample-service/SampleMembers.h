@@ -47,3 +47,11 @@ struct TSampleMember {
 };
 
 std::vector<TSampleMember> SampleMembers();
+
+// The TID of the first synthetic member; the others follow it one by one.
+inline constexpr int FirstSyntheticTid = 50000000;
+
+// Count members for the scans of long lists: member I is a copy of sample member I modulo
+// their number, with TID FirstSyntheticTid + I and domain "member<I>", so that a list of
+// them holds no member twice and each scan ends as that sample member's does.
+std::vector<TSampleMember> SyntheticMembers(int Count);

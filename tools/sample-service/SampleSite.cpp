@@ -368,7 +368,25 @@ QString PhotoList(const TSampleMember& M, int Board, int Number) {
 
 TSampleSite::TSampleSite() : TSampleSite(SampleMembers()) {}
 
-TSampleSite::TSampleSite(std::vector<TSampleMember> Members) : FMembers(std::move(Members)) {}
+TSampleSite::TSampleSite(std::vector<TSampleMember> Members) : FMembers(std::move(Members)) {
+  // The last of two members of one TID answers, as the site's search used to find it.
+  for (size_t I = 0; I < FMembers.size(); ++I) {
+    FByTid.insert(FMembers[I].TID, I);
+    // The first of one domain answers.
+    const QString Domain = FMembers[I].Domain.toLower();
+    if (!FByDomain.contains(Domain)) FByDomain.insert(Domain, I);
+  }
+}
+
+const TSampleMember* TSampleSite::MemberOfTid(const QString& TID) const {
+  const auto Place = FByTid.constFind(TID);
+  return Place == FByTid.cend() ? nullptr : &FMembers[*Place];
+}
+
+const TSampleMember* TSampleSite::MemberOfDomain(const QString& Domain) const {
+  const auto Place = FByDomain.constFind(Domain.toLower());
+  return Place == FByDomain.cend() ? nullptr : &FMembers[*Place];
+}
 
 TCannedAnswer TSampleSite::Answer(const QByteArray& Target) const {
   const QString Whole = QString::fromLatin1(Target);
@@ -378,18 +396,12 @@ TCannedAnswer TSampleSite::Answer(const QByteArray& Target) const {
 
   if (!Path.startsWith(QStringLiteral("/pims/"))) {
     if (Path == QStringLiteral("/")) return Ok(MainSiteHome(FMembers));
-    const QString Domain = Path.mid(1);
-    for (const TSampleMember& M : FMembers) {
-      if (M.Domain.compare(Domain, Qt::CaseInsensitive) == 0) return Ok(DomainPage(M));
-    }
-    return Ok(UnknownDomainPage());
+    const TSampleMember* Member = MemberOfDomain(Path.mid(1));
+    return Ok(Member != nullptr ? DomainPage(*Member) : UnknownDomainPage());
   }
 
   const QString TID = QueryValue(Query, QStringLiteral("tid"));
-  const TSampleMember* Member = nullptr;
-  for (const TSampleMember& M : FMembers) {
-    if (M.TID == TID) Member = &M;
-  }
+  const TSampleMember* Member = MemberOfTid(TID);
   const bool IsFrame = Path == QStringLiteral("/pims/main/pims_main4.asp");
   if (Member == nullptr) return IsFrame ? Ok(UnknownFramePage()) : NotFound();
   const TSampleMember& M = *Member;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
+#include <QString>
 #include <vector>
 
 #include "SampleMembers.h"
@@ -21,5 +23,11 @@ class TSampleSite {
   const std::vector<TSampleMember>& Members() const { return FMembers; }
 
  private:
+  const TSampleMember* MemberOfTid(const QString& TID) const;
+  const TSampleMember* MemberOfDomain(const QString& Domain) const;
+
   std::vector<TSampleMember> FMembers;
+  // Places in FMembers, so that a site of 10,000 members answers as fast as one of seven.
+  QHash<QString, size_t> FByTid;
+  QHash<QString, size_t> FByDomain;  // lower case: the main site reads a domain so
 };

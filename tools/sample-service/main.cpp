@@ -1,10 +1,12 @@
 // The sample service: a made-up copy of the service's two web servers on 127.0.0.1, for
 // trying Sentavi without the real service. Both hosts share one address; see SampleSite.h.
 //
-//   sentavi-sample-service [--port N]     (default 8949; 0 picks a free port)
+//   sentavi-sample-service [--port N] [--members COUNT]
 //
-// It prints the members to try and "ready", then one line per request, and stops on SIGINT
-// or SIGTERM.
+// --port: default 8949; 0 picks a free port. --members: COUNT synthetic members (TIDs from
+// 50000000 on, copies of the sample members; see SyntheticMembers) instead of the sample ones,
+// for the scans of long lists. It prints the members to try (or the range of the synthetic
+// ones) and "ready", then one line per request, and stops on SIGINT or SIGTERM.
 
 #include <signal.h>
 
@@ -20,21 +22,31 @@ namespace {
 
 constexpr quint16 DefaultPort = 8949;
 
-bool ParsePort(int argc, char* argv[], quint16& Port) {
+// Enough for any survey a test or a benchmark runs.
+constexpr uint MostMembers = 1000000;
+
+bool ParseArguments(int argc, char* argv[], quint16& Port, int& Members) {
   for (int I = 1; I < argc; ++I) {
     const QByteArray Arg = argv[I];
+    QByteArray Name = Arg;
     QByteArray Value;
-    if (Arg == "--port" && I + 1 < argc) {
+    if (const qsizetype Equals = Arg.indexOf('='); Arg.startsWith("--") && Equals > 0) {
+      Name = Arg.left(Equals);
+      Value = Arg.mid(Equals + 1);
+    } else if (I + 1 < argc) {
       Value = argv[++I];
-    } else if (Arg.startsWith("--port=")) {
-      Value = Arg.mid(7);
     } else {
       return false;
     }
     bool Ok = false;
     const uint Number = Value.toUInt(&Ok);
-    if (!Ok || Number > 65535) return false;
-    Port = static_cast<quint16>(Number);
+    if (Name == "--port" && Ok && Number <= 65535) {
+      Port = static_cast<quint16>(Number);
+    } else if (Name == "--members" && Ok && Number >= 1 && Number <= MostMembers) {
+      Members = static_cast<int>(Number);
+    } else {
+      return false;
+    }
   }
   return true;
 }
@@ -53,8 +65,9 @@ void PrintMembers(const TSampleSite& Site, const QString& Address) {
 
 int main(int argc, char* argv[]) {
   quint16 Port = DefaultPort;
-  if (!ParsePort(argc, argv, Port)) {
-    std::fprintf(stderr, "usage: %s [--port N]\n", argv[0]);
+  int Synthetic = 0;
+  if (!ParseArguments(argc, argv, Port, Synthetic)) {
+    std::fprintf(stderr, "usage: %s [--port N] [--members COUNT]\n", argv[0]);
     return 2;
   }
   // Blocked before any thread starts, so the stop signals reach only the wait at the end.
@@ -65,7 +78,7 @@ int main(int argc, char* argv[]) {
   pthread_sigmask(SIG_BLOCK, &StopSignals, nullptr);
 
   QCoreApplication Application(argc, argv);
-  const TSampleSite Site;
+  const TSampleSite Site = Synthetic > 0 ? TSampleSite(SyntheticMembers(Synthetic)) : TSampleSite();
   std::mutex OutputLock;
   try {
     TLoopbackService Service(Port);
@@ -80,7 +93,13 @@ int main(int argc, char* argv[]) {
     });
     {
       const std::lock_guard Lock(OutputLock);
-      PrintMembers(Site, Service.Address());
+      if (Synthetic > 0) {
+        std::printf("Sample service on http://%s: %d synthetic members, TIDs %d to %d\n",
+                    qPrintable(Service.Address()), Synthetic, FirstSyntheticTid,
+                    FirstSyntheticTid + Synthetic - 1);
+      } else {
+        PrintMembers(Site, Service.Address());
+      }
       std::printf("ready\n");
       std::fflush(stdout);
     }
