@@ -26,6 +26,11 @@ void TEngineScan::Tick(const QList<TCheckItem>& Items) {
   Engine.CheckItemsChanged();
 }
 
+void TEngineScan::SetTicked(TCheckItem Item, bool Ticked) {
+  FTicked[Item] = Ticked;
+  Engine.CheckItemsChanged();
+}
+
 void TEngineScan::Start(const QString& Target, bool Domain) {
   Events.Clear();
   Engine.Begin(ScanKinds[FKind]);

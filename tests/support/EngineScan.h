@@ -24,6 +24,8 @@ class TEngineScan : public TScanPanes {
 
   // Ticks exactly these check items (read as the window's are, before each part of the scan).
   void Tick(const QList<TCheckItem>& Items);
+  // Ticks or unticks one item, during a scan too, as a click in the window's list does.
+  void SetTicked(TCheckItem Item, bool Ticked);
   void SetKind(TScanKindIndex Kind) { FKind = Kind; }
   // Scans Target, a TID or a personal domain, as a click on Start does, to its end.
   void Start(const QString& Target, bool Domain = false);
