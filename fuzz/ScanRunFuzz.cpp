@@ -12,9 +12,9 @@
 // an owner's name in front, so that most scans get past it. The input's size picks the scan
 // kind, the TID or domain choice and whether Stop is given during the scan.
 //
-// One input in 64 is scanned twice more, its pages repeated to thousands of characters and to
+// One input in 128 is scanned twice more, its pages repeated to thousands of characters and to
 // sixteen times that, to check that a scan costs time linear in what it reads. Those two scans
-// cost as much as thirty of the others: made for more inputs, they would take most of the
+// cost as much as forty of the others: made for more inputs, they would take most of the
 // fuzzer's time from the inputs it tries. The list pages whose links lead to further pages are
 // not repeated, so that the number of pages read stays that of the input, nor the main-page
 // pass's pages.
@@ -224,6 +224,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Bytes, size_t Size) {
           "the status pane ends with how the scan ended");
   Require(TrackerCount >= 0 && SuspectCount >= 0 && ThreatLevel >= 0 && ThreatLevel <= 3,
           "the counts and the level are in range");
-  if (Size % 64 == 3) CheckCost(BaseSeconds);
+  if (Size % 128 == 3) CheckCost(BaseSeconds);
   return 0;
 }
