@@ -34,10 +34,10 @@ class ScanEngineTest : public testing::Test, public TEngineScan {
 
   // The classifier, failing on every content marked FAIL.
   void FailOnMarkedContent() {
-    Engine.Classifier = [Real = Engine.Classifier](const QString& Upper, const QString& Description,
-                                                   const QString& Content) {
+    Engine.Classifier = [](const QString& Upper, const QString& Description,
+                           const QString& Content) {
       if (Content.contains(u"FAIL")) throw std::runtime_error("classifier");
-      return Real(Upper, Description, Content);
+      return ClassifyContent(Upper, Description, Content);
     };
   }
 };

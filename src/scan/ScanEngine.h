@@ -51,15 +51,12 @@ class TScanEngine : private TCrawlHost {
   // the sections, as a scan that waits for each page does.
   int MaxTransfers = 6;
   TPageFetch PageFetch = SessionPageFetch();
-  // What classifies an item's upper-cased content (Content as the page wrote it). The
-  // classifier unless a test puts one here that fails, to see such an item counted as one that
-  // could not be examined.
+  // What classifies an item's upper-cased content (Content as the page wrote it) in place of
+  // the classifier: empty, except where a test puts one here that fails, to see such an item
+  // counted as one that could not be examined.
   using TClassifier = std::function<TFinding(const QString& ContentUpper,
                                              const QString& Description, const QString& Content)>;
-  TClassifier Classifier = [](const QString& ContentUpper, const QString& Description,
-                              const QString& Content) {
-    return ClassifyContent(ContentUpper, Description, Content);
-  };
+  TClassifier Classifier;
   // Whether a check item is ticked now; asked just before each part of the scan is due.
   std::function<bool(TCheckItem)> IsItemChecked = [](TCheckItem) { return true; };
 
@@ -125,6 +122,7 @@ class TScanEngine : private TCrawlHost {
   void PageUnreadable(const TUnreadablePage& Page) override;
   std::optional<TFinding> Classify(const QString& Content, const QString& Description) override;
   void Record(const std::optional<TFinding>& Finding, const TItemOrigin& Origin) override;
+  // The classifier's finding on one item, or nothing when it failed on it.
   std::optional<TFinding> ClassifyUpper(const QString& ContentUpper, const QString& Description,
                                         const QString& Content);
 

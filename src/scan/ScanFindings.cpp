@@ -10,7 +10,8 @@ std::optional<TFinding> TScanEngine::ClassifyUpper(const QString& ContentUpper,
   // Whatever goes wrong with one post must not cost the scan the posts that follow it; nor may
   // it pass for a post in which nothing was found.
   try {
-    return Classifier(ContentUpper, Description, Content);
+    if (Classifier) return Classifier(ContentUpper, Description, Content);
+    return ClassifyContent(ContentUpper, Description, Content);
   } catch (...) {
     return std::nullopt;
   }
