@@ -45,16 +45,16 @@ TUnreadablePage TSectionCrawl::Unreadable(const TArrivedPage& Arrived, const QSt
   return Page;
 }
 
+void TSectionCrawl::PostUnreadable(TUnreadablePage Page) {
+  FOutput.Post([&Host = FHost, Page = std::move(Page)] { Host.PageUnreadable(Page); });
+}
+
 void TSectionCrawl::Report(const TArrivedPage& Arrived) {
   if (!Arrived.Page.Unreadable()) return;
-  const bool Answered = Arrived.Page.Outcome == THttpResult::Complete;
-  FOutput.Post(
-      [&Host = FHost,
-       Page = Unreadable(
-           Arrived, ScanTexts::PageUnread(FLabel, Answered ? QString::number(Arrived.Page.Status)
-                                                           : ScanTexts::NoAnswer))] {
-        Host.PageUnreadable(Page);
-      });
+  const QString Reason = Arrived.Page.Outcome == THttpResult::Complete
+                             ? QString::number(Arrived.Page.Status)
+                             : ScanTexts::NoAnswer;
+  PostUnreadable(Unreadable(Arrived, ScanTexts::PageUnread(FLabel, Reason)));
 }
 
 // A page read some time after it arrived (a view page waiting for its turn) is reported with the
@@ -114,9 +114,7 @@ QCoro::Task<bool> TSectionCrawl::FetchFirstListPage(TExParser& List, QString Url
   // The section's error line stands for the page; one that could not be read is reported as
   // every such page is, that line its own, so that it is counted and listed alike.
   if (Result.Unreadable()) {
-    FOutput.Post([&Host = FHost, Page = Unreadable(Arrived, ScanTexts::SectionFailed)] {
-      Host.PageUnreadable(Page);
-    });
+    PostUnreadable(Unreadable(Arrived, ScanTexts::SectionFailed));
   } else {
     FOutput.Post(
         [&Host = FHost, When = Arrived.When] { Host.StatusLine(ScanTexts::SectionFailed, When); });

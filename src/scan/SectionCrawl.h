@@ -126,6 +126,8 @@ class TSectionCrawl {
   };
   // The event of a page that could not be read, with the line the status pane shows for it.
   TUnreadablePage Unreadable(const TArrivedPage& Arrived, const QString& Line) const;
+  void PostUnreadable(TUnreadablePage Page);
+  // Reports the page if it could not be read.
   void Report(const TArrivedPage& Arrived);
   // A page in this section's request group; View pages wait behind all others.
   QCoro::Task<TArrivedPage> FetchOwn(QString Url, bool View);
