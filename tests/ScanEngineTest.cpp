@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <stdexcept>
 
@@ -319,5 +320,90 @@ TEST_P(FirstListPageTest, ThatCannotBeReadIsAnUnreadablePage) {
 
 INSTANTIATE_TEST_SUITE_P(Engine, FirstListPageTest, testing::ValuesIn(FirstListPageCases),
                          [](const auto& Info) { return std::string(Info.param.Name); });
+
+// A scan's run of its steps, with a scripted tick counter: the engine on services of its own,
+// the main site apart, only the home screen ticked unless a test ticks others, and nothing
+// served but what a test serves (a 404 otherwise), so a ticked section ends at its first list
+// page.
+class ScanRunEngineTest : public testing::Test, public TEngineScan {
+ protected:
+  std::deque<uint32_t> Ticks;
+
+  ScanRunEngineTest() : TEngineScan({.SeparateMainSite = true}) {
+    Engine.TickCounter = [this] {
+      if (Ticks.empty()) return 1000u;  // no time passes
+      const uint32_t Next = Ticks.front();
+      Ticks.pop_front();
+      return Next;
+    };
+    Tick({ciHomeScreen});
+  }
+};
+
+const QByteArray IntroPath = IntroListPath("123", 1).chopped(1);
+const QString ConfirmedKim = TidConfirmed(QStringLiteral("123"), QStringLiteral("Kim"));
+
+// An intro list page of Items entries, each with Content.
+QByteArray IntroPageOf(int Items, const QByteArray& Content) {
+  QByteArray Page = "<table>\r\n";
+  for (int I = 0; I < Items; ++I) {
+    Page += "<span class=\"num none02\">Item" + QByteArray::number(I) +
+            "</span><span class=\"num none02\">S</span>"
+            "<td id=main_content>" +
+            Content + "</td>\r\n";
+  }
+  return Page;
+}
+
+TEST_F(ScanRunEngineTest, ElapsedTimeFromTheTickCounter) {
+  MiniHome.ServePage(VerifyPath + "123", OwnerPage);
+  Tick({});
+  struct {
+    uint32_t StartTick;
+    uint32_t EndTick;
+    const char* DecimalSeparator;
+    const char* Seconds;
+  } const Cases[] = {
+      {100, 100, ".", "0.000"},
+      {0, 754, ",", "0,754"},
+      {0xFFFFFF00u, 0x000002EAu, ".", "1.002"},  // the counter wrapped in between
+      {0, 123456789, ".", "123456.789"},         // no digit grouping
+      {1, 0, ".", "4294967.295"},                // a whole turn less one
+  };
+  for (const auto& Case : Cases) {
+    Ticks = {Case.StartTick, Case.EndTick};
+    Engine.WallClock.DecimalSeparator = QString::fromLatin1(Case.DecimalSeparator);
+    Start(QStringLiteral("123"));
+    EXPECT_EQ(ProgressUnstamped().value(2), CompletedIn(QString::fromLatin1(Case.Seconds)));
+  }
+}
+
+TEST_F(ScanRunEngineTest, SectionsRunInTheirFixedOrder) {
+  MiniHome.ServePage(VerifyPath + "123", OwnerPage);
+  Tick({ciIntro, ciDiary, ciPhotoAlbum, ciBoard});
+  Start(QStringLiteral("123"));
+  QStringList Expected = {StartLine(), ConfirmedKim};
+  for (const QString& Section : SectionStarts) Expected << Section << Failed;
+  EXPECT_EQ(ProgressUnstamped(), Expected + QStringList{CompletedIn(QStringLiteral("0.000"))});
+  EXPECT_EQ(ResultLines(),
+            QStringList({SuspectsFound(0), TrackersFound(0), QString(), NothingFound}));
+}
+
+TEST_F(ScanRunEngineTest, StopDuringTheLastTickedSection) {
+  MiniHome.ServePage(VerifyPath + "123", OwnerPage);
+  MiniHome.ServePage(IntroPath + "1", IntroPageOf(2, "plain"));
+  Tick({ciIntro});
+  // Clicked while the first list page is on its way; handled between list pages.
+  MiniHome.OnRequest([this](const TRecordedRequest& Request) {
+    if (Request.Target == IntroPath + "1") {
+      PostStop();
+    }
+  });
+  Start(QStringLiteral("123"));
+  EXPECT_EQ(ProgressUnstamped(),
+            QStringList({StartLine(), ConfirmedKim, SectionStarts[0], Stopped}));
+  EXPECT_EQ(ResultLines(), QStringList());
+  ExpectIdle();
+}
 
 }  // namespace
