@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "net/FetchPage.h"
-#include "net/HttpClient.h"
+#include "net/HttpResult.h"
 #include "net/HttpSession.h"
 #include "net/ServiceHosts.h"
 #include "scan/Clock.h"
