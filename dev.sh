@@ -12,10 +12,10 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-translations-l10n qcoro-qt6-dev
+PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-translations-l10n qcoro-qt6-dev libpsl-dev publicsuffix
   libcurl4-openssl-dev libgtest-dev fonts-dejavu-core fonts-dejavu-extra fonts-nanum xvfb xauth
   desktop-file-utils dpkg-dev lintian openbox x11-utils xdotool xclip imagemagick libbenchmark-dev
-  clang-format g++-mingw-w64-x86-64-posix python3-jsonschema slurm-wlm munge jq)
+  clang-format g++-mingw-w64-x86-64-posix python3-jsonschema slurm-wlm munge jq nodejs)
 
 ensure_packages() {
   local missing=()
@@ -131,6 +131,9 @@ case "${1:-}" in
     ;;
   test)
     ensure_packages
+    # The rule comparison installs its engine with npm: Debian's own package, unless the Node.js
+    # installed brings npm itself.
+    command -v npm >/dev/null || ensure_packages npm
     build build
     ctest --test-dir build --output-on-failure --parallel "$(nproc)"
     ;;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CommandLineBench.h"
+#include "FilterRulesBench.h"
 #include "Goals.h"
 #include "MemoryProbe.h"
 #include "TrackerListBench.h"
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == CommandLineProbeOption)
     return RunCommandLineProbe(QString::fromLocal8Bit(argv[2]));
   if (argc == 2 && std::string(argv[1]) == TrackerListProbeOption) return RunTrackerListProbe();
+  if (argc == 2 && std::string(argv[1]) == FilterRulesProbeOption) return RunFilterRulesProbe();
 
   // Medians over repetitions, the repetitions of all benchmarks interleaved, so that a busy
   // spell of the machine falls on both sides of a ratio alike.

@@ -37,15 +37,17 @@ void InspectContent(benchmark::State& State) {
   State.SetBytesProcessed(State.iterations() * State.range(0));
 }
 
-// The classification alone, with the bundled tracker list (1) and without it (0): what the
-// list's lookups add to every character.
+// The classification alone: without the bundled lists (0), with the tracker hosts alone (1),
+// and with the hosts and the network rules on every request, as the program runs it (2).
 void ClassifyContent(benchmark::State& State) {
   const QString Content = BusyContent(State.range(0));
   const QString Description = QStringLiteral("사진첩 - 여행 (2009-01-28)");
   const TTrackerHosts NoHosts;
-  const TTrackerHosts& Hosts = State.range(1) ? BundledTrackerHosts() : NoHosts;
+  const TFilterRules NoRules;
+  const TTrackerHosts& Hosts = State.range(1) >= 1 ? BundledTrackerHosts() : NoHosts;
+  const TFilterRules& Rules = State.range(1) >= 2 ? BundledFilterRules() : NoRules;
   for (auto _ : State) {
-    const TFinding Finding = ClassifyContent(Content, Description, {}, Hosts);
+    const TFinding Finding = ClassifyContent(Content, Description, {}, Hosts, Rules);
     if (Finding.Level != flNothing) {
       State.SkipWithError("the content gave a finding");
       break;
@@ -54,7 +56,35 @@ void ClassifyContent(benchmark::State& State) {
   State.SetBytesProcessed(State.iterations() * State.range(0));
 }
 
+// Posts a member could write to make the requests of a post costly, of exactly Size
+// characters: one script of literals joined with "+" (0), pictures beyond the bound on a
+// post's requests (1), parentheses nested far deeper than the script reader follows (2), a
+// name given a URL as long as one may be, joined again and again (3).
+QString HostilePost(qsizetype Size, int Kind) {
+  const QString Unit = Kind == 0   ? QStringLiteral("'http://a'+")
+                       : Kind == 1 ? QStringLiteral("<img src=//a.example/p.gif>")
+                       : Kind == 2 ? QStringLiteral("(('http://a.example/'+")
+                                   : QStringLiteral("u+'';");
+  QString Post = QStringLiteral("<script>");
+  if (Kind == 3)
+    Post += QStringLiteral("var u='http://a.example/") + QString(4000, u'a') + QStringLiteral("';");
+  while (Post.size() + Unit.size() <= Size) Post += Unit;
+  Post += QString(Size - Post.size(), QLatin1Char(' '));
+  return Post;
+}
+
+// A hostile post classified as the program does, lists and all: its time per character stays
+// that of a smaller one.
+void ClassifyHostilePost(benchmark::State& State) {
+  const QString Post = HostilePost(State.range(0), static_cast<int>(State.range(1)));
+  const QString Upper = Post.toUpper();
+  const QString Description = QStringLiteral("게시판 - 공격 (2009-01-28)");
+  for (auto _ : State) benchmark::DoNotOptimize(ClassifyContent(Upper, Description, Post));
+  State.SetBytesProcessed(State.iterations() * State.range(0));
+}
+
 }  // namespace
 
 BENCHMARK(InspectContent)->Arg(1024)->Arg(64 * 1024)->Arg(1024 * 1024);
-BENCHMARK(ClassifyContent)->ArgsProduct({{1024, 64 * 1024, 1024 * 1024}, {0, 1}});
+BENCHMARK(ClassifyContent)->ArgsProduct({{1024, 64 * 1024, 1024 * 1024}, {0, 1, 2}});
+BENCHMARK(ClassifyHostilePost)->ArgsProduct({{64 * 1024, 1024 * 1024}, {0, 1, 2, 3}});

@@ -2,15 +2,19 @@
 // run, and each run starts from empty counts and no finding, so the runs stay independent.
 // Besides surviving, a run must log at most one line, count what it logged once, and agree
 // with the parts of the rules that are plain to restate: the first signature key in the
-// content names the finding, else a known tracker is a host the tracker list names and the
-// content holds, else a script source is a likely tracker, else content without the word
-// SCRIPT is clean.
+// content names the finding, else a known tracker is a host of the content that our logger
+// signatures or the tracker list name, or the host of a request of the post that the filter
+// rules block, else a script source is a likely tracker, else content without the word SCRIPT
+// is clean.
 
 #include <QCoreApplication>
 #include <QString>
 #include <cstdio>
 #include <cstdlib>
 
+#include "scan/FilterRules.h"
+#include "scan/LoggerSignatures.h"
+#include "scan/PostRequests.h"
 #include "scan/ScanEngine.h"
 #include "scan/ScanState.h"
 #include "scan/TrackerHosts.h"
@@ -82,9 +86,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Bytes, size_t Size) {
     const QString Ending = QStringLiteral("] ") + Description;
     Require(Logged.startsWith(Prefix) && Logged.endsWith(Ending), "a listed host's line");
     const QString Host = Logged.mid(Prefix.size(), Logged.size() - Prefix.size() - Ending.size());
-    Require(BundledTrackerHosts().Find(Host).Host == QLatin1StringView(Host.toLatin1()),
-            "the line names a listed host");
-    Require(Content.contains(Host, Qt::CaseInsensitive), "the listed host is in the content");
+    // A listed host stands in the content; a request's host may be joined from script strings.
+    const bool InContent = Content.contains(Host, Qt::CaseInsensitive);
+    if (InContent && BundledTrackerHosts().Find(Host).Host == QLatin1StringView(Host.toLatin1()))
+      return 0;
+    bool InRequest = false;
+    bool Blocked = false;
+    ForEachPostRequest(Content, u"http://127.0.0.1:9/", [&](const TPostRequest& Request) {
+      if (!Request.Url.contains(Host, Qt::CaseInsensitive)) return true;
+      InRequest = true;
+      Blocked = BundledFilterRules().Match(Request.Url, Request.Type, u"127.0.0.1").Blocks();
+      return !Blocked;
+    });
+    if (const TLoggerSignature* Row = FindLoggerSignature(Host);
+        Row && Row->Domain == Host && (InContent || InRequest))
+      return 0;
+    Require(Blocked, "the line names a listed host, a logger or a blocked request's host");
     return 0;
   }
   if (Content.contains(u".SRC=")) {

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+
 #include "net/BuildSettings.h"
 #include "scan/ContentClassifier.h"
+#include "scan/FilterRules.h"
+#include "scan/LoggerSignatures.h"
+#include "scan/PostRequests.h"
 #include "scan/ScanState.h"
 #include "scan/TrackerSignatures.h"
 #include "support/QtPrinters.h"
@@ -58,11 +64,11 @@ const TClassifyCase Cases[] = {
      "<SCRIPT>WINDOW.DATALAYER = WINDOW.DATALAYER || [];\r\n"
      "FUNCTION GTAG(){DATALAYER.PUSH(ARGUMENTS);}\r\n"
      "GTAG('JS', NEW DATE()); GTAG('CONFIG', 'G-X1');</SCRIPT>",
-     3, "[http://googletagmanager.com] "},
+     3, "[http://www.googletagmanager.com] "},
     {"ListedHostItself", "<SCRIPT ASYNC SRC=\"//GC.ZGO.AT/COUNT.JS\"></SCRIPT>", 3,
      "[http://gc.zgo.at] "},
     {"HostUnderAListedDomain", "<IMG SRC=\"HTTPS://MINE.GOATCOUNTER.COM/COUNT?P=/DIARY\">", 3,
-     "[http://goatcounter.com] "},
+     "[http://mine.goatcounter.com] "},
     {"ListedHostBehindAUserAndBeforeAPort", "<IMG SRC=\"HTTP://ME:PW@GC.ZGO.AT:443/X.GIF\">", 3,
      "[http://gc.zgo.at] "},
     {"ListedHostWithAFinalDot", "<IMG SRC=HTTP://GC.ZGO.AT./X.GIF>", 3, "[http://gc.zgo.at] "},
@@ -72,7 +78,7 @@ const TClassifyCase Cases[] = {
      "<SCRIPT>J.SRC='HTTPS://WWW.GOOGLETAGMANAGER.COM/GTM.JS?ID='+I;</SCRIPT><NOSCRIPT>"
      "<IFRAME SRC=\"HTTPS://WWW.GOOGLETAGMANAGER.COM/NS.HTML?ID=GTM-X1\" HEIGHT=\"0\" "
      "WIDTH=\"0\" STYLE=\"DISPLAY:NONE\"></IFRAME></NOSCRIPT>",
-     3, "[http://googletagmanager.com] "},
+     3, "[http://www.googletagmanager.com] "},
     {"SignatureBeatsAnEarlierListedHost",
      "<SCRIPT SRC=\"//GC.ZGO.AT/COUNT.JS\"></SCRIPT> HISTATS.COM", 3, "[http://histats.com] "},
     // statcounter.com is listed too: the signature names it.
@@ -224,17 +230,18 @@ const TReasonCase ReasonCases[] = {
     {"KeyAtTheStart", "histats.com/x", "알려진 추적기 주소: HISTATS.COM\nhistats.com/x"},
     {"KeyInTheMiddleOfALongWord", "abcde" FORTY "histats.com/x",
      "알려진 추적기 주소: HISTATS.COM\n…histats.com/x"},
-    // A listed host: the list and its rule, and the tag from its "<".
+    // A blocked request: the list and its rule as the list writes it, and the post from the "<"
+    // of the tag that makes the request.
     {"ListedHost",
      "<p>Hi</p><script async src=\"https://www.GoogleTagManager.com/gtag/js?id=G-X1\"></script>",
-     "추적기 목록 EasyPrivacy의 규칙: ||googletagmanager.com^\n"
-     "<script async src=\"https://www.GoogleTagManager.com/gtag/js?id=G-X1\">"},
+     "추적기 목록 EasyPrivacy의 규칙: /gtag/js?\n"
+     "<script async src=\"https://www.GoogleTagManager.com/gtag/js?id=G-X1\"></script>"},
     {"ListedHostByAThirdPartyRule", "<b>x</b><img src=//Mine.GoatCounter.com/count>",
      "추적기 목록 EasyPrivacy의 규칙: ||goatcounter.com^$third-party\n"
      "<img src=//Mine.GoatCounter.com/count>"},
-    {"ScriptSource", "<script>img.src='http://x.example/c.gif?'+document.referrer</script>",
+    {"ScriptSource", "<script>img.src='http://x.example/photo/1.jpg?'+document.referrer</script>",
      "스크립트가 불러올 주소를 지정함: .SRC=\n"
-     "img.src='http://x.example/c.gif?'+document.referrer</script>"},
+     "img.src='http://x.example/photo/1.jpg?'+document.referrer</script>"},
     {"ScriptSourceInATag", "<img onload=\"this.src='http://x.example/c'\">",
      "스크립트가 불러올 주소를 지정함: .SRC=\n<img onload=\"this.src='http://x.example/c'\">"},
     // A suspect tag: the tag alone, from its "<" to its ">".
@@ -359,15 +366,16 @@ TEST(FindingReason, NeverCutsACharacterInHalf) {
 TEST(TrackerList, TheGivenListIsLookedUp) {
   const TTrackerHosts Hosts("||counter.example^\n");
   const QString Tag = QStringLiteral("<IMG SRC=//A.COUNTER.EXAMPLE/HIT.GIF>");
-  const TFinding Found = ClassifyContent(Tag, Description, {}, Hosts);
+  const TFilterRules NoRules;
+  const TFinding Found = ClassifyContent(Tag, Description, {}, Hosts, NoRules);
   EXPECT_EQ(Found.Level, flKnown);
   EXPECT_EQ(Found.Line, QStringLiteral("[http://counter.example] ") + Description);
   EXPECT_EQ(Found.Reason.Text(), QStringLiteral("추적기 목록의 규칙: ||counter.example^\n") + Tag);
-  EXPECT_EQ(ClassifyContent(Tag, Description, {}, TTrackerHosts()).Level, flNothing);
-  EXPECT_EQ(
-      ClassifyContent(QStringLiteral("<SCRIPT SRC=//GC.ZGO.AT/COUNT.JS>"), Description, {}, Hosts)
-          .Level,
-      flNothing);
+  EXPECT_EQ(ClassifyContent(Tag, Description, {}, TTrackerHosts(), NoRules).Level, flNothing);
+  EXPECT_EQ(ClassifyContent(QStringLiteral("<SCRIPT SRC=//GC.ZGO.AT/COUNT.JS>"), Description, {},
+                            Hosts, NoRules)
+                .Level,
+            flNothing);
 }
 
 TEST_F(ClassifierFixture, ThreatLevelIsRaisedNeverLowered) {
@@ -447,6 +455,194 @@ TEST(TrackerSignatures, AllowListHoldsTheServiceAndTwoPortals) {
   for (const QString& Domain : EmbedAllowList) {
     EXPECT_EQ(Domain, UpperCaseAscii(Domain));
     EXPECT_TRUE(Domain.contains(u'.')) << Domain.toStdString();
+  }
+}
+
+// The filter lists' network rules on the requests of a post, our own logger signatures before
+// them, and the whole-host list after them, with small lists of the test's own.
+const QString RuleList = QStringLiteral(
+    "! Title: TestList\n"
+    "||px.example/hit.gif$image\n"
+    "||cdn.example/*/tag.js\n"
+    "/collect?$xmlhttprequest\n"
+    "||ads.example^$third-party\n"
+    "@@||ads.example/ok.js\n"
+    "||onlyhere.example^$domain=minihome.example\n"
+    "||notthere.example^$domain=other.example\n"
+    "||minihome.example^$third-party\n");
+const QString HostList = QStringLiteral("||listed.example^\n||ads.example^\n");
+const QString RuleOf = QStringLiteral("추적기 목록 TestList의 규칙: ");
+const QString HostRuleOf = QStringLiteral("추적기 목록의 규칙: ");
+
+struct TRequestCase {
+  const char* Name;
+  const char* Page;             // as the page writes it
+  const char* Label;            // the line's beginning; nullptr for no finding
+  const char* Rule = nullptr;   // the reason's first line
+  const char* Quote = nullptr;  // where the reason's quote begins, in Page
+};
+
+void PrintTo(const TRequestCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
+#define LIST_RULE "추적기 목록 TestList의 규칙: "
+#define HOST_RULE "추적기 목록의 규칙: "
+
+const TRequestCase RequestCases[] = {
+    {"PathRuleOnAPicture", "<p>Hi</p><img src=\"https://px.example/hit.gif?u=1\">",
+     "[http://px.example] ", LIST_RULE "||px.example/hit.gif$image", "<img"},
+    {"LineNamesTheHostInLowerCase", "<IMG SRC=\"HTTPS://PX.Example/HIT.GIF\">",
+     "[http://px.example] ", LIST_RULE "||px.example/hit.gif$image", "<IMG"},
+    {"TypeOptionLeavesAFrame", "<iframe src=\"https://px.example/hit.gif\"></iframe>", nullptr},
+    {"LinkIsNoRequest", "<a href=\"https://px.example/hit.gif\">x</a>", nullptr},
+    {"WildcardRuleOnJoinedScriptText",
+     "<script>s.src = 'https://' + 'cdn.example' + '/v2/tag.js';</script>", "[http://cdn.example] ",
+     LIST_RULE "||cdn.example/*/tag.js", "'https://'"},
+    {"RequestTypeOfScriptText", "<script>fetch('https://stats.example/collect?v=2')</script>",
+     "[http://stats.example] ", LIST_RULE "/collect?$xmlhttprequest", "'https://stats"},
+    {"TheFirstBlockedRequestDecides",
+     "<script src=\"https://cdn.example/a/tag.js\"></script><img src=//px.example/hit.gif>",
+     "[http://cdn.example] ", LIST_RULE "||cdn.example/*/tag.js", "<script"},
+    {"DomainOptionJudgedByThePage",
+     "<img src=//notthere.example/b.gif><img src=//onlyhere.example/a.gif>",
+     "[http://onlyhere.example] ", LIST_RULE "||onlyhere.example^$domain=minihome.example",
+     "<img src=//onlyhere"},
+    {"ThirdPartyJudgedByThePage", "<img src=//img.minihome.example/a.gif>", nullptr},
+    // A URL that requests nothing, and a request let through by an exception, are known by the
+    // whole-host list as before the rules: what the list finds stays found.
+    {"LinkToAWholeListedHost", "<a href=\"https://www.listed.example/\">x</a>",
+     "[http://listed.example] ", HOST_RULE "||listed.example^", "<a"},
+    {"ExceptionLeavesTheWholeHost", "<script src=\"https://ads.example/ok.js\"></script>",
+     "[http://ads.example] ", HOST_RULE "||ads.example^", "<script"},
+    {"BlockedRequestBeforeAnEarlierLink",
+     "<a href=\"https://listed.example/\">x</a><img src=//px.example/hit.gif>",
+     "[http://px.example] ", LIST_RULE "||px.example/hit.gif$image", "<img"},
+    // Our own loggers, by any URL's host, before the lists; the signatures before them.
+    {"LoggerLinkBeforeTheLists",
+     "<img src=//px.example/hit.gif><a href=\"https://2no.co/2xQk7L\">photo</a>",
+     "[http://2no.co] ", "알려진 IP 로거·방문 카운터: IPLogger (2no.co)", "<a"},
+    {"LoggerUnderItsDomain", "<img src=\"https://HITS.SeeYouFarm.com/api/count/incr/badge.svg\">",
+     "[http://hits.seeyoufarm.com] ", "알려진 IP 로거·방문 카운터: HITS (hits.seeyoufarm.com)",
+     "<img"},
+    {"LoggerInScriptText", "<script>new Image().src = \"https://yip.su/2Ab\";</script>",
+     "[http://yip.su] ", "알려진 IP 로거·방문 카운터: IPLogger (yip.su)", "\"https"},
+    {"LoggerNameInAPathIsNone", "<img src=\"https://img.example/2no.co/a.gif\">", nullptr},
+    {"SignatureBeforeALogger", "<a href=\"https://2no.co/x\">statcounter.com</a>",
+     "[http://statcounter.com] ", "알려진 추적기 주소: STATCOUNTER.COM", "statcounter"},
+    // The heuristics come after every list.
+    {"ScriptSourceAfterTheLists", "<script>img.src='https://img.example/a.gif'</script>",
+     LikelyLabel, "스크립트가 불러올 주소를 지정함: .SRC=", "img.src"},
+};
+
+class RequestRuleTest : public testing::TestWithParam<TRequestCase> {};
+
+TEST_P(RequestRuleTest, FindsTheFirstRequestTheRulesBlock) {
+  const TRequestCase& Case = GetParam();
+  TFilterRules Rules;
+  Rules.AddList(RuleList.toLatin1(), QStringLiteral("TestList"));
+  const TTrackerHosts Hosts(HostList.toLatin1());
+  const QString Page = QString::fromUtf8(Case.Page);
+  const TFinding Found = ClassifyContent(UpperCaseAscii(Page), Description, Page, Hosts, Rules,
+                                         u"minihome.example:8080");
+  if (!Case.Label) {
+    EXPECT_EQ(Found.Level, flNothing) << Found.Line.toStdString();
+    return;
+  }
+  EXPECT_EQ(Found.Line, QString::fromUtf8(Case.Label) + Description);
+  EXPECT_EQ(Found.Reason.Rule, QString::fromUtf8(Case.Rule));
+  // An ellipsis before a quote that begins inside a word.
+  QString Quote = QString(Found.Reason.Excerpt).replace(u'\n', u' ');
+  if (Quote.startsWith(QChar(0x2026))) Quote.remove(0, 1);
+  const qsizetype At = Page.indexOf(QString::fromUtf8(Case.Quote));
+  EXPECT_TRUE(Page.mid(At).startsWith(Quote.first(qMin(Quote.size(), qsizetype(20)))))
+      << Found.Reason.Text().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(ContentClassifier, RequestRuleTest, testing::ValuesIn(RequestCases),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+// Our own signatures name hosts no list knows, each under a domain of its own.
+TEST(LoggerSignatures, EveryRowIsAHostNoListNames) {
+  for (const TLoggerSignature& Row : LoggerSignatures) {
+    SCOPED_TRACE(Row.Domain.data());
+    EXPECT_EQ(QString(Row.Domain), QString(Row.Domain).toLower());
+    EXPECT_TRUE(Row.Source.startsWith(QLatin1StringView("https://")));
+    EXPECT_FALSE(Row.Service.isEmpty());
+    EXPECT_EQ(FindLoggerSignature(QString(Row.Domain)), &Row);
+    const QString Url = QStringLiteral("https://") + Row.Domain + QStringLiteral("/a.gif");
+    for (const TRequestType Type : {TRequestType::Image, TRequestType::Subdocument})
+      EXPECT_FALSE(BundledFilterRules().Match(Url, Type, u"minihome.example").Blocks());
+    EXPECT_TRUE(BundledTrackerHosts().Find(QString(Row.Domain)).Host.isEmpty());
+  }
+}
+
+// Embed codes as the services publish them on their install pages (tests/data/embeds): each
+// tracker is known by the bundled lists or our signatures, by the request named here; none of
+// the ordinary things members post is found at all.
+struct TEmbedCase {
+  const char* File;
+  const char* Label;
+};
+
+const TEmbedCase TrackerEmbeds[] = {
+    {"google-analytics-4.html", "[http://www.googletagmanager.com] "},
+    {"google-tag-manager.html", "[http://www.googletagmanager.com] "},
+    {"meta-pixel.html", "[http://connect.facebook.net] "},
+    {"meta-pixel-image.html", "[http://www.facebook.com] "},
+    {"naver-analytics.html", "[http://wcs.naver.net] "},
+    {"kakao-pixel.html", "[http://t1.daumcdn.net] "},
+    {"microsoft-clarity.html", "[http://www.clarity.ms] "},
+    {"hotjar.html", "[http://static.hotjar.com] "},
+    {"matomo-cloud.html", "[http://woojin.matomo.cloud] "},
+    {"matomo-self-hosted.html", "[http://stats.woojin.example] "},
+    {"quantcast.html", "[http://secure.quantserve.com] "},
+    {"tiktok-pixel.html", "[http://analytics.tiktok.com] "},
+    {"heap.html", "[http://cdn.heapanalytics.com] "},
+    {"snap-pixel.html", "[http://sc-static.net] "},
+    {"mouseflow.html", "[http://cdn.mouseflow.com] "},
+    {"chartbeat.html", "[http://static.chartbeat.com] "},
+    {"yandex-metrika.html", "[http://mc.yandex.ru] "},
+    {"mixpanel.html", "[http://cdn.mxpnl.com] "},
+    {"segment.html", "[http://cdn.segment.com] "},
+    {"linkedin-insight.html", "[http://snap.licdn.com] "},
+    {"x-pixel.html", "[http://static.ads-twitter.com] "},
+    {"whos-amung-us.html", "[http://waust.at] "},
+    {"ip-logger-image.html", "[http://2no.co] "},
+    {"hit-count-badge.html", "[http://hits.seeyoufarm.com] "},
+};
+
+QString EmbedText(const QString& Path) {
+  QFile File(Path);
+  if (!File.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(File.readAll());
+}
+
+TEST(Embeds, TrackersAreKnown) {
+  const QString Folder = QStringLiteral(SENTAVI_TEST_DATA "/embeds/trackers/");
+  QStringList Tried;
+  for (const TEmbedCase& Case : TrackerEmbeds) {
+    SCOPED_TRACE(Case.File);
+    const QString Page = EmbedText(Folder + QString::fromUtf8(Case.File));
+    ASSERT_FALSE(Page.isEmpty());
+    const TFinding Found = ClassifyContent(UpperCaseAscii(Page), Description, Page);
+    EXPECT_EQ(Found.Level, flKnown);
+    EXPECT_EQ(Found.Line, QString::fromUtf8(Case.Label) + Description)
+        << Found.Reason.Text().toStdString();
+    Tried << QString::fromUtf8(Case.File);
+  }
+  // Every embed code in the folder is one of the table's, so none lies there untried.
+  EXPECT_EQ(QDir(Folder).entryList({QStringLiteral("*.html")}, QDir::Files, QDir::Name),
+            (Tried.sort(), Tried));
+}
+
+TEST(Embeds, OrdinaryPostsAreNoFinding) {
+  const QDir Folder(QStringLiteral(SENTAVI_TEST_DATA "/embeds/ordinary"));
+  const QStringList Files = Folder.entryList({QStringLiteral("*.html")}, QDir::Files);
+  ASSERT_FALSE(Files.isEmpty());
+  for (const QString& File : Files) {
+    SCOPED_TRACE(File.toStdString());
+    const QString Page = EmbedText(Folder.filePath(File));
+    const TFinding Found = ClassifyContent(UpperCaseAscii(Page), Description, Page);
+    EXPECT_EQ(Found.Level, flNothing) << Found.Reason.Text().toStdString();
   }
 }
 

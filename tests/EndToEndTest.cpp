@@ -191,7 +191,7 @@ TEST(EndToEndToolTips, FindingLinesSayWhyTheyWereWritten) {
                        "src=\"/pims/skin/preview/rainbow.swf\" width=\"178\" height=\"133\"\n"
                        "wmode=\"transparent\">"),
         QStringLiteral("숨김 처리된 태그: DISPLAY:NONE\n"
-                       "<iframe src=\"http://visit-log.example.net/log.php?id=junho\" width=\"0\" "
+                       "<iframe src=\"http://visit-log.example.net/junho/hello.html\" width=\"0\" "
                        "height=\"0\"\n"
                        "frameborder=\"0\" style=\"display:none\">"),
         QStringLiteral("아주 작은 플래시 개체: 1×1 픽셀\n"

@@ -1,8 +1,11 @@
 #include <QStringView>
 #include <array>
 #include <limits>
+#include <tuple>
 
 #include "scan/ContentClassifier.h"
+#include "scan/LoggerSignatures.h"
+#include "scan/PostRequests.h"
 #include "scan/ScanState.h"
 #include "scan/ScanTexts.h"
 #include "scan/TrackerHosts.h"
@@ -171,16 +174,40 @@ bool HasAllowedHost(QStringView Tag) {
   });
 }
 
+// Whether Text holds Marker at At; compared character by character, since a marker is short
+// and most tries fail on the first or second.
+bool HoldsAt(QStringView Text, qsizetype At, QStringView Marker) {
+  if (Text.size() - At < Marker.size()) return false;
+  for (qsizetype I = 0; I < Marker.size(); ++I) {
+    if (Text[At + I] != Marker[I]) return false;
+  }
+  return true;
+}
+
 // Why one tag's text (what lies between its "<" and ">") is a sign of a hidden tracker: the
 // rule it meets; empty when it is none.
 QString SuspectTagRule(QStringView Tag) {
   // Only IMG, IFRAME, EMBED and their like can load anything; end tags and the rest pass.
   if (Tag.isEmpty() || (Tag.front() != u'I' && Tag.front() != u'E')) return {};
-  for (const THiddenMarker& Hidden : HiddenMarkers) {
-    if (Tag.contains(Hidden.Marker)) return Hidden.Rule.toString();
+  // Which markers the tag holds, in one pass over it: each marker is looked for only where its
+  // first character stands, so a tag costs its length once, not once per marker.
+  std::array<bool, HiddenMarkers.size()> Hidden{};
+  std::array<bool, FlashMarkers.size()> Flash{};
+  for (qsizetype I = 0; I < Tag.size(); ++I) {
+    const QChar C = Tag[I];
+    if (C != u'\'' && C != u'"' && C != u'D' && C != u'E' && C != u'.') continue;
+    for (size_t K = 0; K < HiddenMarkers.size(); ++K) {
+      if (HoldsAt(Tag, I, HiddenMarkers[K].Marker)) Hidden[K] = true;
+    }
+    for (size_t K = 0; K < FlashMarkers.size(); ++K) {
+      if (HoldsAt(Tag, I, FlashMarkers[K])) Flash[K] = true;
+    }
   }
-  for (const QStringView Marker : FlashMarkers) {
-    if (!Tag.contains(Marker)) return {};
+  for (size_t K = 0; K < HiddenMarkers.size(); ++K) {
+    if (Hidden[K]) return HiddenMarkers[K].Rule.toString();
+  }
+  for (const bool Held : Flash) {
+    if (!Held) return {};
   }
   if (HasAllowedHost(Tag)) return {};
   const qint32 Width = ReadSize(Tag, u"WIDTH=");
@@ -189,24 +216,97 @@ QString SuspectTagRule(QStringView Tag) {
   return ScanTexts::TinyFlashRule(Width, Height);
 }
 
-// What one pass over the tags of an item finds: the first URL whose host the tracker list
-// names, itself or by a domain it lies under, and, when asked for, the first suspect tag. Both
-// are quoted from their tag's "<" as the page wrote it. The allow list does not count for the
-// first: a listed host in an allowed domain is a tracker all the same.
+// What one pass over the dots of an item's content finds: the first row of TrackerSignatures
+// that the content holds and where that row's key first stands, and where ".SRC=" first
+// stands; -1 for none. Every key holds a dot, as does ".SRC=", so the content is read once
+// instead of once for each of them.
+struct TDotFindings {
+  qsizetype Row = -1;
+  qsizetype RowAt = -1;
+  qsizetype ScriptSource = -1;
+};
+
+TDotFindings FindAtDots(QStringView ContentUpper) {
+  struct TKey {
+    QStringView Key;
+    qsizetype Dot;  // the key's first dot
+  };
+  static const std::array<TKey, std::tuple_size_v<decltype(TrackerSignatures)>> Keys = [] {
+    std::array<TKey, std::tuple_size_v<decltype(TrackerSignatures)>> Made{};
+    for (size_t Row = 0; Row < Made.size(); ++Row)
+      Made[Row] = {TrackerSignatures[Row].MatchKey, TrackerSignatures[Row].MatchKey.indexOf(u'.')};
+    return Made;
+  }();
+  constexpr QStringView ScriptSource = u".SRC=";
+  TDotFindings Found;
+  qsizetype Rows = static_cast<qsizetype>(Keys.size());  // rows before the best one found
+  for (qsizetype Dot = ContentUpper.indexOf(u'.'); Dot >= 0 && Rows > 0;
+       Dot = ContentUpper.indexOf(u'.', Dot + 1)) {
+    if (Found.ScriptSource < 0 && HoldsAt(ContentUpper, Dot, ScriptSource))
+      Found.ScriptSource = Dot;
+    for (qsizetype Row = 0; Row < Rows; ++Row) {
+      const TKey& Key = Keys[Row];
+      const qsizetype Start = Dot - Key.Dot;
+      // The character before the dot tells most rows apart before any comparison of texts.
+      if (Key.Dot < 0 || Start < 0 || Start + Key.Key.size() > ContentUpper.size() ||
+          (Key.Dot > 0 && ContentUpper[Dot - 1] != Key.Key[Key.Dot - 1]) ||
+          !HoldsAt(ContentUpper, Start, Key.Key))
+        continue;
+      Found.Row = Row;
+      Found.RowAt = Start;
+      Rows = Row;
+      break;
+    }
+  }
+  // A key without a dot, should the table ever hold one, is searched for on its own.
+  for (qsizetype Row = 0; Row < Rows; ++Row) {
+    if (Keys[Row].Dot >= 0) continue;
+    if (const qsizetype At = ContentUpper.indexOf(Keys[Row].Key); At >= 0) {
+      Found.Row = Row;
+      Found.RowAt = At;
+      break;
+    }
+  }
+  return Found;
+}
+
+// The host of an absolute URL, as AnyUrlHost reads it.
+QStringView UrlHost(QStringView Url) {
+  QStringView Found;
+  AnyUrlHost(Url, [&Found](QStringView Host) {
+    Found = Host;
+    return true;
+  });
+  return Found;
+}
+
+TFinding LoggerFinding(const TLoggerSignature& Row, const QString& Description, QStringView Shown,
+                       qsizetype At) {
+  return {flKnown, QStringLiteral("[http://") + Row.Domain + QStringLiteral("] ") + Description,
+          FindingReason(ScanTexts::LoggerSignatureRule(QString(Row.Service), QString(Row.Domain)),
+                        Shown, At)};
+}
+
+// What one pass over the tags of an item finds: the first URL whose host is one of our own
+// logger signatures; the first whose host the tracker list names, itself or by a domain it
+// lies under; and, when asked for, the first suspect tag. Each is quoted from its tag's "<" as
+// the page wrote it. The allow list does not count for the first two: a listed host in an
+// allowed domain is a tracker all the same.
 struct TTagFindings {
+  TFinding Logger;
   TFinding Listed;
   TFindingReason SuspectReason;
 };
 
 // Reads every tag of ContentUpper (the text between its "<" and the next ">"), also one written
-// directly behind the previous tag's ">", until a listed host is found: a known tracker comes
-// before every sign of a likely one. The tags are views into the content, and each search for
-// a "//" begins where the one before ended, so a long post costs time in proportion to its
-// length, and a tag without a URL little more than finding it.
+// directly behind the previous tag's ">", until a logger is found: that comes before every
+// other finding. The tags are views into the content, and each search for a "//" begins where
+// the one before ended, so a long post costs time in proportion to its length, and a tag
+// without a URL little more than finding it.
 TTagFindings ReadTags(QStringView ContentUpper, QStringView Shown, const QString& Description,
                       const TTrackerHosts& Hosts, bool SuspectTests) {
   TTagFindings Found;
-  bool LookUp = Hosts.Size() > 0;
+  bool LookUp = true;
   qsizetype Slashes = -1;  // the next "//" of the content, once searched for
   for (qsizetype From = 0; LookUp || (SuspectTests && Found.SuspectReason.isEmpty());) {
     const qsizetype Open = ContentUpper.indexOf(u'<', From);
@@ -226,17 +326,24 @@ TTagFindings ReadTags(QStringView ContentUpper, QStringView Shown, const QString
       continue;
     }
     if (Slashes > Close) continue;
+    const bool Listing = Found.Listed.Level == flNothing && Hosts.Size() > 0;
     TTrackerHosts::TListed Listed;
-    if (!AnyUrlHost(Tag, [&](QStringView Host) {
-          Listed = Hosts.Find(Host);
-          return !Listed.Host.isEmpty();
-        }))
-      continue;
+    const TLoggerSignature* Logger = nullptr;
+    AnyUrlHost(Tag, [&](QStringView Host) {
+      Logger = FindLoggerSignature(Host);
+      if (Logger) return true;
+      if (Listing && Listed.Host.isEmpty()) Listed = Hosts.Find(Host);
+      return false;
+    });
+    if (Logger) {
+      Found.Logger = LoggerFinding(*Logger, Description, Shown.first(Close + 1), Open);
+      break;
+    }
+    if (Listed.Host.isEmpty()) continue;
     const QString Host = QString(Listed.Host);
     const QString Rule = ScanTexts::TrackerListRule(Hosts.Title(), QString(Listed.Rule));
     Found.Listed = {flKnown, QStringLiteral("[http://") + Host + QStringLiteral("] ") + Description,
                     FindingReason(Rule, Shown.first(Close + 1), Open)};
-    break;
   }
   return Found;
 }
@@ -244,22 +351,55 @@ TTagFindings ReadTags(QStringView ContentUpper, QStringView Shown, const QString
 }  // namespace
 
 TFinding ClassifyContent(const QString& ContentUpper, const QString& Description,
-                         const QString& Content, const TTrackerHosts& Hosts) {
+                         const QString& Content, const TTrackerHosts& Hosts,
+                         const TFilterRules& Rules, QStringView PageHost) {
   // Offsets in the upper-cased text are offsets in the page's own, which only ASCII letters
   // tell apart.
   const QString& Shown = Content.size() == ContentUpper.size() ? Content : ContentUpper;
   {
-    for (const TrackerSignature& Signature : TrackerSignatures) {
-      if (const qsizetype At = ContentUpper.indexOf(Signature.MatchKey); At >= 0)
-        return {flKnown, Signature.DisplayLabel + Description,
-                FindingReason(ScanTexts::KnownAddressRule(Signature.MatchKey), Shown,
-                              QuoteStart(ContentUpper, At))};
+    const TDotFindings Dots = FindAtDots(ContentUpper);
+    if (Dots.Row >= 0) {
+      const TrackerSignature& Signature = TrackerSignatures[Dots.Row];
+      return {flKnown, Signature.DisplayLabel + Description,
+              FindingReason(ScanTexts::KnownAddressRule(Signature.MatchKey), Shown,
+                            QuoteStart(ContentUpper, Dots.RowAt))};
     }
-    const qsizetype ScriptSource = ContentUpper.indexOf(u".SRC=");
+    // The requests the post makes when the mini-homepage shows it, in the page's own letters
+    // (a rule may mind their case). The first that a rule blocks is the finding, unless a
+    // logger of our own is asked for anywhere.
+    const qsizetype Port = PageHost.indexOf(u':');
+    const QStringView PageName = Port < 0 ? PageHost : PageHost.first(Port);
+    TFinding Logger;
+    TFinding Blocked;
+    ForEachPostRequest(
+        Shown, QStringLiteral("http://") + PageHost.toString() + u'/',
+        [&](const TPostRequest& Request) {
+          const QStringView Host = UrlHost(Request.Url);
+          if (const TLoggerSignature* Row = FindLoggerSignature(Host)) {
+            Logger = LoggerFinding(*Row, Description, Shown, Request.At);
+            return false;
+          }
+          if (Blocked.Level != flNothing) return true;
+          const TFilterRules::TMatch Match = Rules.Match(Request.Url, Request.Type, PageName);
+          if (Match.Blocks())
+            Blocked = {
+                flKnown,
+                QStringLiteral("[http://") + Host.toString().toLower() + QStringLiteral("] ") +
+                    Description,
+                FindingReason(ScanTexts::TrackerListRule(Match.ListTitle, QString(Match.Rule)),
+                              Shown, Request.At)};
+          return true;
+        });
+    if (Logger.Level != flNothing) return Logger;
+    const qsizetype ScriptSource = Dots.ScriptSource;
     // The tag tests are kept to content that mentions scripts at all, where hidden tags mean
     // intent; a script source is a likely tracker already.
     const bool SuspectTests = ScriptSource < 0 && ContentUpper.contains(u"SCRIPT");
     TTagFindings Tags = ReadTags(ContentUpper, Shown, Description, Hosts, SuspectTests);
+    if (Tags.Logger.Level != flNothing) return std::move(Tags.Logger);
+    if (Blocked.Level != flNothing) return Blocked;
+    // A URL in a tag that requests nothing (a link) is known by its host alone, as is a request
+    // whose host the list names whole when an exception of the lists lets it through.
     if (Tags.Listed.Level != flNothing) return std::move(Tags.Listed);
     // A script that sets an element's source loads something the post does not show.
     if (ScriptSource >= 0)

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringView>
 
+#include "net/BuildSettings.h"
+#include "scan/FilterRules.h"
 #include "scan/ScanState.h"
 #include "scan/TrackerHosts.h"
 
@@ -28,16 +30,27 @@ struct TFinding {
   TFindingReason Reason;
 };
 
+// The host of the mini-homepage as the program is built: the page a post is shown on.
+inline constexpr QStringView BuiltPageHost = u"" SENTAVI_MINIHOME_HOST;
+
 // Classifies one item's upper-cased content; Description names the item in the line. Touches
 // no pane and no count, so an item can be classified before its finding is due to appear.
-// After the signatures, the host of every URL in the item's tags is looked up in Hosts, the
-// tracking hosts of a maintained list; an empty Hosts leaves that test out.
+// In this order: the fourteen signatures anywhere in the content; our own logger signatures,
+// by the host of any URL of the content; the filter lists' network rules (Rules), on every
+// request the post makes (PostRequests) from a page at PageHost ("host" or "host:port"), the
+// first blocked one in document order; the host of every URL in the item's tags looked up in
+// Hosts, the tracking hosts of a maintained list, which is all that judges a URL that requests
+// nothing, such as a link; then the signs of a likely tracker. Empty Hosts or Rules leave
+// their test out.
 // Content is the same text as the page wrote it, of which ContentUpper is the upper-cased form:
-// the reason quotes it, so that a person reads the post's own letters. Left out (or of another
-// length, so that its offsets are not those of ContentUpper), the reason quotes ContentUpper.
+// the requests are read from it and the reason quotes it, so that a person reads the post's own
+// letters. Left out (or of another length, so that its offsets are not those of ContentUpper),
+// ContentUpper stands for it.
 TFinding ClassifyContent(const QString& ContentUpper, const QString& Description,
                          const QString& Content = {},
-                         const TTrackerHosts& Hosts = BundledTrackerHosts());
+                         const TTrackerHosts& Hosts = BundledTrackerHosts(),
+                         const TFilterRules& Rules = BundledFilterRules(),
+                         QStringView PageHost = BuiltPageHost);
 
 // The most of the matched text that a reason quotes: enough to recognise the snippet, and all
 // a hostile page can make one finding's reason cost.

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <vector>
 
+#include "scan/FilterRules.h"
 #include "scan/RunToEnd.h"
 #include "scan/ScanState.h"
 #include "scan/ScanTexts.h"
@@ -39,6 +40,7 @@ TScanEngine::TScanEngine(TServiceHosts Hosts, TScanEvents& Events)
     : FHosts(std::move(Hosts)), FEvents(Events) {
   // Read now, while the program starts, rather than when the first post is classified.
   BundledTrackerHosts();
+  BundledFilterRules();
 }
 
 TScanEngine::~TScanEngine() = default;

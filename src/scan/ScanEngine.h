@@ -122,9 +122,10 @@ class TScanEngine : private TCrawlHost {
   void PageUnreadable(const TUnreadablePage& Page) override;
   std::optional<TFinding> Classify(const QString& Content, const QString& Description) override;
   void Record(const std::optional<TFinding>& Finding, const TItemOrigin& Origin) override;
-  // The classifier's finding on one item, or nothing when it failed on it.
+  // The classifier's finding on one item read from a page at PageHost, or nothing when it
+  // failed on it.
   std::optional<TFinding> ClassifyUpper(const QString& ContentUpper, const QString& Description,
-                                        const QString& Content);
+                                        const QString& Content, QStringView PageHost);
 
   QCoro::Task<TResolved> ResolveDomainTask(QString Domain);
   QCoro::Task<TVerified> VerifyTargetTask(QString TID);

@@ -6,19 +6,20 @@
 
 std::optional<TFinding> TScanEngine::ClassifyUpper(const QString& ContentUpper,
                                                    const QString& Description,
-                                                   const QString& Content) {
+                                                   const QString& Content, QStringView PageHost) {
   // Whatever goes wrong with one post must not cost the scan the posts that follow it; nor may
   // it pass for a post in which nothing was found.
   try {
     if (Classifier) return Classifier(ContentUpper, Description, Content);
-    return ClassifyContent(ContentUpper, Description, Content);
+    return ClassifyContent(ContentUpper, Description, Content, BundledTrackerHosts(),
+                           BundledFilterRules(), PageHost);
   } catch (...) {
     return std::nullopt;
   }
 }
 
 std::optional<TFinding> TScanEngine::Classify(const QString& Content, const QString& Description) {
-  return ClassifyUpper(UpperCaseAscii(Content), Description, Content);
+  return ClassifyUpper(UpperCaseAscii(Content), Description, Content, BuiltPageHost);
 }
 
 void TScanEngine::Record(const std::optional<TFinding>& Examined, const TItemOrigin& Origin) {
@@ -53,6 +54,6 @@ void TScanEngine::Record(const std::optional<TFinding>& Examined, const TItemOri
 
 void TScanEngine::InspectContent(const QString& ContentUpper, const QString& Description,
                                  const QString& Content, const QString& Url) {
-  Record(ClassifyUpper(ContentUpper, Description, Content),
+  Record(ClassifyUpper(ContentUpper, Description, Content, FHosts.MiniHome),
          {.Section = {}, .Url = Url, .When = WallClock.Now(), .Description = Description});
 }

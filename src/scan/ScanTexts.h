@@ -91,6 +91,10 @@ inline QString TrackerListRule(const QString& ListTitle, QStringView Rule) {
   return QStringLiteral("추적기 목록") + (ListTitle.isEmpty() ? QString() : u' ' + ListTitle) +
          QStringLiteral("의 규칙: ") + Rule.toString();
 }
+inline QString LoggerSignatureRule(QStringView Service, QStringView Domain) {
+  return QStringLiteral("알려진 IP 로거·방문 카운터: ") + Service.toString() +
+         QStringLiteral(" (") + Domain.toString() + u')';
+}
 inline const QString ScriptSetsSourceRule =
     QStringLiteral("스크립트가 불러올 주소를 지정함: .SRC=");
 inline QString TinyFlashRule(qint32 Width, qint32 Height) {

@@ -271,7 +271,7 @@ TSampleMember Junho() {
        QStringLiteral("<p>다음 경기 언제야?</p>")},
       {QStringLiteral("제 홈피도 놀러 오세요"), QStringLiteral("2009.01.20 01:12"),
        QStringLiteral("<p>제 홈피에도 놀러 오세요~</p>\r\n"
-                      "<iframe src=\"http://visit-log.example.net/log.php?id=junho\" width=\"0\" "
+                      "<iframe src=\"http://visit-log.example.net/junho/hello.html\" width=\"0\" "
                       "height=\"0\" frameborder=\"0\" style=\"display:none\"></iframe>\r\n"
                       "<script type=\"text/javascript\">document.write(\"\");</script>")},
       {QStringLiteral("축하해"), QStringLiteral("2009.01.18 09:40"),
