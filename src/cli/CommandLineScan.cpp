@@ -1,3 +1,5 @@
+// One target's scan for sentavi-scan: the engine run without a window, its events gathered into a
+// report.
 #include "cli/CommandLineScan.h"
 
 #include <poll.h>

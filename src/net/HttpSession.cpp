@@ -1,3 +1,4 @@
+// THttpSession: libcurl's multi interface driven by Qt's event loop, several transfers at once.
 #include "net/HttpSession.h"
 
 #include <QHash>

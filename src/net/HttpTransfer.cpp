@@ -1,3 +1,4 @@
+// One transfer of a session: its request, its bounds and the answer it collects.
 #include "net/HttpTransfer.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The guest board section's crawler: its list pages and each post's page.
 #include "scan/CrawlItem.h"
 #include "scan/ScanTexts.h"
 #include "scan/SectionCrawl.h"

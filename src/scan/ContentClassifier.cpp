@@ -1,3 +1,4 @@
+// ClassifyContent: what one post's content is, by signatures, tracker lists and suspect tags.
 #include <QStringView>
 #include <array>
 #include <limits>

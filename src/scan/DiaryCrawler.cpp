@@ -1,3 +1,4 @@
+// The diary section's crawler: its list pages, its days and their entries.
 #include "scan/CrawlItem.h"
 #include "scan/ScanTexts.h"
 #include "scan/SectionCrawl.h"

@@ -1,3 +1,4 @@
+// The intro section's crawler: its list pages and the entries on them.
 #include <QSet>
 
 #include "scan/CrawlItem.h"

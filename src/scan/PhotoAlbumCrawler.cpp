@@ -1,3 +1,4 @@
+// The photo album section's crawler: its list pages and each photo's page.
 #include "scan/CrawlItem.h"
 #include "scan/ScanTexts.h"
 #include "scan/SectionCrawl.h"

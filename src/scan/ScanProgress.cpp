@@ -1,3 +1,4 @@
+// The engine's part that moves the progress bar as sections and pages come and go.
 #include <algorithm>
 
 #include "scan/ScanEngine.h"

@@ -1,3 +1,5 @@
+// TSectionCrawl, the crawl frame: a section's pages fetched in its group and its lines held for its
+// turn.
 #include "scan/SectionCrawl.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// TSectionTurns: the sections run side by side, their lines shown each in its turn.
 #include "scan/SectionTurns.h"
 
 #include "scan/Sections.h"

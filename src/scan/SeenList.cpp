@@ -1,3 +1,4 @@
+// The seen list of a section: keys compared whole, without regard to letter case.
 #include "scan/SeenList.h"
 
 #include <QChar>
