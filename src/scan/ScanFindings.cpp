@@ -19,7 +19,9 @@ std::optional<TFinding> TScanEngine::ClassifyUpper(const QString& ContentUpper,
 }
 
 std::optional<TFinding> TScanEngine::Classify(const QString& Content, const QString& Description) {
-  return ClassifyUpper(UpperCaseAscii(Content), Description, Content, BuiltPageHost);
+  // The page a section read stands at the mini-homepage host being scanned, as InspectContent's
+  // does: third-party and domain= are judged against that one address.
+  return ClassifyUpper(UpperCaseAscii(Content), Description, Content, FHosts.MiniHome);
 }
 
 void TScanEngine::Record(const std::optional<TFinding>& Examined, const TItemOrigin& Origin) {
