@@ -1,5 +1,5 @@
-// Classifies arbitrary contents with the window's own classifier. One window serves every run:
-// each run starts from empty counts and an empty result pane, so the runs stay independent.
+// Classifies arbitrary contents as the scan engine does, with no window: one engine serves every
+// run, and each run starts from empty counts and no finding, so the runs stay independent.
 // Besides surviving, a run must log at most one line, count what it logged once, and agree
 // with the parts of the rules that are plain to restate: the first signature key in the
 // content names the finding, else a known tracker is a host of the content that our logger
@@ -7,7 +7,7 @@
 // rules block, else a script source is a likely tracker, else content without the word SCRIPT
 // is clean.
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QString>
 #include <cstdio>
 #include <cstdlib>
@@ -15,14 +15,28 @@
 #include "scan/FilterRules.h"
 #include "scan/LoggerSignatures.h"
 #include "scan/PostRequests.h"
+#include "scan/ScanEngine.h"
 #include "scan/ScanState.h"
 #include "scan/TrackerHosts.h"
 #include "scan/TrackerSignatures.h"
-#include "ui/MainForm.h"
 
 namespace {
 
-TMainForm* Form = nullptr;
+// The result pane's lines of a run: the findings' lines, as the window would write them.
+class TFindingLines : public TScanEvents {
+ public:
+  void StatusLine(const QString&, const QDateTime&) override {}
+  void ResultLine(const QString& Text) override { Lines << Text; }
+  void Finding(const TScanFinding& Finding) override { Lines << Finding.Line; }
+  void PageUnreadable(const TUnreadablePage&) override {}
+  void Progress(int, int) override {}
+  void Ended(const TScanEnd&) override {}
+
+  QStringList Lines;
+};
+
+TFindingLines* Events = nullptr;
+TScanEngine* Engine = nullptr;
 
 void Require(bool Condition, const char* What) {
   if (Condition) return;
@@ -33,10 +47,11 @@ void Require(bool Condition, const char* What) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* Argc, char*** Argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  // Both live until the process ends; libFuzzer's own argc outlives every run.
-  new QApplication(*Argc, *Argv);
-  Form = new TMainForm(TServiceHosts{QStringLiteral("127.0.0.1:9"), QStringLiteral("127.0.0.1:9")});
+  // All three live until the process ends; libFuzzer's own argc outlives every run.
+  new QCoreApplication(*Argc, *Argv);
+  Events = new TFindingLines;
+  Engine = new TScanEngine(
+      TServiceHosts{QStringLiteral("127.0.0.1:9"), QStringLiteral("127.0.0.1:9")}, *Events);
   return 0;
 }
 
@@ -44,14 +59,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Bytes, size_t Size) {
   const QString Content =
       QString::fromLatin1(reinterpret_cast<const char*>(Bytes), static_cast<qsizetype>(Size));
   const QString Description = QStringLiteral("게시판 - fuzz (1)");
-  if (!Form->Memo_Result->IsEmpty()) Form->Memo_Result->Clear();
+  Events->Lines.clear();
   TrackerCount = 0;
   SuspectCount = 0;
   ThreatLevel = 0;
 
-  Form->InspectContent(Content, Description);
+  Engine->InspectContent(Content, Description);
 
-  const QString Logged = Form->Memo_Result->Text();
+  Require(Events->Lines.size() <= 1, "one line at most");
+  const QString Logged = Events->Lines.join(QStringLiteral("\r\n"));
   Require(TrackerCount + SuspectCount <= 1, "one finding at most");
   Require(Logged.isEmpty() == (ThreatLevel == flNothing), "a line exactly for a finding");
   Require((ThreatLevel == flKnown) == (TrackerCount == 1), "a known tracker is counted as one");

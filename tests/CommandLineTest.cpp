@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -14,9 +15,15 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <algorithm>
+#include <atomic>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
+#include "SampleScans.h"
+#include "SampleSite.h"
+#include "cli/CommandLineScan.h"
+#include "cli/ProgressLine.h"
 #include "cli/Provenance.h"
 #include "cli/ReportComparison.h"
 #include "cli/ReportOutput.h"
@@ -24,8 +31,11 @@
 #include "cli/ScanReport.h"
 #include "cli/SeenTargets.h"
 #include "cli/TargetList.h"
+#include "loopback/LoopbackService.h"
 #include "net/BuildSettings.h"
+#include "support/ExpectedTexts.h"
 #include "support/QtPrinters.h"
+#include "support/ServicePaths.h"
 #include "ui/Memo.h"
 
 namespace {
@@ -542,6 +552,86 @@ TEST(ReportText, NeverCarriesTerminalControls) {
             Report.End.Line);
   EXPECT_EQ(Read.value(QStringLiteral("start")).toString(),
             QStringLiteral("2009-01-28T14:03:05+09:00"));
+}
+
+// A post the classifier failed on leaves a target's scan incomplete, whatever else it found:
+// the report counts it and the exit status is that of an incomplete scan.
+TEST(CommandLineRun, ReportsAnItemTheClassifierFailedOnAsIncomplete) {
+  TLoopbackService Service;
+  Service.ServePage(VerifyPath + "1", OwnerPage);
+  Service.ServePage(IntroListPath("1", 1),
+                    "<span class=\"num none02\">H</span><td id=main_content>x</td>\r\n");
+  QTemporaryDir Folder;
+  const QString File = Folder.filePath(QStringLiteral("reports.jsonl"));
+  TScanOptions Options;
+  Options.Hosts = {Service.Address(), Service.Address()};
+  Options.Items = {false, true, false, false, false};
+  Options.Format = TReportFormat::Jsonl;
+  TReportOutput Output(File, true);
+  TProgressLine Progress(false);
+  TCommandLineScan Run(Options, Output, Progress);
+  Run.Engine().Classifier = [](const QString&, const QString&, const QString&) -> TFinding {
+    throw std::runtime_error("classifier");
+  };
+  EXPECT_EQ(Run.Run({{QStringLiteral("1"), false}}), 2);
+
+  QFile Written(File);
+  ASSERT_TRUE(Written.open(QIODevice::ReadOnly));
+  const QJsonObject Report = QJsonDocument::fromJson(Written.readLine()).object();
+  const QJsonObject Counts = Report.value(QStringLiteral("counts")).toObject();
+  EXPECT_EQ(Counts.value(QStringLiteral("unexamined_items")).toInt(), 1);
+  EXPECT_EQ(Counts.value(QStringLiteral("unreadable_pages")).toInt(), 0);
+  EXPECT_EQ(Report.value(QStringLiteral("end")).toObject().value(QStringLiteral("outcome")),
+            QStringLiteral("completed"));
+}
+
+// Every page a report counts as unreadable is one of its unreadable_pages, and the other way
+// round: over every scan of the sample site as it is served, and again with each section's
+// first list page failing (a 500, no answer at all), one page at a time and six at once.
+TEST(CommandLineRun, CountsAndListsTheSameUnreadablePages) {
+  enum TListPages { AsServed, ServerError, NoAnswer };
+  const TSampleSite Site;
+  TLoopbackService Service;
+  std::atomic<TListPages> Served = AsServed;
+  Service.SetHandler([&](const TRecordedRequest& Request) -> std::optional<TCannedAnswer> {
+    if (Served == AsServed || !Request.Target.endsWith("&cpage=1"))
+      return Site.Answer(Request.Target);
+    if (Served == ServerError) return TCannedAnswer::Status(500);
+    return TCannedAnswer::Page("").WithFault(TCannedAnswer::CloseBeforeStatusLine);
+  });
+  QTemporaryDir Folder;
+  int Scans = 0;
+  for (const TListPages Pages : {AsServed, ServerError, NoAnswer}) {
+    Served = Pages;
+    for (const int Transfers : {1, 6}) {
+      for (const TSampleScan& Case : SampleScans) {
+        SCOPED_TRACE(testing::Message() << Case.Name << " " << int(Pages) << " " << Transfers);
+        const QString File = Folder.filePath(QStringLiteral("%1.jsonl").arg(++Scans));
+        TScanOptions Options;
+        Options.Hosts = {Service.Address(), Service.Address()};
+        Options.Kind = &ScanKinds[Case.Kind];
+        Options.Transfers = Transfers;
+        Options.Format = TReportFormat::Jsonl;
+        TReportOutput Output(File, true);
+        TProgressLine Progress(false);
+        TCommandLineScan Run(Options, Output, Progress);
+        Run.Run({{QString::fromLatin1(Case.Target), Case.ByDomain}});
+        QFile Written(File);
+        ASSERT_TRUE(Written.open(QIODevice::ReadOnly));
+        const QJsonObject Report = QJsonDocument::fromJson(Written.readLine()).object();
+        const QJsonArray Listed = Report.value(QStringLiteral("unreadable_pages")).toArray();
+        const int Counted = Report.value(QStringLiteral("counts"))
+                                .toObject()
+                                .value(QStringLiteral("unreadable_pages"))
+                                .toInt(-1);
+        EXPECT_EQ(Counted, Listed.size());
+        // Every section of a verified member had its first list page fail.
+        if (Pages != AsServed && !Report.value(QStringLiteral("owner")).isNull()) {
+          EXPECT_GE(Listed.size(), 4);
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

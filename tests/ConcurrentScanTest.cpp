@@ -1,6 +1,8 @@
-// Sections that run side by side and pages fetched several at a time, seen through the window:
-// the panes read as if one page had been fetched after another, a Stop acts at once, and a
-// change of the check items during the scan counts for the sections still to come.
+// Sections that run side by side and pages fetched several at a time, seen through the engine's
+// events where the window adds nothing, and through the window where it does (its check list,
+// its bar, its close, its own wait for the scan): the panes read as if one page had been
+// fetched after another, a Stop acts at once, and a change of the check items during the scan
+// counts for the sections still to come.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@
 #include <chrono>
 #include <thread>
 
+#include "support/EngineScan.h"
 #include "support/ScanWindow.h"
 #include "support/ServicePaths.h"
 
@@ -47,18 +50,39 @@ const QByteArray DiaryEntry =
 
 const TCannedAnswer Stalled = TCannedAnswer::Page("").WithFault(TCannedAnswer::Silent);
 
-class ConcurrentScanTest : public testing::Test, public TScanWindow {
+// Runs Effect on the test's thread as soon as Target is asked for.
+void WhenAskedFor(TLoopbackService& Service, const QByteArray& Target,
+                  std::function<void()> Effect) {
+  Service.OnRequest([Target, Effect](const TRecordedRequest& Request) {
+    if (Request.Target == Target)
+      QMetaObject::invokeMethod(QCoreApplication::instance(), Effect, Qt::QueuedConnection);
+  });
+}
+
+// The engine alone, TID 1 Kim's, six pages at a time.
+class ConcurrentScanTest : public testing::Test, public TEngineScan {
  protected:
   ConcurrentScanTest() {
     Service.ServePage(VerifyPath + "1", OwnerPage);
+    Engine.MaxTransfers = 6;
+  }
+  void WhenAskedFor(const QByteArray& Target, std::function<void()> Effect) {
+    ::WhenAskedFor(Service, Target, std::move(Effect));
+  }
+  void StopWhenAskedFor(const QByteArray& Target) {
+    WhenAskedFor(Target, [this] { Engine.Stop(); });
+  }
+};
+
+// The same through the window.
+class ConcurrentWindowTest : public testing::Test, public TScanWindow {
+ protected:
+  ConcurrentWindowTest() {
+    Service.ServePage(VerifyPath + "1", OwnerPage);
     Form.MaxTransfers = 6;
   }
-
-  // Runs Effect on the window's thread as soon as Target is asked for.
   void WhenAskedFor(const QByteArray& Target, std::function<void()> Effect) {
-    Service.OnRequest([this, Target, Effect](const TRecordedRequest& Request) {
-      if (Request.Target == Target) QMetaObject::invokeMethod(&Form, Effect, Qt::QueuedConnection);
-    });
+    ::WhenAskedFor(Service, Target, std::move(Effect));
   }
   void StopWhenAskedFor(const QByteArray& Target) {
     WhenAskedFor(Target, [this] { Form.Button_Stop->click(); });
@@ -100,13 +124,13 @@ TEST_F(ConcurrentScanTest, StopWithViewPagesOnTheirWay) {
   EXPECT_EQ(ProgressUnstamped(),
             QStringList({StartLine(), TidConfirmed("1", "Kim"), BoardStart, Stopped}));
   for (int Seq = 9; Seq <= 12; ++Seq) EXPECT_EQ(Service.RequestCount(BoardView(Seq)), 0) << Seq;
-  EXPECT_EQ(Form.HighestTransfers(), 6);
+  EXPECT_EQ(Engine.HighestTransfers(), 6);
   ExpectIdle();
 }
 
 // The diary, unticked while the intro's page is on its way, is dropped: nothing of it appears
 // or counts, though it may have started. The board, ticked only then, runs at its turn.
-TEST_F(ConcurrentScanTest, CheckItemsChangedDuringTheScanCountForTheSectionsToCome) {
+TEST_F(ConcurrentWindowTest, CheckItemsChangedDuringTheScanCountForTheSectionsToCome) {
   Tick({ciIntro, ciDiary});
   Service.Serve(IntroList1, TCannedAnswer::Page(IntroTracker + QByteArray(200, ' '))
                                 .WithFault(TCannedAnswer::Trickle, 1ms));
@@ -132,7 +156,7 @@ TEST_F(ConcurrentScanTest, CheckItemsChangedDuringTheScanCountForTheSectionsToCo
 // One page at a time, a section asks for nothing before its turn: the requests come in the
 // order of the sections, as a scan that waits for every page makes them.
 TEST_F(ConcurrentScanTest, OnePageAtATimeKeepsTheOrderOfTheSections) {
-  Form.MaxTransfers = 1;
+  Engine.MaxTransfers = 1;
   Tick({ciIntro, ciDiary, ciBoard});
   Service.ServePage(IntroList1, IntroTracker);
   Service.ServePage(DiaryList1, DiaryLink);
@@ -147,12 +171,12 @@ TEST_F(ConcurrentScanTest, OnePageAtATimeKeepsTheOrderOfTheSections) {
       QList<QByteArray>({VerifyPath + "1", IntroList1, IntroListPath("1", 2), DiaryMainPath("1"),
                          DiaryList1, DiaryDay("20081202"), DiaryListPath("1", 2), BoardList1,
                          BoardView(1), BoardView(2), BoardListPath("1", 2)}));
-  EXPECT_EQ(Form.HighestTransfers(), 1);
+  EXPECT_EQ(Engine.HighestTransfers(), 1);
 }
 
 // The target's own pages on a server that never answers: a Stop gives them up at once and the
 // run ends as stopped, not as a server that cannot be reached.
-TEST_F(ConcurrentScanTest, StopActsWhileTheTargetsPagesLoad) {
+TEST_F(ConcurrentWindowTest, StopActsWhileTheTargetsPagesLoad) {
   const struct {
     const char* Name;
     bool Domain;
@@ -175,7 +199,7 @@ TEST_F(ConcurrentScanTest, StopActsWhileTheTargetsPagesLoad) {
 }
 
 // A close while a page stalls stops the scan at once, and the window closes when it has returned.
-TEST_F(ConcurrentScanTest, CloseWhilePagesStallClosesAtOnce) {
+TEST_F(ConcurrentWindowTest, CloseWhilePagesStallClosesAtOnce) {
   Tick({ciIntro, ciBoard});
   Service.SetFallback(Stalled);
   Form.show();
@@ -235,7 +259,7 @@ TEST_F(ConcurrentScanTest, SectionTickedAgainBeforeItsTurnRunsWhole) {
 // holds all nine entries the simple kind reads, and every day asked for after it stalls.
 TEST_F(ConcurrentScanTest, EndedCrawlerGivesUpThePagesItWillNotRead) {
   Tick({ciDiary});
-  Form.RadioGroup_Mode->SetItemIndex(skSimple);
+  SetKind(skSimple);
   QByteArray List = "<div class=\"diary-wrap\">";
   QByteArray FirstDay;
   for (int Entry = 1; Entry <= 9; ++Entry)
@@ -256,7 +280,7 @@ TEST_F(ConcurrentScanTest, EndedCrawlerGivesUpThePagesItWillNotRead) {
 
 // Whatever ends the scan's local event loop early, the scan gives up its pages and returns only
 // when every part of it is done with the session.
-TEST_F(ConcurrentScanTest, LocalLoopEndedEarlyStillEndsTheScanWhole) {
+TEST_F(ConcurrentWindowTest, LocalLoopEndedEarlyStillEndsTheScanWhole) {
   Tick({ciIntro, ciDiary, ciPhotoAlbum, ciBoard});
   Service.SetFallback(Stalled);
   WhenAskedFor(IntroList1, [] { QCoreApplication::exit(); });
@@ -272,9 +296,9 @@ TEST_F(ConcurrentScanTest, LocalLoopEndedEarlyStillEndsTheScanWhole) {
 // section's turn comes, after an intro that takes more than five seconds. The bounds leave a busy
 // machine two seconds for what takes a few milliseconds.
 TEST_F(ConcurrentScanTest, LinesAreStampedWhenTheirEventHappened) {
-  Form.WallClock = TWallClock::System();
-  Form.WallClock.DateSeparator = QStringLiteral("-");
-  Form.WallClock.TimeSeparator = QStringLiteral(":");
+  Engine.WallClock = TWallClock::System();
+  Engine.WallClock.DateSeparator = QStringLiteral("-");
+  Engine.WallClock.TimeSeparator = QStringLiteral(":");
   Tick({ciIntro, ciBoard});
   Service.Serve(IntroList1, TCannedAnswer::Page(IntroTracker + QByteArray(5000, ' '))
                                 .WithFault(TCannedAnswer::Trickle, 1ms));

@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "net/BuildSettings.h"
+#include "scan/ContentClassifier.h"
 #include "scan/FilterRules.h"
 #include "scan/LoggerSignatures.h"
 #include "scan/PostRequests.h"
@@ -181,7 +182,8 @@ TEST_P(ClassifyTest, LogsAndCountsTheFinding) {
   EXPECT_EQ(ThreatLevel, Case.Level);
   EXPECT_EQ(StopFlag, 0);
   // Every finding says why, in a text a tool tip can hold.
-  const QString Reason = ClassifyContent(QString::fromUtf8(Case.Content), Description).Reason;
+  const QString Reason =
+      ClassifyContent(QString::fromUtf8(Case.Content), Description).Reason.Text();
   EXPECT_EQ(Reason.isEmpty(), Case.Level == 0) << Reason.toStdString();
   EXPECT_LE(Reason.size(), 300);
 }
@@ -278,14 +280,14 @@ TEST_P(ReasonTest, NamesTheRuleAndQuotesTheMatchAsThePageWroteIt) {
   const TReasonCase& Case = GetParam();
   const QString Page = QString::fromUtf8(Case.Page);
   const TFinding Finding = ClassifyContent(UpperCaseAscii(Page), Description, Page);
-  EXPECT_EQ(Finding.Reason, QString::fromUtf8(Case.Reason));
+  EXPECT_EQ(Finding.Reason.Text(), QString::fromUtf8(Case.Reason));
   // Only the quote reads the page's letters: what is found, its line and its rule are the same
   // as for the upper-cased content alone.
   const TFinding Upper = ClassifyContent(UpperCaseAscii(Page), Description);
   EXPECT_EQ(Finding.Level, Upper.Level);
   EXPECT_EQ(Finding.Line, Upper.Line);
-  EXPECT_EQ(Upper.Reason.section(u'\n', 0, 0), Finding.Reason.section(u'\n', 0, 0));
-  EXPECT_EQ(Upper.Reason.section(u'\n', 1), UpperCaseAscii(Finding.Reason.section(u'\n', 1)));
+  EXPECT_EQ(Upper.Reason.Rule, Finding.Reason.Rule);
+  EXPECT_EQ(Upper.Reason.Excerpt, UpperCaseAscii(Finding.Reason.Excerpt));
 }
 
 INSTANTIATE_TEST_SUITE_P(ContentClassifier, ReasonTest, testing::ValuesIn(ReasonCases),
@@ -295,7 +297,7 @@ INSTANTIATE_TEST_SUITE_P(ContentClassifier, ReasonTest, testing::ValuesIn(Reason
 // quote comes from the upper-cased content then.
 TEST(FindingReason, QuotesTheUpperCasedContentWithoutItsSource) {
   const QString Upper = QStringLiteral("<P>HISTATS.COM</P>");
-  EXPECT_EQ(ClassifyContent(Upper, Description, QStringLiteral("<p>x</p>")).Reason,
+  EXPECT_EQ(ClassifyContent(Upper, Description, QStringLiteral("<p>x</p>")).Reason.Text(),
             QStringLiteral("알려진 추적기 주소: HISTATS.COM\nHISTATS.COM</P>"));
 }
 
@@ -305,7 +307,7 @@ TEST(FindingReason, QuotesAtMost200CharactersCutAtABoundary) {
   const QString Tag = QStringLiteral("<Embed Src=A.swf Width=1 Height=1 Data=") +
                       QString(250, u'x') + QStringLiteral(">");
   const QString Post = Tag + QStringLiteral(SCRIPT_LATER);
-  EXPECT_EQ(ClassifyContent(UpperCaseAscii(Post), Description, Post).Reason,
+  EXPECT_EQ(ClassifyContent(UpperCaseAscii(Post), Description, Post).Reason.Text(),
             QStringLiteral("아주 작은 플래시 개체: 1×1 픽셀\n<Embed Src=A.swf Width=1 Height=1…"));
 
   // Words: each line is whole words, the quote ends behind a whole word.
@@ -315,7 +317,7 @@ TEST(FindingReason, QuotesAtMost200CharactersCutAtABoundary) {
   for (int I = 0; I < 30; ++I) Words += QStringLiteral(" dolor sit amet");
   const QString Key = Words.mid(Words.indexOf(u"StatCounter"));
   const QStringList Lines =
-      ClassifyContent(UpperCaseAscii(Words), Description, Words).Reason.split(u'\n');
+      ClassifyContent(UpperCaseAscii(Words), Description, Words).Reason.Text().split(u'\n');
   ASSERT_EQ(Lines.size(), 4);
   EXPECT_EQ(Lines[0], QStringLiteral("알려진 추적기 주소: STATCOUNTER.COM"));
   ASSERT_TRUE(Lines[3].endsWith(QChar(0x2026)));
@@ -332,13 +334,13 @@ TEST(FindingReason, QuotesAtMost200CharactersCutAtABoundary) {
   // An address without blanks: broken behind its slashes.
   QString Address = QStringLiteral("http://www.statcounter.com");
   for (int I = 0; I < 30; ++I) Address += QStringLiteral("/abcdefgh");
-  EXPECT_EQ(ClassifyContent(UpperCaseAscii(Address), Description, Address).Reason,
+  EXPECT_EQ(ClassifyContent(UpperCaseAscii(Address), Description, Address).Reason.Text(),
             QStringLiteral("알려진 추적기 주소: STATCOUNTER.COM\n") + Address.mid(0, 72) + u'\n' +
                 Address.mid(72, 72) + u'\n' + Address.mid(144, 54) + QChar(0x2026));
 
   // Nothing to cut at: cut where the quote is full, on both sides of a key deep in the word.
   const QString Long = QString(1000, u'A') + QStringLiteral("GRABIFY.LINK") + QString(1000, u'B');
-  EXPECT_EQ(ClassifyContent(Long, Description).Reason,
+  EXPECT_EQ(ClassifyContent(Long, Description).Reason.Text(),
             QStringLiteral("알려진 추적기 주소: GRABIFY.LINK\n") + QChar(0x2026) +
                 QStringLiteral("GRABIFY.LINK") + QString(68, u'B') + u'\n' + QString(80, u'B') +
                 u'\n' + QString(40, u'B') + QChar(0x2026));
@@ -347,16 +349,16 @@ TEST(FindingReason, QuotesAtMost200CharactersCutAtABoundary) {
 TEST(FindingReason, NeverCutsACharacterInHalf) {
   const QString Face = QString::fromUtf16(u"\U0001F600");
   // The 200th character is the first half of a pair: the quote stops before it.
-  EXPECT_EQ(FindingReason(u"R", QString(199, u'A') + Face + QStringLiteral("B")),
+  EXPECT_EQ(FindingReason(u"R", QString(199, u'A') + Face + QStringLiteral("B")).Text(),
             QStringLiteral("R\n") + QString(80, u'A') + u'\n' + QString(80, u'A') + u'\n' +
                 QString(39, u'A') + QChar(0x2026));
   // Starting on the second half of a pair starts with the whole pair.
-  EXPECT_EQ(FindingReason(u"R", QStringLiteral("A") + Face + QStringLiteral("B"), 2),
+  EXPECT_EQ(FindingReason(u"R", QStringLiteral("A") + Face + QStringLiteral("B"), 2).Text(),
             QStringLiteral("R\n") + QChar(0x2026) + Face + QStringLiteral("B"));
   // A line break never falls inside a pair.
-  EXPECT_EQ(FindingReason(u"R", QString(79, u'A') + Face + QStringLiteral("B")),
+  EXPECT_EQ(FindingReason(u"R", QString(79, u'A') + Face + QStringLiteral("B")).Text(),
             QStringLiteral("R\n") + QString(79, u'A') + u'\n' + Face + QStringLiteral("B"));
-  EXPECT_EQ(FindingReason(u"R", QString()), QStringLiteral("R"));
+  EXPECT_EQ(FindingReason(u"R", QString()).Text(), QStringLiteral("R"));
 }
 
 // The list looked up is the one given; a list without a title is named by what it is, and an
@@ -368,7 +370,7 @@ TEST(TrackerList, TheGivenListIsLookedUp) {
   const TFinding Found = ClassifyContent(Tag, Description, {}, Hosts, NoRules);
   EXPECT_EQ(Found.Level, flKnown);
   EXPECT_EQ(Found.Line, QStringLiteral("[http://counter.example] ") + Description);
-  EXPECT_EQ(Found.Reason, QStringLiteral("추적기 목록의 규칙: ||counter.example^\n") + Tag);
+  EXPECT_EQ(Found.Reason.Text(), QStringLiteral("추적기 목록의 규칙: ||counter.example^\n") + Tag);
   EXPECT_EQ(ClassifyContent(Tag, Description, {}, TTrackerHosts(), NoRules).Level, flNothing);
   EXPECT_EQ(ClassifyContent(QStringLiteral("<SCRIPT SRC=//GC.ZGO.AT/COUNT.JS>"), Description, {},
                             Hosts, NoRules)
@@ -546,13 +548,13 @@ TEST_P(RequestRuleTest, FindsTheFirstRequestTheRulesBlock) {
     return;
   }
   EXPECT_EQ(Found.Line, QString::fromUtf8(Case.Label) + Description);
-  EXPECT_EQ(Found.Reason.section(u'\n', 0, 0), QString::fromUtf8(Case.Rule));
+  EXPECT_EQ(Found.Reason.Rule, QString::fromUtf8(Case.Rule));
   // An ellipsis before a quote that begins inside a word.
-  QString Quote = Found.Reason.section(u'\n', 1).replace(u'\n', u' ');
+  QString Quote = QString(Found.Reason.Excerpt).replace(u'\n', u' ');
   if (Quote.startsWith(QChar(0x2026))) Quote.remove(0, 1);
   const qsizetype At = Page.indexOf(QString::fromUtf8(Case.Quote));
   EXPECT_TRUE(Page.mid(At).startsWith(Quote.first(qMin(Quote.size(), qsizetype(20)))))
-      << Found.Reason.toStdString();
+      << Found.Reason.Text().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(ContentClassifier, RequestRuleTest, testing::ValuesIn(RequestCases),
@@ -624,7 +626,7 @@ TEST(Embeds, TrackersAreKnown) {
     const TFinding Found = ClassifyContent(UpperCaseAscii(Page), Description, Page);
     EXPECT_EQ(Found.Level, flKnown);
     EXPECT_EQ(Found.Line, QString::fromUtf8(Case.Label) + Description)
-        << Found.Reason.toStdString();
+        << Found.Reason.Text().toStdString();
     Tried << QString::fromUtf8(Case.File);
   }
   // Every embed code in the folder is one of the table's, so none lies there untried.
@@ -640,7 +642,7 @@ TEST(Embeds, OrdinaryPostsAreNoFinding) {
     SCOPED_TRACE(File.toStdString());
     const QString Page = EmbedText(Folder.filePath(File));
     const TFinding Found = ClassifyContent(UpperCaseAscii(Page), Description, Page);
-    EXPECT_EQ(Found.Level, flNothing) << Found.Reason.toStdString();
+    EXPECT_EQ(Found.Level, flNothing) << Found.Reason.Text().toStdString();
   }
 }
 

@@ -1,4 +1,5 @@
-// The four section crawlers, driven through the window against the loopback service. Every
+// The four section crawlers and the frame they share, driven through the scan engine alone
+// against the loopback service (the window adds nothing to them). Every
 // item's content sets an element's source address, so the classifier reports each item it is
 // given as a likely tracker: the result pane shows which items were classified, in order.
 
@@ -10,7 +11,8 @@
 #include <chrono>
 #include <thread>
 
-#include "support/ScanWindow.h"
+#include "scan/ScanState.h"
+#include "support/EngineScan.h"
 #include "support/ServicePaths.h"
 
 namespace {
@@ -27,30 +29,28 @@ QByteArray Fixture(const QString& Name) {
 
 QByteArray Number(int N) { return QByteArray::number(N); }
 
-// The window on one service that plays both hosts, where TID 12345 is Owner's.
-class TCrawlerTest : public testing::Test, public TScanWindow {
+// The engine on one service that plays both hosts, where TID 12345 is Owner's.
+class TCrawlerTest : public testing::Test, public TEngineScan {
  protected:
-  TCrawlerTest() : TScanWindow({.DateSeparator = QStringLiteral("/")}) {
+  TCrawlerTest() : TEngineScan({.DateSeparator = QStringLiteral("/")}) {
     Service.ServePage(VerifyTarget, OwnerPageOf("Owner"));
     // One page at a time, so that the order of the requests is the order of the steps.
-    Form.MaxTransfers = 1;
+    Engine.MaxTransfers = 1;
   }
 
-  // Stop is clicked when Target is asked for, which is then left unanswered: the click is
+  // A Stop is given when Target is asked for, which is then left unanswered: the Stop is
   // handled while the scan waits for it.
   void StopAt(const QByteArray& Target) {
     Service.Serve(Target, TCannedAnswer::Page("").WithFault(TCannedAnswer::Silent));
     Service.OnRequest([this, Target](const TRecordedRequest& Request) {
-      if (Request.Target == Target) {
-        QMetaObject::invokeMethod(Form.Button_Stop, "click", Qt::QueuedConnection);
-      }
+      if (Request.Target == Target) PostStop();
     });
   }
 
   // One scan of one section, the home screen left out.
   void Scan(TCheckItem CheckItem, TScanKindIndex Kind) {
     Tick({CheckItem});
-    Form.RadioGroup_Mode->SetItemIndex(Kind);
+    SetKind(Kind);
     Start(TID);
   }
 
@@ -273,26 +273,25 @@ TEST_F(TCrawlerTest, IntroReadsItsListPagesUntilOneLacksTheContentMarker) {
   ServeFixtures({{IntroList1, "intro/list1.html"}, {IntroList2, "intro/list2.html"}});
   Scan(ciIntro, skStandard);
 
-  EXPECT_EQ(Form.Memo_Result->Text(),
-            QStringList({Likely + QStringLiteral("소개 -  Hello  ( 2008.12.01 )"),
-                         Likely + QStringLiteral("소개 - Second (2008.12.02)"),
-                         Likely + QStringLiteral("소개 - Third (2008.12.03)"), QString(),
-                         SuspectsFound(3), TrackersFound(0), QString(),
-                         LikelyUsesTracker(QStringLiteral("Owner"))})
-                .join(QStringLiteral("\r\n")));
+  EXPECT_EQ(Result(), QStringList({Likely + QStringLiteral("소개 -  Hello  ( 2008.12.01 )"),
+                                   Likely + QStringLiteral("소개 - Second (2008.12.02)"),
+                                   Likely + QStringLiteral("소개 - Third (2008.12.03)"), QString(),
+                                   SuspectsFound(3), TrackersFound(0), QString(),
+                                   LikelyUsesTracker(QStringLiteral("Owner"))})
+                          .join(QStringLiteral("\r\n")));
   EXPECT_EQ(ProgressLines(), CompletedStatus(IntroStart, skStandard));
   EXPECT_EQ(SectionTargets(), QList<QByteArray>({IntroList1, IntroList2, IntroList3}));
 }
 
 // Called on its own, outside a scan, a crawler fetches through a client of its own for the
-// call instead of finding none; the window holds no client afterwards.
+// call instead of finding none; the engine holds no client afterwards.
 TEST_F(TCrawlerTest, CrawlerCalledOutsideAScanHasAClientForTheCall) {
   ServeFixtures({{IntroList1, "intro/list1.html"}, {IntroList2, "intro/list2.html"}});
-  Form.ScanIntro(TID, 20);
+  Engine.ScanSection(ciIntro, TID, 20);
 
   EXPECT_EQ(Findings().size(), 3);
   EXPECT_EQ(SectionTargets(), QList<QByteArray>({IntroList1, IntroList2, IntroList3}));
-  EXPECT_FALSE(Form.HasSession());
+  EXPECT_FALSE(Engine.HasSession());
 }
 
 TEST_F(TCrawlerTest, IntroWithoutItemsCostsTwoRequests) {
@@ -568,7 +567,7 @@ TEST_F(TCrawlerTest, PageTextInThePanesIsCutToAReadableLength) {
             ShownOwnerNameLength);
   EXPECT_EQ(Findings(), Likelies({QStringLiteral("소개 - ") + QString(255, u'h') + QChar(0x2026) +
                                   QStringLiteral(" (a b)")}));
-  EXPECT_TRUE(Form.Memo_Result->Text().endsWith(LikelyUsesTracker(ShownName)));
+  EXPECT_TRUE(Result().endsWith(LikelyUsesTracker(ShownName)));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -577,7 +576,7 @@ TEST_F(TCrawlerTest, PageTextInThePanesIsCutToAReadableLength) {
 
 class TItemsOnceTest : public TCrawlerTest, public testing::WithParamInterface<int> {
  protected:
-  TItemsOnceTest() { Form.MaxTransfers = GetParam(); }
+  TItemsOnceTest() { Engine.MaxTransfers = GetParam(); }
 
   static QByteArray BoardLink(int Seq) {
     return "<a href=\"board_view.asp?board_no=0&amp;item_seq=" + Number(Seq) +
@@ -685,7 +684,7 @@ TEST_P(TItemsOnceTest, DaysOfManyEntriesAskForFewDaysAhead) {
   }
   Service.ServePage(DiaryList(1), List + "</div>");
   Tick({ciDiary});
-  Form.RadioGroup_Mode->SetItemIndex(skSimple);
+  SetKind(skSimple);
   EXPECT_TRUE(StartAndEndWithin(std::chrono::seconds(5), TID));
   EXPECT_EQ(Findings().size(), 9);
   int DaysAskedFor = 0;
@@ -697,12 +696,12 @@ TEST_P(TItemsOnceTest, DaysOfManyEntriesAskForFewDaysAhead) {
 // Posts at the size cap whose first is answered last: while it is awaited, no more posts are
 // asked for than the transfers allow, so the pages that have arrived and wait stay bounded.
 TEST_P(TItemsOnceTest, PostsAnsweredInReverseOrderAreAskedForBoundedAhead) {
-  Form.HttpLimits.MaxBodyBytes = 64 * 1024;
+  Engine.HttpLimits.MaxBodyBytes = 64 * 1024;
   QList<int> Seqs;
   for (int Seq = 1; Seq <= 30; ++Seq) Seqs << Seq;
   Service.ServePage(BoardList1, BoardListOf(Seqs));
   const QByteArray Body = "<b class=\"board-title\">P</b>\r\n<div id='main_content'>x.src=1</div>";
-  const QByteArray Post = Body + QByteArray(Form.HttpLimits.MaxBodyBytes - Body.size(), ' ');
+  const QByteArray Post = Body + QByteArray(Engine.HttpLimits.MaxBodyBytes - Body.size(), ' ');
   std::atomic<int> AskedWhileFirstWaited{0};
   Service.SetHandler([&](const TRecordedRequest& Request) -> std::optional<TCannedAnswer> {
     if (!Request.Target.contains("board_view")) return std::nullopt;

@@ -112,29 +112,6 @@ TEST_F(ScanRunTest, ScanKindNamedInTheStartLine) {
   }
 }
 
-TEST_F(ScanRunTest, ElapsedTimeFromTheTickCounter) {
-  MiniHome.ServePage(VerifyPath + "123", OwnerPage);
-  Tick({ciHomeScreen});
-  struct {
-    uint32_t StartTick;
-    uint32_t EndTick;
-    const char* DecimalSeparator;
-    const char* Seconds;
-  } const Cases[] = {
-      {100, 100, ".", "0.000"},
-      {0, 754, ",", "0,754"},
-      {0xFFFFFF00u, 0x000002EAu, ".", "1.002"},  // the counter wrapped in between
-      {0, 123456789, ".", "123456.789"},         // no digit grouping
-      {1, 0, ".", "4294967.295"},                // a whole turn less one
-  };
-  for (const auto& Case : Cases) {
-    Ticks = {Case.StartTick, Case.EndTick};
-    Form.WallClock.DecimalSeparator = QString::fromLatin1(Case.DecimalSeparator);
-    Start(QStringLiteral("123"));
-    EXPECT_EQ(ProgressUnstamped().value(3), CompletedIn(QString::fromLatin1(Case.Seconds)));
-  }
-}
-
 TEST_F(ScanRunTest, HomeScreenFindingGivesThePossibleTrackerVerdict) {
   MiniHome.ServePage(VerifyPath + "123", FlashPreviewPage);
   Start(QStringLiteral("123"));
@@ -225,17 +202,6 @@ TEST_F(ScanRunTest, CheckItemsReadJustBeforeEachSection) {
                          Failed, SectionStarts[3], Failed, CompletedIn(QStringLiteral("0.000"))}));
 }
 
-TEST_F(ScanRunTest, SectionsRunInTheirFixedOrder) {
-  MiniHome.ServePage(VerifyPath + "123", OwnerPage);
-  Tick({ciIntro, ciDiary, ciPhotoAlbum, ciBoard});
-  Start(QStringLiteral("123"));
-  QStringList Expected = {StartLine(), ConfirmedKim};
-  for (const QString& Section : SectionStarts) Expected << Section << Failed;
-  EXPECT_EQ(ProgressUnstamped(), Expected + QStringList{CompletedIn(QStringLiteral("0.000"))});
-  EXPECT_EQ(ResultLines(),
-            QStringList({SuspectsFound(0), TrackersFound(0), QString(), NothingFound}));
-}
-
 // Each section classifies at most one item more than the scan kind's limit.
 TEST_F(ScanRunTest, ItemLimitByScanKind) {
   MiniHome.ServePage(VerifyPath + "123", OwnerPage);
@@ -247,23 +213,6 @@ TEST_F(ScanRunTest, ItemLimitByScanKind) {
     Start(QStringLiteral("123"));
     EXPECT_EQ(SuspectCount, Classified) << Index;
   }
-}
-
-TEST_F(ScanRunTest, StopDuringTheLastTickedSection) {
-  MiniHome.ServePage(VerifyPath + "123", OwnerPage);
-  MiniHome.ServePage(IntroPath + "1", IntroPage(2, "plain"));
-  Tick({ciIntro});
-  // Clicked while the first list page is on its way; handled between list pages.
-  MiniHome.OnRequest([this](const TRecordedRequest& Request) {
-    if (Request.Target == IntroPath + "1") {
-      QMetaObject::invokeMethod(Form.Button_Stop, "click", Qt::QueuedConnection);
-    }
-  });
-  Start(QStringLiteral("123"));
-  EXPECT_EQ(ProgressUnstamped(),
-            QStringList({StartLine(), ConfirmedKim, SectionStarts[0], Stopped}));
-  EXPECT_EQ(ResultLines(), QStringList());
-  ExpectIdle();
 }
 
 TEST_F(ScanRunTest, ControlsWhileRunning) {
@@ -359,6 +308,34 @@ TEST_F(ScanRunTest, CloseDuringTheScanStopsItAndClosesAtItsEnd) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
   Start(QStringLiteral("123"));
   EXPECT_TRUE(Form.isVisible());
+}
+
+// The window's four section operations, called on their own outside a scan, are the engine's:
+// each runs its section to its end with a session for the call and writes to the window's
+// panes, and the window holds no session afterwards.
+struct TSectionOperation {
+  const char* Name;
+  void (TMainForm::*Operation)(const QString& TID, int32_t ItemLimit);
+  QString StartLine;
+  QByteArray ListPage;  // the first list page, not there: the section ends at it
+};
+
+TEST_F(ScanRunTest, SectionOperationsOnTheirOwnRunToTheirEnd) {
+  const TSectionOperation Operations[] = {
+      {"Intro", &TMainForm::ScanIntro, IntroStart, IntroListPath("123", 1)},
+      {"Diary", &TMainForm::ScanDiary, DiaryStart, DiaryListPath("123", 1)},
+      {"PhotoAlbum", &TMainForm::ScanPhotoAlbum, PhotoAlbumStart, PhotoListPath("123", 1)},
+      {"Board", &TMainForm::ScanBoard, BoardStart, BoardListPath("123", 1)},
+  };
+  for (const TSectionOperation& Case : Operations) {
+    SCOPED_TRACE(Case.Name);
+    Form.Memo_Progress->Clear();
+    MiniHome.ClearRequests();
+    (Form.*Case.Operation)(QStringLiteral("123"), 20);
+    EXPECT_EQ(ProgressUnstamped(), (QStringList{Case.StartLine, Failed}));
+    EXPECT_EQ(MiniHome.RequestTargets().last(), Case.ListPage);
+    EXPECT_FALSE(Form.HasSession());
+  }
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+// One target's scan for sentavi-scan: the engine run without a window, its events gathered into a
+// report.
 #include "cli/CommandLineScan.h"
 
 #include <poll.h>
@@ -214,10 +216,8 @@ TScanReport TCommandLineScan::Scan(const TTarget& Target) {
   // As the window does between its start line and the first request: a Ctrl+C handled here
   // still lets the target be verified.
   QCoreApplication::processEvents();
-  Report.End = RunToEnd(FEngine.Run(Target.Text, Target.ByDomain), [this] {
-    StopFlag = 1;
-    FEngine.Abort();
-  });
+  Report.End = RunToEnd(FEngine.Run(Target.Text, Target.ByDomain),
+                        [this] { FEngine.Stop(TScanEngine::TStop::AtOnce); });
   FEngine.End();
   FEvents.WriteInto(nullptr);
   return Report;

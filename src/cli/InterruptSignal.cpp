@@ -1,3 +1,4 @@
+// Ctrl+C for sentavi-scan: the first asks the scan to stop, the second ends the program.
 #include "cli/InterruptSignal.h"
 
 #include <fcntl.h>

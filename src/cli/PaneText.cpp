@@ -1,3 +1,5 @@
+// A pane's text without the window: the lines of the status or result pane as the window joins
+// them.
 #include "cli/PaneText.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// sentavi-scan's progress line on a terminal, redrawn in place and taken away at the end.
 #include "cli/ProgressLine.h"
 
 #include <sys/ioctl.h>

@@ -1,3 +1,4 @@
+// Where sentavi-scan's reports go: standard output or a file, appended one report at a time.
 #include "cli/ReportOutput.h"
 
 #include <errno.h>

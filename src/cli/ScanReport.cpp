@@ -148,7 +148,8 @@ QJsonObject JsonReport(const TScanReport& Report) {
       {QStringLiteral("counts"),
        QJsonObject{{QStringLiteral("suspects"), End.Suspects},
                    {QStringLiteral("trackers"), End.Trackers},
-                   {QStringLiteral("unreadable_pages"), End.UnreadablePages}}},
+                   {QStringLiteral("unreadable_pages"), End.UnreadablePages},
+                   {QStringLiteral("unexamined_items"), End.ItemsUnexamined}}},
       {QStringLiteral("verdict"), QJsonObject{{QStringLiteral("level"), End.Level},
                                               {QStringLiteral("value"), VerdictValue(End)},
                                               {QStringLiteral("text"), TextOrNull(End.Verdict)}}},
@@ -185,7 +186,8 @@ QByteArray JsonLine(const QJsonObject& Object) {
 int ExitStatusOf(const TScanEnd& End) {
   if (End.Kind == TScanEnd::Cancelled) return 3;
   if (End.Suspects > 0 || End.Trackers > 0) return 1;
-  if (End.Kind == TScanEnd::Completed && End.UnreadablePages == 0) return 0;
+  if (End.Kind == TScanEnd::Completed && End.UnreadablePages == 0 && End.ItemsUnexamined == 0)
+    return 0;
   return 2;
 }
 

@@ -66,7 +66,8 @@ QJsonObject JsonReport(const TScanReport& Report);
 QByteArray JsonLine(const QJsonObject& Object);
 
 // What a target's scan says to the program's exit status: 0 complete with nothing found, 1
-// something found, 2 nothing found but the scan incomplete (pages unread, or stopped), 3 not
+// something found, 2 nothing found but the scan incomplete (pages unread, posts the classifier
+// failed on, or stopped), 3 not
 // scanned (invalid, blocked, no connection, a server error).
 int ExitStatusOf(const TScanEnd& End);
 

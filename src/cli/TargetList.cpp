@@ -1,3 +1,4 @@
+// The targets of a sentavi-scan run: from the command line or a list on standard input.
 #include "cli/TargetList.h"
 
 #include "scan/ScanTexts.h"

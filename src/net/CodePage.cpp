@@ -1,3 +1,4 @@
+// Decoding the legacy code page the service serves its pages in.
 #include "net/CodePage.h"
 
 #ifdef _WIN32

@@ -1,3 +1,4 @@
+// FetchPage: the single blocking fetch of one page, its answer decoded.
 #include "net/FetchPage.h"
 
 #include "net/CodePage.h"

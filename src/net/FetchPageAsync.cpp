@@ -1,3 +1,4 @@
+// FetchPageAsync: the fetch of one page that a crawler awaits, without blocking the event loop.
 #include "net/CodePage.h"
 #include "net/FetchPage.h"
 #include "net/HttpSession.h"

@@ -1,3 +1,4 @@
+// THttpClient: the one owner of a libcurl easy handle and what a scan's requests share.
 #include "net/HttpClient.h"
 
 #include "net/BuildSettings.h"

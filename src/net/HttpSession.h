@@ -6,7 +6,7 @@
 #include <QString>
 #include <memory>
 
-#include "net/HttpClient.h"
+#include "net/HttpResult.h"
 
 // Where a request stands among those of its session: Group names the requests that AbortGroup
 // gives up together (a section's pages, say); a View request waits behind every other waiting

@@ -1,7 +1,10 @@
+// One transfer of a session: its request, its bounds and the answer it collects.
 #include "net/HttpTransfer.h"
 
 #include <algorithm>
 #include <vector>
+
+#include "net/HttpClient.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <QSet>
 #include <chrono>
 
-#include "net/HttpClient.h"
+#include "net/HttpResult.h"
 
 using THttpClock = std::chrono::steady_clock;
 

@@ -1,5 +1,5 @@
+// The guest board section's crawler: its list pages and each post's page.
 #include "scan/CrawlItem.h"
-#include "scan/ScanEngine.h"
 #include "scan/ScanTexts.h"
 #include "scan/SectionCrawl.h"
 #include "text/ExParser.h"
@@ -19,12 +19,12 @@ const QString ContentEnd = QStringLiteral("</div>");
 }  // namespace
 
 // The guest board's list pages carry only links; each post is read from its own view page.
-QCoro::Task<> TScanEngine::CrawlBoard(TSectionCrawl& Section, QString TID) {
+QCoro::Task<> CrawlBoard(TSectionCrawl& Section, QString TID) {
   TExParser List;
   TExParser View;
   List.Step = 1;
-  auto ListUrl = [this, TID](int32_t Page) {
-    return MiniHomeUrl(
+  auto ListUrl = [&Section, TID](int32_t Page) {
+    return Section.MiniHomeUrl(
         QStringLiteral("/pims/board/general/board_list.asp?board_no=0&urlstr=visi&tid=") + TID +
         QStringLiteral("&cpage=") + QString::number(Page));
   };
@@ -44,7 +44,7 @@ QCoro::Task<> TScanEngine::CrawlBoard(TSectionCrawl& Section, QString TID) {
     const TSectionCrawl::TLinkSource NextLink = [&]() -> std::optional<QString> {
       QString Query;
       if (!List.ExtractBetween(Query, LinkMarker, LinkEnd)) return {};
-      return MiniHomeUrl(QStringLiteral("/pims/board/general/board_view.asp?") + Query);
+      return Section.MiniHomeUrl(QStringLiteral("/pims/board/general/board_view.asp?") + Query);
     };
     for (;;) {
       const TSectionCrawl::TView Post = co_await Section.NextView(View, NextLink);

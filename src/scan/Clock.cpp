@@ -1,3 +1,4 @@
+// The tick counter and the wall clock the scan reads, with the regional separators of its stamps.
 #include "scan/Clock.h"
 
 #include <QElapsedTimer>

@@ -1,3 +1,4 @@
+// ClassifyContent: what one post's content is, by signatures, tracker lists and suspect tags.
 #include <QStringView>
 #include <array>
 #include <limits>
@@ -295,7 +296,7 @@ TFinding LoggerFinding(const TLoggerSignature& Row, const QString& Description, 
 struct TTagFindings {
   TFinding Logger;
   TFinding Listed;
-  QString SuspectReason;
+  TFindingReason SuspectReason;
 };
 
 // Reads every tag of ContentUpper (the text between its "<" and the next ">"), also one written
@@ -356,8 +357,7 @@ TFinding ClassifyContent(const QString& ContentUpper, const QString& Description
   // Offsets in the upper-cased text are offsets in the page's own, which only ASCII letters
   // tell apart.
   const QString& Shown = Content.size() == ContentUpper.size() ? Content : ContentUpper;
-  // Whatever goes wrong with one post must not cost the scan the posts that follow it.
-  try {
+  {
     const TDotFindings Dots = FindAtDots(ContentUpper);
     if (Dots.Row >= 0) {
       const TrackerSignature& Signature = TrackerSignatures[Dots.Row];
@@ -409,36 +409,35 @@ TFinding ClassifyContent(const QString& ContentUpper, const QString& Description
                             QuoteStart(ContentUpper, ScriptSource))};
     if (!Tags.SuspectReason.isEmpty())
       return {flLikely, ScanTexts::LikelyLabel + Description, std::move(Tags.SuspectReason)};
-  } catch (...) {
   }
   return {};
 }
 
-QString FindingReason(QStringView Rule, QStringView Text, qsizetype From) {
+TFindingReason FindingReason(QStringView Rule, QStringView Text, qsizetype From) {
   From = qBound(qsizetype(0), From, Text.size());
   // Half of a surrogate pair is no character.
   if (From > 0 && From < Text.size() && Text[From].isLowSurrogate()) --From;
   // Blanks at the end are no text that goes on.
   qsizetype Size = Text.size();
   while (Size > From && ShownAsBlank(Text[Size - 1])) --Size;
-  QString Reason = Rule.toString();
+  TFindingReason Reason{Rule.toString(), {}};
   if (Size == From) return Reason;
   const qsizetype End =
       Size - From <= ShownMatchLength ? Size : CutBefore(Text, From, From + ShownMatchLength);
-  Reason.reserve(Rule.size() + (End - From) + (End - From) / ShownLineLength + 4);
-  Reason += u'\n';
-  if (From > 0 && BoundaryAt(Text, From) != bWord) Reason += Ellipsis;
+  QString& Quote = Reason.Excerpt;
+  Quote.reserve((End - From) + (End - From) / ShownLineLength + 3);
+  if (From > 0 && BoundaryAt(Text, From) != bWord) Quote += Ellipsis;
   for (qsizetype Line = From; Line < End;) {
     const qsizetype Stop =
         End - Line <= ShownLineLength ? End : CutBefore(Text, Line, Line + ShownLineLength);
     // A line ends, and the next begins, without the blanks where it was broken.
     qsizetype Last = Stop;
     while (Last > Line && ShownAsBlank(Text[Last - 1])) --Last;
-    for (qsizetype I = Line; I < Last; ++I) Reason += ShownAsBlank(Text[I]) ? QChar(u' ') : Text[I];
+    for (qsizetype I = Line; I < Last; ++I) Quote += ShownAsBlank(Text[I]) ? QChar(u' ') : Text[I];
     Line = Stop;
     while (Line < End && ShownAsBlank(Text[Line])) ++Line;
-    if (Line < End) Reason += u'\n';
+    if (Line < End) Quote += u'\n';
   }
-  if (End < Size) Reason += Ellipsis;
+  if (End < Size) Quote += Ellipsis;
   return Reason;
 }

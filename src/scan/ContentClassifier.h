@@ -8,15 +8,26 @@
 #include "scan/ScanState.h"
 #include "scan/TrackerHosts.h"
 
+// Why a finding's line was written, for the person who has to judge it: the rule that matched,
+// and the beginning of the text it matched in. Shown beside the line, never part of it; empty
+// when nothing was found.
+struct TFindingReason {
+  QString Rule;
+  // The quote, its lines separated by line breaks; empty when there was no text to quote.
+  QString Excerpt;
+
+  // Named as QString's test is, since a reason once was one: nothing was found.
+  bool isEmpty() const { return Rule.isEmpty(); }
+  // As a tool tip shows it: the rule, then the quote on the lines below.
+  QString Text() const { return Excerpt.isEmpty() ? Rule : Rule + QStringLiteral("\n") + Excerpt; }
+};
+
 // What the classifier makes of one item: nothing, or the line that names the finding and how
 // sure it is.
 struct TFinding {
   FindingLevel Level = flNothing;
   QString Line;
-  // Why the line was written, for the person who has to judge it: the rule that matched, then
-  // the beginning of the text it matched in. Shown beside the line, never part of it; empty
-  // when nothing was found.
-  QString Reason;
+  TFindingReason Reason;
 };
 
 // The host of the mini-homepage as the program is built: the page a post is shown on.
@@ -48,9 +59,8 @@ inline constexpr qsizetype ShownMatchLength = 200;
 // stays narrower than a small screen.
 inline constexpr qsizetype ShownLineLength = 80;
 
-// A finding's reason: Rule on the first line, then the quote on the lines below: Text from From
-// on, up to ShownMatchLength characters of it ending at a word or tag boundary, with line breaks
-// and other control characters as blanks, broken into lines at such boundaries. An ellipsis
-// stands where the quote is cut: at its end when Text goes on, at its start when From is inside
-// a word.
-QString FindingReason(QStringView Rule, QStringView Text, qsizetype From = 0);
+// A finding's reason: Rule, and as its quote Text from From on, up to ShownMatchLength
+// characters of it ending at a word or tag boundary, with line breaks and other control
+// characters as blanks, broken into lines at such boundaries. An ellipsis stands where the
+// quote is cut: at its end when Text goes on, at its start when From is inside a word.
+TFindingReason FindingReason(QStringView Rule, QStringView Text, qsizetype From = 0);

@@ -1,5 +1,5 @@
+// The diary section's crawler: its list pages, its days and their entries.
 #include "scan/CrawlItem.h"
-#include "scan/ScanEngine.h"
 #include "scan/ScanTexts.h"
 #include "scan/SectionCrawl.h"
 #include "scan/SeenList.h"
@@ -48,85 +48,112 @@ bool ReadDiaryEntry(TExParser& Page, TDiaryEntry& Entry) {
   return true;
 }
 
+// The diary's pages of one member.
+struct TDiaryUrls {
+  const TSectionCrawl& Section;
+  QString TID;
+
+  QString Main() const {
+    return Section.MiniHomeUrl(QStringLiteral("/pims/main/pims_diary.asp?urlstr=diar&tid=") + TID);
+  }
+  QString List(int32_t Page) const {
+    return Section.MiniHomeUrl(QStringLiteral("/pims/diary5/mydiary/diary5_mydiary_list.asp") +
+                               QStringLiteral("?list_type=1&folder_no=0&tid=") + TID +
+                               QStringLiteral("&cpage=") + QString::number(Page));
+  }
+  QString Folder(const QString& Folder) const {
+    return Section.MiniHomeUrl(ItemViewPath + QStringLiteral("?urlstr=diar&list_type=2&tid=") +
+                               TID + QStringLiteral("&folder_no=") + Folder);
+  }
+  QString Day(const QString& Day) const {
+    return Section.MiniHomeUrl(ItemViewPath +
+                               QStringLiteral("?list_type=1&folder_no=0&toyearmonday=") + Day +
+                               QStringLiteral("&tid=") + TID);
+  }
+  // What follows the TID in the main page's link to the first folder, before its number.
+  QString FolderNumberMarker() const {
+    return TID + QStringLiteral("&urlstr=diar&list_type=2&folder_no=");
+  }
+
+  static inline const QString ItemViewPath =
+      QStringLiteral("/pims/diary5/mydiary/diary5_mydiary_itemview.asp");
+};
+
+// Classifies the entries of the page in Page that Seen does not hold yet, and adds them; true
+// when the section ends. Classified says whether any entry was.
+bool ReadNewEntries(TSectionCrawl& Section, TSeenList& Seen, TExParser& Page, bool& Classified) {
+  TDiaryEntry Entry;
+  while (ReadDiaryEntry(Page, Entry)) {
+    if (Seen.Insert(Entry.Key())) {
+      QString Content;
+      Page.ExtractBetween(Content, ContentMarker, ContentEnd);
+      Section.Classify(Page, Content, ItemDescription(Prefix, Entry.Heading, Entry.Stamp));
+      Classified = true;
+      if (Section.CountItem()) return true;
+    } else if (Section.Over()) {
+      // Tested after a passed-over entry too, so a Stop takes effect at the next entry met.
+      return true;
+    }
+  }
+  return false;
+}
+
+// The day views that the list page in List links to, each read into View for the entries not
+// classified yet; true when the section ends.
+QCoro::Task<bool> ReadDays(TSectionCrawl& Section, TSeenList& Seen, TExParser& List,
+                           TExParser& View, const TDiaryUrls& Urls) {
+  // Where the list marker is missing, the day links are sought from where the cursor stands.
+  List.SkipPast(ListMarker);
+  // Asked for whatever this page's days hold: only the list page after the section's last is
+  // asked for in vain.
+  Section.AskNextListPageEarly([&Urls](int32_t Page) { return Urls.List(Page); });
+  const TSectionCrawl::TLinkSource NextLink = [&]() -> std::optional<QString> {
+    // Links to one day lead to the same view page, which the frame asks for once.
+    QString Day;
+    if (!List.ExtractBetween(Day, DayMarker, DayEnd)) return {};
+    return Urls.Day(Day);
+  };
+  for (;;) {
+    const TSectionCrawl::TView Days = co_await Section.NextView(View, NextLink);
+    if (Days == TSectionCrawl::vNone) co_return false;
+    bool Classified = false;
+    if (Days == TSectionCrawl::vFetched) {
+      // The cursor still stands where the previous day was read; this day starts afresh.
+      View.Position = 0;
+      if (ReadNewEntries(Section, Seen, View, Classified)) co_return true;
+    }
+    if (!Classified && Section.CountEmptyView()) co_return true;
+  }
+}
+
 }  // namespace
 
 // Two passes: the first folder that the diary's main page links to, then the diary's numbered
 // list pages, whose day links lead to view pages where the entries already classified are met
 // again and passed over.
-QCoro::Task<> TScanEngine::CrawlDiary(TSectionCrawl& Section, QString TID) {
+QCoro::Task<> CrawlDiary(TSectionCrawl& Section, QString TID) {
+  const TDiaryUrls Urls{Section, TID};
   TSeenList Seen;
   TExParser List;
   TExParser View;
   List.Step = 1;
-  const QString ItemViewPath = QStringLiteral("/pims/diary5/mydiary/diary5_mydiary_itemview.asp");
-  auto ListUrl = [this, TID](int32_t Page) {
-    return MiniHomeUrl(QStringLiteral("/pims/diary5/mydiary/diary5_mydiary_list.asp") +
-                       QStringLiteral("?list_type=1&folder_no=0&tid=") + TID +
-                       QStringLiteral("&cpage=") + QString::number(Page));
-  };
-  auto FolderUrl = [&](const QString& Folder) {
-    return MiniHomeUrl(ItemViewPath + QStringLiteral("?urlstr=diar&list_type=2&tid=") + TID +
-                       QStringLiteral("&folder_no=") + Folder);
-  };
-  auto DayUrl = [&](const QString& Day) {
-    return MiniHomeUrl(ItemViewPath + QStringLiteral("?list_type=1&folder_no=0&toyearmonday=") +
-                       Day + QStringLiteral("&tid=") + TID);
-  };
-  // Classifies the entries of the page in Page that this section has not classified yet; true
-  // when the section ends. Classified says whether any entry was.
-  auto ReadEntries = [&](TExParser& Page, bool& Classified) {
-    TDiaryEntry Entry;
-    while (ReadDiaryEntry(Page, Entry)) {
-      if (!Seen.Contains(Entry.Key())) {
-        Seen.Add(Entry.Key());
-        QString Content;
-        Page.ExtractBetween(Content, ContentMarker, ContentEnd);
-        Section.Classify(Page, Content, ItemDescription(Prefix, Entry.Heading, Entry.Stamp));
-        Classified = true;
-        if (Section.CountItem()) return true;
-      } else if (Section.Over()) {
-        // Tested after a passed-over entry too, so a Stop takes effect at the next entry met.
-        return true;
-      }
-    }
-    return false;
-  };
 
   const bool Folder = co_await Section.FetchFirstFolder(
-      List, MiniHomeUrl(QStringLiteral("/pims/main/pims_diary.asp?urlstr=diar&tid=") + TID),
-      TID + QStringLiteral("&urlstr=diar&list_type=2&folder_no="), FolderUrl);
+      List, Urls.Main(), Urls.FolderNumberMarker(),
+      [&Urls](const QString& Number) { return Urls.Folder(Number); });
   if (Folder) {
     bool Classified = false;
-    if (ReadEntries(List, Classified)) co_return;
+    if (ReadNewEntries(Section, Seen, List, Classified)) co_return;
   }
 
   // List pass.
-  const bool FirstPage = co_await Section.FetchFirstListPage(List, ListUrl(1));
+  const bool FirstPage = co_await Section.FetchFirstListPage(List, Urls.List(1));
   if (!FirstPage) co_return;
   for (;;) {
-    // Where the list marker is missing, the day links are sought from where the cursor stands.
-    List.SkipPast(ListMarker);
-    // Asked for whatever this page's days hold: only the list page after the section's last is
-    // asked for in vain.
-    Section.AskNextListPageEarly(ListUrl);
-    const TSectionCrawl::TLinkSource NextLink = [&]() -> std::optional<QString> {
-      // Links to one day lead to the same view page, which the frame asks for once.
-      QString Day;
-      if (!List.ExtractBetween(Day, DayMarker, DayEnd)) return {};
-      return DayUrl(Day);
-    };
-    for (;;) {
-      const TSectionCrawl::TView Days = co_await Section.NextView(View, NextLink);
-      if (Days == TSectionCrawl::vNone) break;
-      bool Classified = false;
-      if (Days == TSectionCrawl::vFetched) {
-        // The cursor still stands where the previous day was read; this day starts afresh.
-        View.Position = 0;
-        if (ReadEntries(View, Classified)) co_return;
-      }
-      if (!Classified && Section.CountEmptyView()) co_return;
-    }
-    const bool NextPage = co_await Section.TurnListPage(List, ListUrl, ContinuationMarker);
+    const bool Ended = co_await ReadDays(Section, Seen, List, View, Urls);
+    if (Ended) co_return;
+    const bool NextPage = co_await Section.TurnListPage(
+        List, [&Urls](int32_t Page) { return Urls.List(Page); }, ContinuationMarker);
     if (!NextPage) co_return;
   }
 }

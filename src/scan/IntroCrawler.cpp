@@ -1,7 +1,7 @@
+// The intro section's crawler: its list pages and the entries on them.
 #include <QSet>
 
 #include "scan/CrawlItem.h"
-#include "scan/ScanEngine.h"
 #include "scan/ScanTexts.h"
 #include "scan/SectionCrawl.h"
 #include "text/ExParser.h"
@@ -18,12 +18,12 @@ const QString ContentEnd = QStringLiteral("</td>");
 }  // namespace
 
 // The intro's list pages carry each item's content, so the items are read straight from them.
-QCoro::Task<> TScanEngine::CrawlIntro(TSectionCrawl& Section, QString TID) {
+QCoro::Task<> CrawlIntro(TSectionCrawl& Section, QString TID) {
   TExParser List;
   List.Step = 1;
-  auto ListUrl = [this, TID](int32_t Page) {
-    return MiniHomeUrl(QStringLiteral("/pims/profile/i_profile_list.asp?tid=") + TID +
-                       QStringLiteral("&cpage=") + QString::number(Page));
+  auto ListUrl = [&Section, TID](int32_t Page) {
+    return Section.MiniHomeUrl(QStringLiteral("/pims/profile/i_profile_list.asp?tid=") + TID +
+                               QStringLiteral("&cpage=") + QString::number(Page));
   };
 
   // An item met again on a later list page, the same heading, stamp and content, is passed over.

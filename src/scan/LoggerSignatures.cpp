@@ -1,3 +1,4 @@
+// Our own signatures for the IP loggers and hit counters that no tracker list names.
 #include "scan/LoggerSignatures.h"
 
 #include <QByteArray>

@@ -1,5 +1,5 @@
+// The photo album section's crawler: its list pages and each photo's page.
 #include "scan/CrawlItem.h"
-#include "scan/ScanEngine.h"
 #include "scan/ScanTexts.h"
 #include "scan/SectionCrawl.h"
 #include "scan/SeenList.h"
@@ -41,31 +41,31 @@ bool ReadPhotoItem(TExParser& Page, TPhotoItem& Item) {
 // Two passes: the first board that the album's main page links to, then the album's numbered
 // list pages, where the items classified already (by the first pass, or on an earlier list
 // page) are met again and passed over.
-QCoro::Task<> TScanEngine::CrawlPhotoAlbum(TSectionCrawl& Section, QString TID) {
+QCoro::Task<> CrawlPhotoAlbum(TSectionCrawl& Section, QString TID) {
   TSeenList Seen;
   TExParser List;
   List.Step = 1;
   const QString BoardListPath = QStringLiteral("/pims/board/image/imgbrd_list.asp");
-  auto ListUrl = [this, TID, BoardListPath](int32_t Page) {
-    return MiniHomeUrl(BoardListPath + QStringLiteral("?urlstr=phot&list_type=0&board_no=0&tid=") +
-                       TID + QStringLiteral("&cpage=") + QString::number(Page));
+  auto ListUrl = [&Section, TID, BoardListPath](int32_t Page) {
+    return Section.MiniHomeUrl(BoardListPath +
+                               QStringLiteral("?urlstr=phot&list_type=0&board_no=0&tid=") + TID +
+                               QStringLiteral("&cpage=") + QString::number(Page));
   };
   auto BoardUrl = [&](const QString& Board) {
-    return MiniHomeUrl(BoardListPath + QStringLiteral("?urlstr=phot&tid=") + TID +
-                       QStringLiteral("&board_no=") + Board);
+    return Section.MiniHomeUrl(BoardListPath + QStringLiteral("?urlstr=phot&tid=") + TID +
+                               QStringLiteral("&board_no=") + Board);
   };
 
   const bool Board = co_await Section.FetchFirstFolder(
-      List, MiniHomeUrl(QStringLiteral("/pims/main/pims_photo.asp?urlstr=phot&tid=") + TID),
+      List, Section.MiniHomeUrl(QStringLiteral("/pims/main/pims_photo.asp?urlstr=phot&tid=") + TID),
       TID + QStringLiteral("&board_no="), BoardUrl);
   if (Board) {
     TPhotoItem Item;
     while (ReadPhotoItem(List, Item)) {
-      if (Seen.Contains(Item.Key())) {
+      if (!Seen.Insert(Item.Key())) {
         if (Section.Over()) co_return;
         continue;
       }
-      Seen.Add(Item.Key());
       Section.Classify(List, Item.Content, ItemDescription(Prefix, Item.Heading, Item.Stamp));
       if (Section.CountItem()) co_return;
     }
@@ -77,8 +77,7 @@ QCoro::Task<> TScanEngine::CrawlPhotoAlbum(TSectionCrawl& Section, QString TID) 
   for (;;) {
     TPhotoItem Item;
     while (ReadPhotoItem(List, Item)) {
-      if (!Seen.Contains(Item.Key())) {
-        Seen.Add(Item.Key());
+      if (Seen.Insert(Item.Key())) {
         Section.Classify(List, Item.Content, ItemDescription(Prefix, Item.Heading, Item.Stamp));
         if (Section.CountItem()) co_return;
       } else if (Section.Over()) {

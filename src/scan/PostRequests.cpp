@@ -1,3 +1,4 @@
+// PostRequests: every URL a post would make the browser request, with its request type.
 #include "scan/PostRequests.h"
 
 #include <QLatin1StringView>

@@ -33,17 +33,17 @@ QCoro::Task<> AwaitInto(QCoro::Task<T> Task, TState<T>& State) {
 
 // Runs Task to its end in a local event loop, as a modal dialog runs, and returns what it
 // produced. Whatever ends that loop early (a QCoreApplication::exit(), say), the wait goes on:
-// GiveUp is called to make the task end soon (by giving up its pages), and the events are
+// Abort is called to make the task end soon (by aborting its pages), and the events are
 // handled until it has. A caller's objects that the task uses thus outlive it on every path.
 template <typename T>
-T RunToEnd(QCoro::Task<T> Task, const std::function<void()>& GiveUp) {
+T RunToEnd(QCoro::Task<T> Task, const std::function<void()>& Abort) {
   RunToEndDetail::TState<T> State;
   QEventLoop Loop;
   State.Loop = &Loop;
   const QCoro::Task<> Waiter = RunToEndDetail::AwaitInto(std::move(Task), State);
   if (!State.Done) Loop.exec();
   if (!State.Done) {
-    GiveUp();
+    Abort();
     // A loop asked to exit would not start again; the events are handled one batch at a time.
     while (!State.Done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }

@@ -8,6 +8,8 @@
 #include "scan/ScanState.h"
 #include "scan/ScanTexts.h"
 #include "scan/SectionCrawl.h"
+#include "scan/SectionTurns.h"
+#include "scan/Sections.h"
 #include "scan/TargetInput.h"
 #include "scan/TrackerHosts.h"
 #include "text/ExString.h"
@@ -34,25 +36,6 @@ QString ElapsedSeconds(uint32_t Milliseconds, const QString& DecimalSeparator) {
 }
 
 }  // namespace
-
-TPageFetch SessionPageFetch() {
-  return [](THttpSession& Session, QString Url, TQueuePlace Place) {
-    return FetchPageAsync(Session, std::move(Url), {}, {}, Place);
-  };
-}
-
-const std::array<TScanEngine::TSectionKind, 4> TScanEngine::Sections = {{
-    {ciIntro, &TScanEngine::CrawlIntro},
-    {ciDiary, &TScanEngine::CrawlDiary},
-    {ciPhotoAlbum, &TScanEngine::CrawlPhotoAlbum},
-    {ciBoard, &TScanEngine::CrawlBoard},
-}};
-
-const TScanEngine::TSectionKind& TScanEngine::SectionOf(TCheckItem Item) {
-  for (const TSectionKind& Kind : Sections)
-    if (Kind.CheckItem == Item) return Kind;
-  return Sections.front();
-}
 
 TScanEngine::TScanEngine(TServiceHosts Hosts, TScanEvents& Events)
     : FHosts(std::move(Hosts)), FEvents(Events) {
@@ -81,6 +64,18 @@ QCoro::Task<TPageResult> TScanEngine::Fetch(QString Url, TQueuePlace Place) {
   return PageFetch(*FHttp, std::move(Url), Place);
 }
 
+QCoro::Task<TPageResult> TScanEngine::FetchPage(QString Url, TQueuePlace Place) {
+  return Fetch(std::move(Url), Place);
+}
+
+void TScanEngine::AbortGroup(int Group) {
+  if (FHttp != nullptr) FHttp->AbortGroup(Group);
+}
+
+void TScanEngine::StatusLine(const QString& Text, const QDateTime& When) {
+  FEvents.StatusLine(Text, When);
+}
+
 void TScanEngine::Begin(const TScanKind& Kind) {
   FScanning = true;
   FHttp = std::make_unique<THttpSession>(HttpLimits, MaxTransfers);
@@ -104,12 +99,12 @@ void TScanEngine::End() {
   FScanning = false;
 }
 
-void TScanEngine::Stop() {
+void TScanEngine::Stop(TStop How) {
   StopFlag = 1;
-  // Once the scan has asked for a page, what is on its way is given up at once. A Stop before
-  // that, at the start line, lets the verification and the home-screen check run, as in a scan
-  // that waits for every page.
-  if (FRun.RequestsSent) Abort();
+  // Once the scan has asked for a page, what is on its way is aborted at once. A Stop clicked
+  // before that, at the start line, lets the verification and the home-screen check run, as in
+  // a scan that waits for every page.
+  if (FRun.RequestsSent || How == TStop::AtOnce) Abort();
 }
 
 void TScanEngine::Abort() {
@@ -158,6 +153,7 @@ void TScanEngine::Conclude(TScanEnd& End, bool Stopped) {
   End.Suspects = SuspectCount;
   End.Trackers = TrackerCount;
   End.UnreadablePages = FRun.UnreadablePages;
+  End.ItemsUnexamined = FRun.ItemsUnexamined;
   End.Level = ThreatLevel;
   // Unsigned subtraction keeps the elapsed time right across a wrap of the tick counter.
   End.ElapsedMs = TickCounter() - FRun.StartTick;
@@ -181,9 +177,13 @@ void TScanEngine::Conclude(TScanEnd& End, bool Stopped) {
   FEvents.ResultLine(ScanTexts::TrackersFound(TrackerCount));
   // Findings over pages that were never read are no clean bill of health.
   if (FRun.UnreadablePages > 0) FEvents.ResultLine(ScanTexts::PagesUnread(FRun.UnreadablePages));
+  // Nor are findings over posts the classifier failed on.
+  if (FRun.ItemsUnexamined > 0)
+    FEvents.ResultLine(ScanTexts::ItemsUnexamined(FRun.ItemsUnexamined));
   // Nor is finding nothing where nothing could be looked at.
-  End.NothingExamined =
-      FRun.ItemsExamined == 0 && FRun.UnreadablePages > 0 && ThreatLevel == flNothing;
+  End.NothingExamined = FRun.ItemsExamined == 0 &&
+                        (FRun.UnreadablePages > 0 || FRun.ItemsUnexamined > 0) &&
+                        ThreatLevel == flNothing;
   End.Verdict =
       End.NothingExamined
           ? ScanTexts::NothingExamined
@@ -193,87 +193,49 @@ void TScanEngine::Conclude(TScanEnd& End, bool Stopped) {
 
 // The sections ticked once the target is verified start together; each writes to the panes
 // only when its turn comes, in the order of the check items, as if each had waited for the
-// one before it. A section unticked before its turn gives up its pages at once; one ticked
+// one before it. A section unticked before its turn aborts its pages at once; one ticked
 // (again) before its turn starts afresh and runs when its turn comes; after a Stop no further
 // section has a turn. The TID comes as it goes into the sections' URLs (UrlComponent).
 QCoro::Task<> TScanEngine::RunSections(QString TID, int32_t ItemLimit) {
-  struct TCrawlInFlight {
-    std::unique_ptr<TSectionOutput> Output;
-    std::unique_ptr<TSectionCrawl> Crawl;
-    std::optional<QCoro::Task<>> Task;
-  };
-  struct TRunningSection {
-    const TSectionKind* Kind;
-    std::optional<TCrawlInFlight> Current;
-    bool HadTurn = false;
-  };
-  std::vector<TRunningSection> Running;
-  for (const TSectionKind& Kind : Sections) Running.push_back({&Kind, std::nullopt, false});
-  // Crawls given up before their turn; they end at once, and are waited for at the end.
-  std::vector<TCrawlInFlight> Dropped;
-  auto Start = [&](TRunningSection& Section) {
-    TCrawlInFlight& Crawl = Section.Current.emplace();
-    Crawl.Output = std::make_unique<TSectionOutput>();
-    Crawl.Crawl = std::make_unique<TSectionCrawl>(*this, *Crawl.Output, Section.Kind->CheckItem,
-                                                  ItemLimit, ++FRun.LastGroup);
-    Crawl.Task.emplace(RunSection(*Section.Kind, *Crawl.Crawl, TID));
-  };
-  auto Drop = [&](TRunningSection& Section) {
-    if (!Section.Current) return;
-    TCrawlInFlight Crawl = std::move(*Section.Current);
-    Section.Current.reset();
-    Crawl.Crawl->GiveUp();
-    Dropped.push_back(std::move(Crawl));
-  };
-  // One page at a time, a section starts only when its turn comes, as a scan that waits for
-  // every page does.
-  const bool Ahead = MaxTransfers > 1;
+  TSectionTurns Turns(
+      [this, ItemLimit](TCheckItem Item, TSectionOutput& Output) {
+        return std::make_unique<TSectionCrawl>(static_cast<TCrawlHost&>(*this), Output, Item,
+                                               ItemLimit, ++FRun.LastGroup);
+      },
+      TID);
   // The check items are followed while the sections run, and no longer once this frame is gone.
   struct TFollow {
     std::function<void()>& Slot;
     ~TFollow() { Slot = nullptr; }
   } Follow{FRun.FollowCheckItems};
-  if (Ahead) {
+  // One page at a time, a section starts only when its turn comes, as a scan that waits for
+  // every page does.
+  if (MaxTransfers > 1) {
     Follow.Slot = [&] {
-      if (StopFlag > 0) return;
-      for (TRunningSection& Section : Running) {
-        if (Section.HadTurn) continue;
-        const bool Wanted = IsItemChecked(Section.Kind->CheckItem);
-        if (!Wanted && Section.Current) Drop(Section);
-        if (Wanted && !Section.Current) Start(Section);
-      }
+      if (StopFlag == 0) Turns.Follow(IsItemChecked);
     };
-    if (StopFlag == 0) {
-      for (TRunningSection& Section : Running)
-        if (IsItemChecked(Section.Kind->CheckItem)) Start(Section);
-    }
+    Follow.Slot();
   }
-  for (TRunningSection& Section : Running) {
-    Section.HadTurn = true;
-    if (StopFlag == 0 && IsItemChecked(Section.Kind->CheckItem)) {
-      if (!Section.Current) Start(Section);
+  for (std::size_t I = 0; I < std::size(Sections); ++I) {
+    const TCheckItem Item = Sections[I].CheckItem;
+    if (StopFlag == 0 && IsItemChecked(Item)) {
+      TSectionTurns::TCrawl& Crawl = Turns.Turn(I);
       FEvents.BatchBegins();
-      Section.Current->Output->GoLive();
+      Crawl.Output->GoLive();
       FEvents.BatchEnds();
-      co_await *Section.Current->Task;
+      co_await *Crawl.Task;
     } else {
-      Drop(Section);
+      Turns.PassOver(I);
     }
-    SectionDone(Section.Kind->CheckItem);
+    SectionDone(Item);
   }
   Follow.Slot = nullptr;
   // Every coroutine that uses the session is done before the scan goes on.
-  for (TCrawlInFlight& Crawl : Dropped) co_await *Crawl.Task;
-}
-
-QCoro::Task<> TScanEngine::RunSection(const TSectionKind& Kind, TSectionCrawl& Section,
-                                      QString TID) {
-  co_await (this->*Kind.Crawl)(Section, TID);
-  co_await Section.Drain();
+  co_await Turns.AbortedEnded();
 }
 
 void TScanEngine::ScanSection(TCheckItem Item, const QString& TID, int32_t ItemLimit) {
   TSectionOutput Output(true);
   TSectionCrawl Section(*this, Output, Item, ItemLimit, ++FRun.LastGroup);
-  RunOnItsOwn([&] { return RunSection(SectionOf(Item), Section, UrlComponent(TID)); });
+  RunOnItsOwn([&] { return Section.Run(SectionOf(Item).Crawl, UrlComponent(TID)); });
 }

@@ -9,36 +9,43 @@
 #include <optional>
 
 #include "net/FetchPage.h"
-#include "net/HttpClient.h"
+#include "net/HttpResult.h"
 #include "net/HttpSession.h"
 #include "net/ServiceHosts.h"
 #include "scan/Clock.h"
 #include "scan/ContentClassifier.h"
+#include "scan/CrawlHost.h"
+#include "scan/PageFetch.h"
 #include "scan/RunToEnd.h"
 #include "scan/ScanChoices.h"
 #include "scan/ScanEvents.h"
 
 class TExParser;
-class TSectionCrawl;
 
-// Where a scan's pages come from. The session's own fetch unless a program puts another in its
-// place (the scan's fuzz target serves pages without a network).
-using TPageFetch =
-    std::function<QCoro::Task<TPageResult>(THttpSession& Session, QString Url, TQueuePlace Place)>;
-TPageFetch SessionPageFetch();
-
+// How a scan or a part of it ends before its time, in the only words the engine uses for it:
+// - Stop (중지): a person's or a program's request to end the scan. It raises StopFlag; each
+//   section ends at its next test, no further section has its turn, and the run ends
+//   "검사 중단". What is on its way is aborted with it.
+// - Abort: pages given up on their way or before they are asked for, those of the whole scan
+//   (a Stop), of one section (no longer ticked) or the ones a crawler will not read. An
+//   aborted page (THttpResult::Aborted) is never read and never counted as unreadable.
+// - Cancelled: the run ended at its target (refused, blocked, no server), before any section.
+// A section that reads its item limit ends by its limit, which is none of these.
+//
 // Everything a scan does, from its start line to its verdict, without a window: target
 // resolution, verification and the home-screen check, the four sections, the classifier, the
 // counts. It tells what happens through TScanEvents and keeps the process-wide scan state
-// (ScanState.h) as a scan that waits for every page would. One scan at a time.
-class TScanEngine {
+// (ScanState.h) as a scan that waits for every page would. One scan at a time. Its sections
+// are crawled by the crawlers of Sections.h, to which it is the crawl frame's host.
+class TScanEngine : private TCrawlHost {
  public:
   TScanEngine(TServiceHosts Hosts, TScanEvents& Events);
-  ~TScanEngine();
+  ~TScanEngine() override;
   TScanEngine(const TScanEngine&) = delete;
   TScanEngine& operator=(const TScanEngine&) = delete;
 
-  // The settings a scan runs with; read when it starts (and by each operation on its own).
+  // The settings a scan runs with, read when it starts (and by each operation on its own). The
+  // engine's alone: the window's settings of the same names are references to these.
   TTickCounter TickCounter = SystemTickCounter();
   TWallClock WallClock = TWallClock::System();
   THttpLimits HttpLimits;
@@ -46,6 +53,12 @@ class TScanEngine {
   // the sections, as a scan that waits for each page does.
   int MaxTransfers = 6;
   TPageFetch PageFetch = SessionPageFetch();
+  // What classifies an item's upper-cased content (Content as the page wrote it) in place of
+  // the classifier: empty, except where a test puts one here that fails, to see such an item
+  // counted as one that could not be examined.
+  using TClassifier = std::function<TFinding(const QString& ContentUpper,
+                                             const QString& Description, const QString& Content)>;
+  TClassifier Classifier;
   // Whether a check item is ticked now; asked just before each part of the scan is due.
   std::function<bool(TCheckItem)> IsItemChecked = [](TCheckItem) { return true; };
 
@@ -57,11 +70,13 @@ class TScanEngine {
   QCoro::Task<TScanEnd> Run(QString TargetText, bool ByDomain);
   void End();
 
-  // Stop (중지): raises StopFlag, and once the scan has asked for a page gives up what is on
-  // its way.
-  void Stop();
-  // Gives up every page of the scan on its way, and every one asked for from now on.
-  void Abort();
+  // The one way to end a scan before its time: raises StopFlag and aborts what is on its way.
+  // AsClicked is the Stop of the window's button and of an interrupt: one handled before the
+  // scan's first request still lets the verification and the home-screen check run, as in a
+  // scan that waits for every page. AtOnce aborts the target's pages too (a close, a local
+  // event loop ended early).
+  enum class TStop { AsClicked, AtOnce };
+  void Stop(TStop How = TStop::AsClicked);
   // The check items changed: a section not yet at its turn follows them at once.
   void CheckItemsChanged();
 
@@ -69,8 +84,10 @@ class TScanEngine {
   bool HasSession() const { return FHttp != nullptr; }
   int HighestTransfers() const { return FHighestTransfers; }
   int32_t UnreadablePages() const { return FRun.UnreadablePages; }
-  // Items handed to the classifier so far in this scan, or in the last one.
+  // Items the classifier examined so far in this scan, or in the last one, and those it failed
+  // on.
   int32_t ItemsExamined() const { return FRun.ItemsExamined; }
+  int32_t ItemsUnexamined() const { return FRun.ItemsUnexamined; }
 
   // The steps of a scan on their own: each runs to its end and reports as it goes. Outside a
   // scan, each gets a session of its own for as long as it runs.
@@ -83,8 +100,6 @@ class TScanEngine {
                       const QString& Content = {}, const QString& Url = {});
 
  private:
-  friend class TSectionCrawl;
-
   // What a step on the target came to: its value (the TID a domain resolves to, the owner's
   // name a TID is verified with), or the line that ends the scan, or that the scan was given up.
   struct TTargetStep {
@@ -92,14 +107,22 @@ class TScanEngine {
     QString FailureLine;
     bool Aborted = false;
   };
-  // A section as the run and the crawlers know it.
-  using TCrawler = QCoro::Task<> (TScanEngine::*)(TSectionCrawl& Section, QString TID);
-  struct TSectionKind {
-    TCheckItem CheckItem;  // its caption names the section in the panes
-    TCrawler Crawl;
-  };
-  static const std::array<TSectionKind, 4> Sections;
-  static const TSectionKind& SectionOf(TCheckItem Item);
+
+  // The crawl frame's host.
+  int TransfersAtOnce() const override { return MaxTransfers; }
+  QDateTime Now() const override { return WallClock.Now(); }
+  QString MiniHomeUrl(const QString& PathAndQuery) const override;
+  bool ScanAborted() const override { return FRun.Aborted; }
+  QCoro::Task<TPageResult> FetchPage(QString Url, TQueuePlace Place) override;
+  void AbortGroup(int Group) override;
+  void StatusLine(const QString& Text, const QDateTime& When) override;
+  void PageUnreadable(const TUnreadablePage& Page) override;
+  std::optional<TFinding> Classify(const QString& Content, const QString& Description) override;
+  void Record(const std::optional<TFinding>& Finding, const TItemOrigin& Origin) override;
+  // The classifier's finding on one item read from a page at PageHost, or nothing when it
+  // failed on it.
+  std::optional<TFinding> ClassifyUpper(const QString& ContentUpper, const QString& Description,
+                                        const QString& Content, QStringView PageHost);
 
   QCoro::Task<TTargetStep> ResolveDomainTask(QString Domain);
   QCoro::Task<TTargetStep> VerifyTargetTask(QString TID);
@@ -108,11 +131,6 @@ class TScanEngine {
   // The lines that end a scan and what the scan came to, once its steps are over.
   void Conclude(TScanEnd& End, bool Stopped);
   QCoro::Task<> RunSections(QString TID, int32_t ItemLimit);
-  QCoro::Task<> RunSection(const TSectionKind& Kind, TSectionCrawl& Section, QString TID);
-  QCoro::Task<> CrawlIntro(TSectionCrawl& Section, QString TID);
-  QCoro::Task<> CrawlBoard(TSectionCrawl& Section, QString TID);
-  QCoro::Task<> CrawlDiary(TSectionCrawl& Section, QString TID);
-  QCoro::Task<> CrawlPhotoAlbum(TSectionCrawl& Section, QString TID);
   QCoro::Task<TPageResult> Fetch(QString Url, TQueuePlace Place = {});
   QCoro::Task<TPageResult> FetchTargetPage(QString Url);
   // Runs the task MakeTask makes to its end with a session for the call (outside a scan).
@@ -121,23 +139,17 @@ class TScanEngine {
     const TSessionForCall Session(*this);
     return RunToEnd(MakeTask(), [this] { FHttp->AbortAll(); });
   }
-  QString MiniHomeUrl(const QString& PathAndQuery) const;
 
-  // Counts a finding, raises the threat level and reports it.
-  void RecordFinding(const TFinding& Finding, const QString& Section, const QString& Url,
-                     const QString& Description);
   void Status(const QString& Text) { FEvents.StatusLine(Text, WallClock.Now()); }
-  // Counts a page of a section that could not be read and reports it, stamped with When.
-  void ReportUnreadablePage(const QString& Section, const QString& Url, const TPageResult& Page,
-                            const QDateTime& When);
-  void CountUnreadablePage() { ++FRun.UnreadablePages; }
+  // Aborts every page of the scan on its way, and every one asked for from now on.
+  void Abort();
 
   // The progress during a scan: the scan's start sets it to empty out of one part per section
   // ticked then, each part the item limit + 1; an item handed to the classifier fills one step
   // of its section's part; a section that ends, however, fills the rest of its part (unless
   // the scan was stopped); a scan that completes fills it. Outside a scan nothing moves it.
   void BeginProgress(int32_t ItemLimit);
-  void ItemExamined();
+  void ItemHandled();
   void SectionDone(TCheckItem Item);
   void SetProgress(int Value);
 
@@ -165,16 +177,17 @@ class TScanEngine {
   struct TScanRun {
     const TScanKind* Kind = &ScanKinds[skStandard];
     uint32_t StartTick = 0;
-    // The scan has asked for its first page: from then on a Stop gives up what is on its way.
+    // The scan has asked for its first page: from then on a Stop aborts what is on its way.
     bool RequestsSent = false;
-    // Every page of the scan is given up, those still to be asked for included.
+    // Every page of the scan is aborted, those still to be asked for included.
     bool Aborted = false;
     int32_t UnreadablePages = 0;
     int32_t ItemsExamined = 0;
+    int32_t ItemsUnexamined = 0;
     // Something was written to the result pane: an empty line then parts it from the counts.
     bool AnyResult = false;
     // Request groups of the session: 0 holds the target's pages, each section crawl one of its
-    // own, so that a section no longer wanted gives up its pages alone.
+    // own, so that a section no longer wanted aborts its pages alone.
     int LastGroup = 0;
     struct TProgress {
       bool Running = false;

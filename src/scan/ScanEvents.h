@@ -47,6 +47,7 @@ struct TScanEnd {
   int32_t Suspects = 0;
   int32_t Trackers = 0;
   int32_t UnreadablePages = 0;
+  int32_t ItemsUnexamined = 0;  // items the classifier failed on
   int32_t Level = 0;
   QString Verdict;  // without its leading line break; empty unless completed
   // Completed without one item examined while pages could not be read, and nothing found: the

@@ -2,9 +2,36 @@
 #include "scan/ContentClassifier.h"
 #include "scan/ScanEngine.h"
 #include "scan/ScanState.h"
+#include "text/ExString.h"
 
-void TScanEngine::RecordFinding(const TFinding& Finding, const QString& Section, const QString& Url,
-                                const QString& Description) {
+std::optional<TFinding> TScanEngine::ClassifyUpper(const QString& ContentUpper,
+                                                   const QString& Description,
+                                                   const QString& Content, QStringView PageHost) {
+  // Whatever goes wrong with one post must not cost the scan the posts that follow it; nor may
+  // it pass for a post in which nothing was found.
+  try {
+    if (Classifier) return Classifier(ContentUpper, Description, Content);
+    return ClassifyContent(ContentUpper, Description, Content, BundledTrackerHosts(),
+                           BundledFilterRules(), PageHost);
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+std::optional<TFinding> TScanEngine::Classify(const QString& Content, const QString& Description) {
+  // The page a section read stands at the mini-homepage host being scanned, as InspectContent's
+  // does: third-party and domain= are judged against that one address.
+  return ClassifyUpper(UpperCaseAscii(Content), Description, Content, FHosts.MiniHome);
+}
+
+void TScanEngine::Record(const std::optional<TFinding>& Examined, const TItemOrigin& Origin) {
+  ItemHandled();
+  if (!Examined) {
+    ++FRun.ItemsUnexamined;
+    return;
+  }
+  ++FRun.ItemsExamined;
+  const TFinding& Finding = *Examined;
   if (Finding.Level == flNothing) return;
   if (Finding.Level == flKnown) {
     ++TrackerCount;
@@ -13,24 +40,22 @@ void TScanEngine::RecordFinding(const TFinding& Finding, const QString& Section,
   }
   FRun.AnyResult = true;
   TScanFinding Event;
-  Event.Section = Section;
+  Event.Section = Origin.Section;
   Event.Level = Finding.Level;
   Event.Line = Finding.Line;
-  const qsizetype RuleEnd = Finding.Reason.indexOf(u'\n');
-  Event.Rule = RuleEnd < 0 ? Finding.Reason : Finding.Reason.left(RuleEnd);
-  Event.Excerpt = RuleEnd < 0 ? QString() : Finding.Reason.mid(RuleEnd + 1);
-  Event.Reason = Finding.Reason;
-  Event.Url = Url;
-  Event.Description = Description;
-  Event.When = WallClock.Now();
+  Event.Rule = Finding.Reason.Rule;
+  Event.Excerpt = Finding.Reason.Excerpt;
+  Event.Reason = Finding.Reason.Text();
+  Event.Url = Origin.Url;
+  Event.Description = Origin.Description;
+  // When its page arrived, which may be long before its section's turn.
+  Event.When = Origin.When;
   FEvents.Finding(Event);
   if (Finding.Level > ThreatLevel) ThreatLevel = Finding.Level;
 }
 
 void TScanEngine::InspectContent(const QString& ContentUpper, const QString& Description,
                                  const QString& Content, const QString& Url) {
-  ItemExamined();
-  RecordFinding(ClassifyContent(ContentUpper, Description, Content, BundledTrackerHosts(),
-                                BundledFilterRules(), FHosts.MiniHome),
-                QString(), Url, Description);
+  Record(ClassifyUpper(ContentUpper, Description, Content, FHosts.MiniHome),
+         {.Section = {}, .Url = Url, .When = WallClock.Now(), .Description = Description});
 }

@@ -1,3 +1,4 @@
+// The engine's part that moves the progress bar as sections and pages come and go.
 #include <algorithm>
 
 #include "scan/ScanEngine.h"
@@ -19,8 +20,7 @@ void TScanEngine::BeginProgress(int32_t ItemLimit) {
   FEvents.Progress(P.Value, P.Maximum);
 }
 
-void TScanEngine::ItemExamined() {
-  ++FRun.ItemsExamined;
+void TScanEngine::ItemHandled() {
   TScanRun::TProgress& P = FRun.Progress;
   // A section ticked only after the scan started has no part of the bar to fill.
   if (!P.Running || P.Section > ciBoard || !P.Counted[P.Section]) return;

@@ -1,3 +1,4 @@
+// The four process-wide counters of the scan that is running (one scan at a time per process).
 #include "scan/ScanState.h"
 
 int32_t StopFlag = 0;

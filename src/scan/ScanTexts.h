@@ -64,6 +64,10 @@ inline QString PagesUnread(int Count) {
   return QString::number(Count) +
          QStringLiteral("개의 페이지를 가져오지 못해 검사 결과가 완전하지 않습니다.");
 }
+inline QString ItemsUnexamined(int Count) {
+  return QString::number(Count) +
+         QStringLiteral("개의 글을 검사하지 못해 검사 결과가 완전하지 않습니다.");
+}
 
 // The verdicts, from no finding up to a known tracker.
 inline const QString NothingFound =

@@ -1,10 +1,10 @@
+// TSectionCrawl, the crawl frame: a section's pages fetched in its group and its lines held for its
+// turn.
 #include "scan/SectionCrawl.h"
 
 #include <algorithm>
 
-#include "net/HttpSession.h"
 #include "scan/ContentClassifier.h"
-#include "scan/ScanEngine.h"
 #include "scan/ScanState.h"
 #include "scan/ScanTexts.h"
 #include "text/ExParser.h"
@@ -12,29 +12,51 @@
 
 // Every status line a section holds back is stamped with the time its event happened, not the
 // time its turn came.
-TSectionCrawl::TSectionCrawl(TScanEngine& Engine, TSectionOutput& Output, TCheckItem Section,
+TSectionCrawl::TSectionCrawl(TCrawlHost& Host, TSectionOutput& Output, TCheckItem Section,
                              int32_t ItemLimit, int Group)
-    : FEngine(Engine),
+    : FHost(Host),
       FOutput(Output),
       FLabel(CheckItems[Section].Caption.toString()),
       FItemLimit(ItemLimit),
       FGroup(Group) {
-  FOutput.Post([&Engine, StartLine = ScanTexts::SectionStart(FLabel),
-                When = Engine.WallClock.Now()] { Engine.FEvents.StatusLine(StartLine, When); });
+  FOutput.Post([&Host, StartLine = ScanTexts::SectionStart(FLabel), When = Host.Now()] {
+    Host.StatusLine(StartLine, When);
+  });
+}
+
+QCoro::Task<> TSectionCrawl::Run(TCrawler Crawl, QString TID) {
+  co_await Crawl(*this, std::move(TID));
+  co_await AbortUnread();
 }
 
 TSectionCrawl::TEnd TSectionCrawl::End() const {
-  if (FNotWanted || FEngine.FRun.Aborted) return TEnd::GivenUp;
+  if (FAborted || FHost.ScanAborted()) return TEnd::Aborted;
   if (StopFlag > 0) return TEnd::Stop;
   if (FItemCount > FItemLimit || FEmptyViews > FItemLimit) return TEnd::Limit;
   return TEnd::None;
 }
 
+TUnreadablePage TSectionCrawl::Unreadable(const TArrivedPage& Arrived, const QString& Line) const {
+  const bool Answered = Arrived.Page.Outcome == THttpResult::Complete;
+  TUnreadablePage Page;
+  Page.Section = FLabel;
+  Page.Url = Arrived.Url;
+  Page.Status = Answered ? Arrived.Page.Status : -1;
+  Page.Line = Line;
+  Page.When = Arrived.When;
+  return Page;
+}
+
+void TSectionCrawl::PostUnreadable(TUnreadablePage Page) {
+  FOutput.Post([&Host = FHost, Page = std::move(Page)] { Host.PageUnreadable(Page); });
+}
+
 void TSectionCrawl::Report(const TArrivedPage& Arrived) {
   if (!Arrived.Page.Unreadable()) return;
-  FOutput.Post([&Engine = FEngine, Label = FLabel, Arrived] {
-    Engine.ReportUnreadablePage(Label, Arrived.Url, Arrived.Page, Arrived.When);
-  });
+  const QString Reason = Arrived.Page.Outcome == THttpResult::Complete
+                             ? QString::number(Arrived.Page.Status)
+                             : ScanTexts::NoAnswer;
+  PostUnreadable(Unreadable(Arrived, ScanTexts::PageUnread(FLabel, Reason)));
 }
 
 // A page read some time after it arrived (a view page waiting for its turn) is reported with the
@@ -42,29 +64,29 @@ void TSectionCrawl::Report(const TArrivedPage& Arrived) {
 QCoro::Task<TSectionCrawl::TArrivedPage> TSectionCrawl::FetchOwn(QString Url, bool View) {
   TArrivedPage Arrived;
   Arrived.Url = Url;
-  Arrived.Page = co_await FEngine.Fetch(std::move(Url), {.Group = FGroup, .View = View});
-  Arrived.When = FEngine.WallClock.Now();
+  Arrived.Page = co_await FHost.FetchPage(std::move(Url), {.Group = FGroup, .View = View});
+  Arrived.When = FHost.Now();
   co_return Arrived;
 }
 
-void TSectionCrawl::GiveUp() {
-  FNotWanted = true;
-  if (FEngine.FHttp != nullptr) FEngine.FHttp->AbortGroup(FGroup);
+void TSectionCrawl::Abort() {
+  FAborted = true;
+  FHost.AbortGroup(FGroup);
 }
 
-std::optional<bool> TSectionCrawl::Take(TExParser& Page, TArrivedPage Arrived) {
-  // A page that arrives after its pages were given up is not read, whatever it holds.
-  if (Arrived.Page.Outcome == THttpResult::Aborted || End() == TEnd::GivenUp) return std::nullopt;
+TSectionCrawl::TTaken TSectionCrawl::Take(TExParser& Page, TArrivedPage Arrived) {
+  // A page that arrives after its pages were aborted is not read, whatever it holds.
+  if (Arrived.Page.Outcome == THttpResult::Aborted || End() == TEnd::Aborted) return tAborted;
   Report(Arrived);
   Page.Source = std::move(Arrived.Page.Text);
-  FPageUrls.insert(&Page, Arrived.Url);
-  return Arrived.Page.Fetched;
+  FPageOrigins.insert(&Page, {Arrived.Url, Arrived.When});
+  return Arrived.Page.Fetched ? tFetched : tNotFetched;
 }
 
 QCoro::Task<bool> TSectionCrawl::Fetch(TExParser& Page, QString Url) {
-  if (End() == TEnd::GivenUp) co_return false;
+  if (End() == TEnd::Aborted) co_return false;
   TArrivedPage Arrived = co_await FetchOwn(std::move(Url), false);
-  co_return Take(Page, std::move(Arrived)).value_or(false);
+  co_return Take(Page, std::move(Arrived)) == tFetched;
 }
 
 QCoro::Task<bool> TSectionCrawl::FetchFirstFolder(
@@ -82,26 +104,30 @@ QCoro::Task<bool> TSectionCrawl::FetchFirstFolder(
 }
 
 QCoro::Task<bool> TSectionCrawl::FetchFirstListPage(TExParser& List, QString Url) {
-  if (End() == TEnd::GivenUp) co_return false;
+  if (End() == TEnd::Aborted) co_return false;
   TArrivedPage Arrived = co_await FetchOwn(std::move(Url), false);
   const TPageResult& Result = Arrived.Page;
-  if (Result.Outcome == THttpResult::Aborted || End() == TEnd::GivenUp) co_return false;
+  if (Result.Outcome == THttpResult::Aborted || End() == TEnd::Aborted) co_return false;
   List.Source = Result.Text;
-  FPageUrls.insert(&List, Arrived.Url);
+  FPageOrigins.insert(&List, {Arrived.Url, Arrived.When});
   // The cursor still stands where the main-page pass left it; the list page starts afresh.
   if (FHadMainPagePass) List.Position = 0;
   if (Result.Fetched) co_return true;
-  FOutput.Post([&Engine = FEngine, Unreadable = Result.Unreadable(), When = Arrived.When] {
-    if (Unreadable) Engine.CountUnreadablePage();
-    Engine.FEvents.StatusLine(ScanTexts::SectionFailed, When);
-  });
+  // The section's error line stands for the page; one that could not be read is reported as
+  // every such page is, that line its own, so that it is counted and listed alike.
+  if (Result.Unreadable()) {
+    PostUnreadable(Unreadable(Arrived, ScanTexts::SectionFailed));
+  } else {
+    FOutput.Post(
+        [&Host = FHost, When = Arrived.When] { Host.StatusLine(ScanTexts::SectionFailed, When); });
+  }
   co_return false;
 }
 
 void TSectionCrawl::AskNextListPageEarly(const std::function<QString(int32_t)>& ListUrl,
                                          std::optional<qsizetype> LinksOnPage) {
   // One page at a time, every page is asked for when its turn comes.
-  if (FEngine.MaxTransfers <= 1 || FNextList || Over() || FPageNumber > LastListPage) return;
+  if (FHost.TransfersAtOnce() <= 1 || FNextList || Over() || FPageNumber > LastListPage) return;
   if (LinksOnPage) {
     // Only a page that is read whatever the links of this one lead to: they can neither reach
     // the item limit nor the bound of view pages without an item.
@@ -126,12 +152,12 @@ QCoro::Task<bool> TSectionCrawl::TurnListPage(TExParser& List,
     QCoro::Task<TArrivedPage> Early = std::move(*FNextList);
     FNextList.reset();
     TArrivedPage Arrived = co_await Early;
-    Fetched = Take(List, std::move(Arrived)).value_or(false);
+    Fetched = Take(List, std::move(Arrived)) == tFetched;
   } else {
     const QString Url = ListUrl(FPageNumber);
     Fetched = co_await Fetch(List, Url);
   }
-  if (!Fetched && End() == TEnd::GivenUp) co_return false;
+  if (!Fetched && End() == TEnd::Aborted) co_return false;
   co_return List.Source.contains(ContinuationMarker) && FPageNumber <= LastListPage;
 }
 
@@ -140,9 +166,9 @@ bool TSectionCrawl::WantsView() const {
   // One at a time, the pages go out exactly in the order of the links. Several at a time, the
   // pages that have arrived wait for their turn, so how many are asked for ahead bounds what
   // the section holds, whatever order the answers come in.
-  const int32_t Ahead = FEngine.MaxTransfers <= 1
+  const int32_t Ahead = FHost.TransfersAtOnce() <= 1
                             ? 1
-                            : std::min({FEngine.MaxTransfers, FItemLimit + 1 - FItemCount,
+                            : std::min({FHost.TransfersAtOnce(), FItemLimit + 1 - FItemCount,
                                         FItemLimit + 1 - FEmptyViews});
   return static_cast<qsizetype>(FViews.size()) < Ahead;
 }
@@ -159,18 +185,24 @@ QCoro::Task<TSectionCrawl::TView> TSectionCrawl::NextView(TExParser& Page, TLink
       FViews.push_back(FetchOwn(*Url, true));
     }
   }
-  if (FViews.empty() || End() == TEnd::GivenUp) co_return vNone;
+  if (FViews.empty() || End() == TEnd::Aborted) co_return vNone;
   std::optional<QCoro::Task<TArrivedPage>> View = std::move(FViews.front());
   FViews.pop_front();
   if (!View) co_return vRepeated;
   TArrivedPage Arrived = co_await *View;
-  const std::optional<bool> Fetched = Take(Page, std::move(Arrived));
-  if (!Fetched) co_return vNone;
-  co_return *Fetched ? vFetched : vNotFetched;
+  switch (Take(Page, std::move(Arrived))) {
+    case tFetched:
+      co_return vFetched;
+    case tNotFetched:
+      co_return vNotFetched;
+    case tAborted:
+      break;
+  }
+  co_return vNone;
 }
 
-QCoro::Task<> TSectionCrawl::Drain() {
-  if ((!FViews.empty() || FNextList) && FEngine.FHttp != nullptr) FEngine.FHttp->AbortGroup(FGroup);
+QCoro::Task<> TSectionCrawl::AbortUnread() {
+  if (!FViews.empty() || FNextList) FHost.AbortGroup(FGroup);
   while (!FViews.empty()) {
     std::optional<QCoro::Task<TArrivedPage>> View = std::move(FViews.front());
     FViews.pop_front();
@@ -185,11 +217,10 @@ QCoro::Task<> TSectionCrawl::Drain() {
 
 void TSectionCrawl::Classify(const TExParser& Page, const QString& Content,
                              const QString& Description) {
-  FOutput.Post([&Engine = FEngine, Label = FLabel, Url = FPageUrls.value(&Page), Description,
-                Finding = ClassifyContent(UpperCaseAscii(Content), Description, Content)] {
-    Engine.ItemExamined();
-    Engine.RecordFinding(Finding, Label, Url, Description);
-  });
+  const TPageOrigin PageOrigin = FPageOrigins.value(&Page);
+  FOutput.Post([&Host = FHost,
+                Origin = TItemOrigin{FLabel, PageOrigin.Url, PageOrigin.When, Description},
+                Finding = FHost.Classify(Content, Description)] { Host.Record(Finding, Origin); });
 }
 
 bool TSectionCrawl::CountItem() {

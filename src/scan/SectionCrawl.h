@@ -11,11 +11,12 @@
 #include <optional>
 
 #include "net/FetchPage.h"
+#include "scan/CrawlHost.h"
 #include "scan/ScanChoices.h"
 #include "scan/SectionOutput.h"
+#include "scan/Sections.h"
 
 class TExParser;
-class TScanEngine;
 
 // The list pages a crawler reads at most per section. The page after the last one is still
 // fetched and tested for the continuation marker, then left unread.
@@ -36,20 +37,25 @@ class TSectionCrawl {
     None,     // it goes on
     Limit,    // ItemLimit + 1 items read, or as many view pages without an item
     Stop,     // a Stop was given: the section ends at its next test
-    GivenUp,  // its pages were given up (a Stop on the way, a close, the section not wanted):
+    Aborted,  // its pages were aborted (a Stop on the way, a close, the section not wanted):
               // nothing more is asked for, and no page that still arrives is read
   };
 
   // The section of check item Section: its caption names it in the panes ("소개 검사중...",
   // "페이지를 가져오지 못함 - 소개 (500)"). Writes the section's start line. Its pages go out
   // in the session's request group Group, which belongs to this crawl alone.
-  TSectionCrawl(TScanEngine& Engine, TSectionOutput& Output, TCheckItem Section, int32_t ItemLimit,
+  TSectionCrawl(TCrawlHost& Host, TSectionOutput& Output, TCheckItem Section, int32_t ItemLimit,
                 int Group);
   TSectionCrawl(const TSectionCrawl&) = delete;
   TSectionCrawl& operator=(const TSectionCrawl&) = delete;
 
+  // Runs Crawl over the section of TID to its end, then aborts what it asked for and will not
+  // read.
+  QCoro::Task<> Run(TCrawler Crawl, QString TID);
+
   TEnd End() const;
   bool Over() const { return End() != TEnd::None; }
+  QString MiniHomeUrl(const QString& PathAndQuery) const { return FHost.MiniHomeUrl(PathAndQuery); }
 
   // Fetches any page of the section into Page's Source, from where the cursor stands. A page
   // that could not be read is counted and named in the status pane; false for every page that
@@ -104,11 +110,12 @@ class TSectionCrawl {
   // ItemLimit + 1 per section, so a list page of dead links cannot make a section send
   // thousands of requests.
   bool CountEmptyView();
-  // The section is not wanted after all: its pages on their way are given up, and it asks for
+  // The section is not wanted after all: its pages on their way are aborted, and it asks for
   // nothing more.
-  void GiveUp();
-  // Gives up the view pages still asked for when the crawler ended, which it will not read.
-  QCoro::Task<> Drain();
+  void Abort();
+  // Aborts the pages still asked for when the crawler ended, which it will not read, and waits
+  // until they are done.
+  QCoro::Task<> AbortUnread();
 
  private:
   // A page of the section as it arrived, and when.
@@ -117,15 +124,24 @@ class TSectionCrawl {
     TPageResult Page;
     QDateTime When;
   };
+  // The event of a page that could not be read, with the line the status pane shows for it.
+  TUnreadablePage Unreadable(const TArrivedPage& Arrived, const QString& Line) const;
+  void PostUnreadable(TUnreadablePage Page);
+  // Reports the page if it could not be read.
   void Report(const TArrivedPage& Arrived);
   // A page in this section's request group; View pages wait behind all others.
   QCoro::Task<TArrivedPage> FetchOwn(QString Url, bool View);
   // Whether a further view page may be asked for now.
   bool WantsView() const;
-  // A page that has arrived, into Page's Source and reported; nothing for one given up.
-  std::optional<bool> Take(TExParser& Page, TArrivedPage Arrived);
+  // What became of a page that has arrived.
+  enum TTaken {
+    tFetched,     // in Page's Source
+    tNotFetched,  // its status code in Page's Source, and reported if it could not be read
+    tAborted,     // aborted, or arrived once the section's pages were: left unread
+  };
+  TTaken Take(TExParser& Page, TArrivedPage Arrived);
 
-  TScanEngine& FEngine;
+  TCrawlHost& FHost;
   TSectionOutput& FOutput;
   QString FLabel;
   int32_t FItemLimit;
@@ -133,7 +149,7 @@ class TSectionCrawl {
   int32_t FEmptyViews = 0;
   int32_t FPageNumber = 1;
   int FGroup;
-  bool FNotWanted = false;
+  bool FAborted = false;
   bool FHadMainPagePass = false;
   // The view pages asked for and not yet read, in the order of their links; none for a link to
   // a page already asked for.
@@ -141,6 +157,11 @@ class TSectionCrawl {
   QSet<QString> FViewsAsked;
   // The next list page, asked for early.
   std::optional<QCoro::Task<TArrivedPage>> FNextList;
-  // The address of the page each cursor holds, for the findings read from it.
-  QHash<const TExParser*, QString> FPageUrls;
+  // The address of the page each cursor holds and when it arrived, for the findings read from
+  // it.
+  struct TPageOrigin {
+    QString Url;
+    QDateTime When;
+  };
+  QHash<const TExParser*, TPageOrigin> FPageOrigins;
 };

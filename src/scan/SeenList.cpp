@@ -1,3 +1,4 @@
+// The seen list of a section: keys compared whole, without regard to letter case.
 #include "scan/SeenList.h"
 
 #include <QChar>
@@ -21,6 +22,6 @@ std::u32string TSeenList::Folded(const QString& Key) {
   return Units;
 }
 
-void TSeenList::Add(const QString& Key) { FKeys.insert(Folded(Key)); }
+bool TSeenList::Insert(const QString& Key) { return FKeys.insert(Folded(Key)).second; }
 
 bool TSeenList::Contains(const QString& Key) const { return FKeys.count(Folded(Key)) > 0; }

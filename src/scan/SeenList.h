@@ -10,8 +10,10 @@
 // there are, since a page can make both the list and its keys long.
 class TSeenList {
  public:
-  void Add(const QString& Key);
+  void Add(const QString& Key) { Insert(Key); }
   bool Contains(const QString& Key) const;
+  // Adds Key; true when it was not there yet. The key is folded once for both.
+  bool Insert(const QString& Key);
 
  private:
   // What a key is compared by: one value per UTF-16 unit, equal for two keys exactly when

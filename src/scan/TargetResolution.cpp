@@ -140,9 +140,11 @@ void TScanEngine::CheckHomeScreen(TExParser& Page, const QString& Url) {
   Finding.Section = CheckItems[ciHomeScreen].Caption.toString();
   Finding.Level = flPossible;
   Finding.Line = ScanTexts::HomeFinding;
-  Finding.Rule = ScanTexts::HomeFlashRule;
-  Finding.Reason = FindingReason(Finding.Rule, Preview, Preview.indexOf(u'<'));
-  Finding.Excerpt = Finding.Reason.mid(Finding.Rule.size() + 1);
+  const TFindingReason Reason =
+      FindingReason(ScanTexts::HomeFlashRule, Preview, Preview.indexOf(u'<'));
+  Finding.Rule = Reason.Rule;
+  Finding.Excerpt = Reason.Excerpt;
+  Finding.Reason = Reason.Text();
   Finding.Url = Url;
   Finding.Description = CheckItems[ciHomeScreen].Caption.toString();
   Finding.Stamped = true;

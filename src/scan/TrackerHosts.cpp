@@ -1,3 +1,4 @@
+// TTrackerHosts: the whole-host rules of a filter list, looked up by a URL's host.
 #include "scan/TrackerHosts.h"
 
 #include <QByteArrayView>

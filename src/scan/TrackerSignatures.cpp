@@ -1,3 +1,4 @@
+// The fourteen known trackers by their domains, and the domains whose Flash is allowed.
 #include "scan/TrackerSignatures.h"
 
 #include "net/BuildSettings.h"

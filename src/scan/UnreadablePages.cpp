@@ -1,17 +1,7 @@
-#include "net/FetchPage.h"
+// The engine's part that counts a page of a section that could not be read and reports it.
 #include "scan/ScanEngine.h"
-#include "scan/ScanTexts.h"
 
-void TScanEngine::ReportUnreadablePage(const QString& Section, const QString& Url,
-                                       const TPageResult& Page, const QDateTime& When) {
-  CountUnreadablePage();
-  const bool Answered = Page.Outcome == THttpResult::Complete;
-  TUnreadablePage Unreadable;
-  Unreadable.Section = Section;
-  Unreadable.Url = Url;
-  Unreadable.Status = Answered ? Page.Status : -1;
-  Unreadable.Line =
-      ScanTexts::PageUnread(Section, Answered ? QString::number(Page.Status) : ScanTexts::NoAnswer);
-  Unreadable.When = When;
-  FEvents.PageUnreadable(Unreadable);
+void TScanEngine::PageUnreadable(const TUnreadablePage& Page) {
+  ++FRun.UnreadablePages;
+  FEvents.PageUnreadable(Page);
 }

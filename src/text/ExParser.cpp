@@ -1,3 +1,4 @@
+// TExParser: the extraction cursor that every reader of a page moves through it.
 #include "text/ExParser.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// Small text helpers the readers of pages share: DigitsOnly, ASCII-only upper case and the like.
 #include "text/ExString.h"
 
 QString DigitsOnly(const QString& Text) {

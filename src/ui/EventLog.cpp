@@ -1,3 +1,4 @@
+// The window's part that writes stamped status lines and result lines into its two panes.
 #include <QCoreApplication>
 #include <QScrollBar>
 

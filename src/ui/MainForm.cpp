@@ -16,6 +16,7 @@
 
 #include "net/BuildSettings.h"
 #include "scan/ScanState.h"
+#include "ui/MainFormScan.h"
 #include "ui/Sizing.h"
 #include "ui/WindowTexts.h"
 
@@ -135,7 +136,14 @@ QAccessibleInterface* MainFormAccessible(const QString& ClassName, QObject* Obje
 }  // namespace
 
 TMainForm::TMainForm(TServiceHosts Hosts, QWidget* Parent)
-    : QWidget(Parent), FHosts(std::move(Hosts)), FEngine(FHosts, FPaneEvents) {
+    : QWidget(Parent),
+      FScan(std::make_unique<TScan>(*this, std::move(Hosts))),
+      FEngine(FScan->Engine),
+      TickCounter(FEngine.TickCounter),
+      WallClock(FEngine.WallClock),
+      HttpLimits(FEngine.HttpLimits),
+      MaxTransfers(FEngine.MaxTransfers),
+      PageFetch(FEngine.PageFetch) {
   FBarPaintDue.setSingleShot(true);
   connect(&FBarPaintDue, &QTimer::timeout, this, &TMainForm::PaintProgressNow);
   CreateControls();
@@ -441,8 +449,7 @@ void TMainForm::closeEvent(QCloseEvent* Event) {
   // as the scan has returned.
   if (FScanning) {
     FCloseRequested = true;
-    StopFlag = 1;
-    FEngine.Abort();
+    FEngine.Stop(TScanEngine::TStop::AtOnce);
     Event->ignore();
     return;
   }

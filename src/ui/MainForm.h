@@ -10,13 +10,13 @@
 #include <QTimer>
 #include <QWidget>
 #include <chrono>
+#include <memory>
 
-#include "net/HttpClient.h"
+#include "net/HttpResult.h"
 #include "net/ServiceHosts.h"
 #include "scan/Clock.h"
+#include "scan/PageFetch.h"
 #include "scan/ScanChoices.h"
-#include "scan/ScanEngine.h"
-#include "scan/ScanEvents.h"
 #include "ui/Memo.h"
 #include "ui/RadioGroup.h"
 
@@ -24,10 +24,20 @@
 struct tagMSG;
 #endif
 
+class TScanEngine;
+struct TScanEnd;
+
 // The main window. It offers the scan as its operations (ScanOperations.cpp), which the scan
 // engine of src/scan carries out while the window writes what it reports to the panes.
 class TMainForm : public QWidget {
   Q_OBJECT
+
+  // The scan engine, with the window as the receiver of its events (MainFormScan.h). Made
+  // before every other member: the settings below are references into the engine's.
+  struct TScan;
+  class TPaneEvents;
+  std::unique_ptr<TScan> FScan;
+  TScanEngine& FEngine;
 
  public:
   explicit TMainForm(TServiceHosts Hosts = {}, QWidget* Parent = nullptr);
@@ -52,16 +62,17 @@ class TMainForm : public QWidget {
   // Items examined out of the most the scan kind allows for the ticked sections.
   QProgressBar* ProgressBar_Scan;
 
-  // Where the scan reads the time; tests replace them.
-  TTickCounter TickCounter = SystemTickCounter();
-  TWallClock WallClock = TWallClock::System();
+  // The engine's settings, which the window's operations run with. Where the scan reads the
+  // time; tests replace them.
+  TTickCounter& TickCounter;
+  TWallClock& WallClock;
   // Limits every fetch of a scan runs under; tests lower them.
-  THttpLimits HttpLimits;
-  // Pages fetched at once during a scan. At 1 the scan asks for its pages one after another,
-  // in the order of the sections, as a scan that waits for each page does.
-  int MaxTransfers = 6;
+  THttpLimits& HttpLimits;
+  // Pages fetched at once during a scan (6 unless set). At 1 the scan asks for its pages one
+  // after another, in the order of the sections, as a scan that waits for each page does.
+  int& MaxTransfers;
   // Where the scan's pages come from; the scan's fuzz target puts a fetch of its own here.
-  TPageFetch PageFetch = SessionPageFetch();
+  TPageFetch& PageFetch;
 
   // Event handlers.
   void FormCreate(QObject* Sender = nullptr);
@@ -93,13 +104,13 @@ class TMainForm : public QWidget {
 
   // Pages of the sections that could not be read during the last scan (no whole answer, or a
   // 5xx): a scan that has any is not complete, whatever it found.
-  int32_t UnreadablePages() const { return FEngine.UnreadablePages(); }
+  int32_t UnreadablePages() const;
 
   bool IsScanning() const { return FScanning; }
   // Whether the scan's session exists; it does only while a scan runs.
-  bool HasSession() const { return FEngine.HasSession(); }
+  bool HasSession() const;
   // The most transfers the last scan had under way at once.
-  int HighestTransfers() const { return FEngine.HighestTransfers(); }
+  int HighestTransfers() const;
   // Whether the check item is ticked now.
   bool IsItemChecked(TCheckItem Item) const;
 
@@ -136,8 +147,6 @@ class TMainForm : public QWidget {
   void WMSizing(tagMSG& Message, qintptr* Result);
 #endif
   void EndScan();
-  // The engine's settings from the window's, before each of its operations.
-  void ConfigureEngine();
   void ScanSectionAlone(TCheckItem Section, const QString& TID, int32_t ItemLimit);
 
   // The progress bar takes every value the engine reports, but is painted at most every
@@ -158,26 +167,6 @@ class TMainForm : public QWidget {
   void AppendLine(TMemo* Memo, const QString& Text, const QString& ToolTip);
   bool FPaintHeld = false;
 
-  // The window as the engine's receiver: both panes and the bar.
-  class TPaneEvents : public TScanEvents {
-   public:
-    explicit TPaneEvents(TMainForm& Form) : FForm(Form) {}
-    void StatusLine(const QString& Text, const QDateTime& When) override;
-    void ResultLine(const QString& Text) override;
-    void Finding(const TScanFinding& Finding) override;
-    void PageUnreadable(const TUnreadablePage& Page) override;
-    void Progress(int Value, int Maximum) override;
-    void Ended(const TScanEnd& End) override;
-    void TargetPageAwaited(bool Awaited) override;
-    void BatchBegins() override;
-    void BatchEnds() override;
-
-   private:
-    TMainForm& FForm;
-  };
-  TPaneEvents FPaneEvents{*this};
-  TServiceHosts FHosts;
-  TScanEngine FEngine;
   bool FScanning = false;
   bool FCloseRequested = false;
   bool FShown = false;

@@ -1,3 +1,4 @@
+// TRadioGroup: a group box of radio buttons chosen by index.
 #include "ui/RadioGroup.h"
 
 #include <algorithm>

@@ -6,14 +6,11 @@
 #include "scan/ScanState.h"
 #include "scan/ScanTexts.h"
 #include "ui/MainForm.h"
+#include "ui/MainFormScan.h"
 
-void TMainForm::ConfigureEngine() {
-  FEngine.TickCounter = TickCounter;
-  FEngine.WallClock = WallClock;
-  FEngine.HttpLimits = HttpLimits;
-  FEngine.MaxTransfers = MaxTransfers;
-  FEngine.PageFetch = PageFetch;
-}
+int32_t TMainForm::UnreadablePages() const { return FEngine.UnreadablePages(); }
+bool TMainForm::HasSession() const { return FEngine.HasSession(); }
+int TMainForm::HighestTransfers() const { return FEngine.HighestTransfers(); }
 
 void TMainForm::Button_StopClick(QObject*) { FEngine.Stop(); }
 
@@ -36,7 +33,6 @@ void TMainForm::Button_ScanClick(QObject*) {
   };
   FScanning = true;
   TRunGuard Guard{this};
-  ConfigureEngine();
   const TScanKind& Kind = ScanKindOf(RadioGroup_Mode->ItemIndex());
   Button_Scan->setEnabled(false);
   Button_Stop->setEnabled(true);
@@ -50,10 +46,8 @@ void TMainForm::Button_ScanClick(QObject*) {
 
   // The window goes on handling its events while the scan waits for pages, as under a modal
   // dialog; Start and the target box stay disabled meanwhile.
-  RunToEnd(FEngine.Run(TargetText, !RadioButton_TID->isChecked()), [this] {
-    StopFlag = 1;
-    FEngine.Abort();
-  });
+  RunToEnd(FEngine.Run(TargetText, !RadioButton_TID->isChecked()),
+           [this] { FEngine.Stop(TScanEngine::TStop::AtOnce); });
 }
 
 void TMainForm::EndScan() {
@@ -72,12 +66,10 @@ void TMainForm::EndScan() {
 }
 
 bool TMainForm::ResolveDomain(QString& TID, const QString& Domain) {
-  if (!FScanning) ConfigureEngine();
   return FEngine.ResolveDomain(TID, Domain);
 }
 
 bool TMainForm::VerifyTarget(QString& OwnerName, const QString& TID) {
-  if (!FScanning) ConfigureEngine();
   return FEngine.VerifyTarget(OwnerName, TID);
 }
 
@@ -95,12 +87,10 @@ void TMainForm::ScanPhotoAlbum(const QString& TID, int32_t ItemLimit) {
 }
 
 void TMainForm::ScanSectionAlone(TCheckItem Section, const QString& TID, int32_t ItemLimit) {
-  if (!FScanning) ConfigureEngine();
   FEngine.ScanSection(Section, TID, ItemLimit);
 }
 
 void TMainForm::InspectContent(const QString& ContentUpper, const QString& Description) {
-  if (!FScanning) ConfigureEngine();
   FEngine.InspectContent(ContentUpper, Description);
 }
 

@@ -1,3 +1,4 @@
+// The window's resizing rule: how small a frame may be dragged from each edge.
 #include "ui/Sizing.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The start-up the program, the demo and the benchmarks share: the application, its Korean texts
+// and icon.
 #include "ui/StartUp.h"
 
 #include <QIcon>

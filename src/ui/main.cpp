@@ -1,3 +1,4 @@
+// Sentavi: the window, pointed at the service's hosts of the build.
 #include "ui/MainForm.h"
 #include "ui/StartUp.h"
 

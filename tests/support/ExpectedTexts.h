@@ -97,6 +97,9 @@ inline QString TrackersFound(int Count) {
 inline QString PagesUnread(int Count) {
   return QStringLiteral("%1개의 페이지를 가져오지 못해 검사 결과가 완전하지 않습니다.").arg(Count);
 }
+inline QString ItemsUnexamined(int Count) {
+  return QStringLiteral("%1개의 글을 검사하지 못해 검사 결과가 완전하지 않습니다.").arg(Count);
+}
 // The two counts and the empty line before the verdict.
 inline QStringList Counts(int Suspects, int Trackers) {
   return {SuspectsFound(Suspects), TrackersFound(Trackers), QString()};

@@ -13,9 +13,9 @@ TWallClock FixedClock(const QString& DateSeparator, const QString& TimeSeparator
 }
 
 TScanWindow::TScanWindow(const TScanWindowSetup& Setup)
-    : Form(TServiceHosts{Setup.SeparateMainSite ? MainSite.Address() : MiniHome.Address(),
-                         Setup.MiniHomeHost.isEmpty() ? MiniHome.Address() : Setup.MiniHomeHost}),
-      TimeStamp(StampWith(Setup.DateSeparator)) {
+    : TScanPanes(StampWith(Setup.DateSeparator)),
+      Form(TServiceHosts{Setup.SeparateMainSite ? MainSite.Address() : MiniHome.Address(),
+                         Setup.MiniHomeHost.isEmpty() ? MiniHome.Address() : Setup.MiniHomeHost}) {
   // The window settings every test runs with; a file that needs others sets them after this.
   Form.WallClock = FixedClock(Setup.DateSeparator);
   Form.TickCounter = [] { return 0u; };
@@ -53,28 +53,6 @@ bool TScanWindow::StartAndEndWithin(std::chrono::milliseconds Bound, const QStri
   Watchdog.start(Bound);
   Start(Target, Domain);
   return !Overdue;
-}
-
-QStringList TScanWindow::ProgressLines() const { return Progress().split(QStringLiteral("\r\n")); }
-
-QStringList TScanWindow::ProgressUnstamped() const {
-  QStringList Lines;
-  for (const QString& Line : ProgressLines()) {
-    EXPECT_TRUE(Line.startsWith(TimeStamp)) << Line.toStdString();
-    Lines << Line.mid(TimeStamp.size());
-  }
-  return Lines;
-}
-
-QStringList TScanWindow::ResultLines() const {
-  return Result().isEmpty() ? QStringList() : Result().split(QStringLiteral("\r\n"));
-}
-
-QStringList TScanWindow::Findings() const {
-  QStringList Lines;
-  for (const QString& Line : ResultLines())
-    if (Line.startsWith(u'[')) Lines << Line;
-  return Lines;
 }
 
 void TScanWindow::ExpectIdle() const {

@@ -9,6 +9,7 @@
 #include "scan/ScanChoices.h"
 #include "support/ExpectedTexts.h"
 #include "support/QtPrinters.h"
+#include "support/ScanPanes.h"
 #include "ui/MainForm.h"
 
 // 28 January 2009 at 14:03:05: what the fixed clock always gives.
@@ -19,7 +20,7 @@ TWallClock FixedClock(const QString& DateSeparator = QStringLiteral("-"),
                       const QString& TimeSeparator = QStringLiteral(":"),
                       const QDateTime& Now = FixedNow());
 
-// How a TScanWindow is built.
+// How a TScanWindow (or a TEngineScan) is built.
 struct TScanWindowSetup {
   // The main site on a service of its own (MainSite); otherwise MiniHome plays both hosts.
   bool SeparateMainSite = false;
@@ -31,7 +32,7 @@ struct TScanWindowSetup {
 // The real window pointed at loopback services of its own, with a fixed clock and a tick
 // counter that lets no time pass. The services answer only what a test serves (a 404
 // otherwise). The check items stay as the window sets them until a test ticks its own.
-class TScanWindow {
+class TScanWindow : public TScanPanes {
  public:
   explicit TScanWindow(const TScanWindowSetup& Setup = {});
 
@@ -48,16 +49,8 @@ class TScanWindow {
   bool StartAndEndWithin(std::chrono::milliseconds Bound, const QString& Target,
                          bool Domain = false);
 
-  QString Progress() const { return Form.Memo_Progress->Text(); }
-  QString Result() const { return Form.Memo_Result->Text(); }
-  // The status pane's lines as it gives them, stamps and all.
-  QStringList ProgressLines() const;
-  // The status pane's lines without their stamps; a line without the stamp fails the test.
-  QStringList ProgressUnstamped() const;
-  // The result pane's lines; none for an empty pane.
-  QStringList ResultLines() const;
-  // The result pane's findings: the lines that begin with a bracketed label.
-  QStringList Findings() const;
+  QString Progress() const override { return Form.Memo_Progress->Text(); }
+  QString Result() const override { return Form.Memo_Result->Text(); }
 
   // The window is at rest: ready for the next scan, and holding no client.
   void ExpectIdle() const;
@@ -66,5 +59,4 @@ class TScanWindow {
   TLoopbackService MainSite;             // asked nothing unless SeparateMainSite
   TLoopbackService& Service = MiniHome;  // the one service, where it plays both hosts
   TMainForm Form;
-  const QString TimeStamp;  // what the fixed clock stamps a line with
 };

@@ -1,3 +1,4 @@
+// The loopback service: canned answers on 127.0.0.1, played as a network would deliver them.
 #include "loopback/LoopbackService.h"
 
 #include <arpa/inet.h>

@@ -1,3 +1,4 @@
+// The sample site's members and the posts on their mini-homepages.
 #include "SampleMembers.h"
 
 #include <QDate>

@@ -1,3 +1,4 @@
+// The sample site: the service's pages for the sample members, served by the loopback service.
 #include "SampleSite.h"
 
 #include "net/CodePage.h"
