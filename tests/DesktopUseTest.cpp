@@ -22,16 +22,6 @@ namespace {
 
 const QByteArray IntroPath = IntroListPath("123", 1).chopped(1);
 
-QByteArray IntroPage(int Items) {
-  QByteArray Page;
-  for (int I = 0; I < Items; ++I) {
-    Page += "<span class=\"num none02\">Item" + QByteArray::number(I) +
-            "</span><span class=\"num none02\">S</span>"
-            "<td id=main_content>plain</td>\r\n";
-  }
-  return Page;
-}
-
 // The window on one loopback service that plays both hosts; TID 123 verifies, every page not
 // served is a 404, and only the sections a test ticks run.
 class DesktopUseTest : public testing::Test, public TScanWindow {
@@ -136,7 +126,7 @@ TEST_F(DesktopUseTest, FocusReturnsToStartWhicheverWayTheScanEnds) {
 // never answers; while it stalls, the bar shows the three items of the first page.
 TEST_F(DesktopUseTest, ProgressDuringAScanWithAStalledPage) {
   Tick({ciHomeScreen, ciIntro, ciBoard});
-  Service.ServePage(IntroPath + "1", IntroPage(3));
+  Service.ServePage(IntroPath + "1", IntroListPage(3));
   Service.Serve(IntroPath + "2", TCannedAnswer::Page("").WithFault(TCannedAnswer::Silent));
   std::atomic<int> Shown{-1};
   std::atomic<int> ShownWhileStalled{-1};
@@ -159,7 +149,7 @@ TEST_F(DesktopUseTest, ProgressDuringAScanWithAStalledPage) {
 TEST_F(DesktopUseTest, ProgressStopsAtEachSectionsLimitAndStartsEmpty) {
   Tick({ciIntro});
   Form.RadioGroup_Mode->SetItemIndex(skSimple);
-  Service.ServePage(IntroPath + "1", IntroPage(60));
+  Service.ServePage(IntroPath + "1", IntroListPage(60));
   Form.Edit_Target->setText(QStringLiteral("123"));
   Form.Button_Scan->click();
   EXPECT_EQ(Form.ProgressBar_Scan->maximum(), 9);
@@ -182,7 +172,7 @@ TEST_F(DesktopUseTest, ProgressStopsAtEachSectionsLimitAndStartsEmpty) {
 // The bar is full only when a scan completes, also one where no section was ticked; a scan that
 // was stopped or cancelled shows how far it got, and a full bar from the scan before is emptied.
 TEST_F(DesktopUseTest, ProgressFullOnlyWhenTheScanCompletes) {
-  Service.ServePage(IntroPath + "1", IntroPage(3));
+  Service.ServePage(IntroPath + "1", IntroListPage(3));
   struct {
     const char* Name;
     const char* Target;
@@ -213,7 +203,7 @@ TEST_F(DesktopUseTest, ProgressFullOnlyWhenTheScanCompletes) {
 TEST_F(DesktopUseTest, ProgressAfterAStopStaysWhereItWas) {
   Form.MaxTransfers = 1;
   Tick({ciIntro, ciDiary});
-  Service.ServePage(IntroPath + "1", IntroPage(3));
+  Service.ServePage(IntroPath + "1", IntroListPage(3));
   Service.OnRequest([this](const TRecordedRequest& Request) {
     if (Request.Target.contains("pims_diary.asp"))
       QMetaObject::invokeMethod(Form.Button_Stop, "click", Qt::QueuedConnection);
@@ -228,7 +218,7 @@ TEST_F(DesktopUseTest, ProgressAfterAStopStaysWhereItWas) {
 // nothing, and the others' parts stay theirs.
 TEST_F(DesktopUseTest, SectionTickedDuringTheScanFillsNothing) {
   Tick({ciBoard});
-  Service.ServePage(IntroPath + "1", IntroPage(3));
+  Service.ServePage(IntroPath + "1", IntroListPage(3));
   AtFirstProcessingPoint(
       [this] { Form.CheckListBox_Options->item(ciIntro)->setCheckState(Qt::Checked); });
   Form.Edit_Target->setText(QStringLiteral("123"));

@@ -344,18 +344,6 @@ class ScanRunEngineTest : public testing::Test, public TEngineScan {
 const QByteArray IntroPath = IntroListPath("123", 1).chopped(1);
 const QString ConfirmedKim = TidConfirmed(QStringLiteral("123"), QStringLiteral("Kim"));
 
-// An intro list page of Items entries, each with Content.
-QByteArray IntroPageOf(int Items, const QByteArray& Content) {
-  QByteArray Page = "<table>\r\n";
-  for (int I = 0; I < Items; ++I) {
-    Page += "<span class=\"num none02\">Item" + QByteArray::number(I) +
-            "</span><span class=\"num none02\">S</span>"
-            "<td id=main_content>" +
-            Content + "</td>\r\n";
-  }
-  return Page;
-}
-
 TEST_F(ScanRunEngineTest, ElapsedTimeFromTheTickCounter) {
   MiniHome.ServePage(VerifyPath + "123", OwnerPage);
   Tick({});
@@ -392,7 +380,7 @@ TEST_F(ScanRunEngineTest, SectionsRunInTheirFixedOrder) {
 
 TEST_F(ScanRunEngineTest, StopDuringTheLastTickedSection) {
   MiniHome.ServePage(VerifyPath + "123", OwnerPage);
-  MiniHome.ServePage(IntroPath + "1", IntroPageOf(2, "plain"));
+  MiniHome.ServePage(IntroPath + "1", IntroListPage(2, "plain"));
   Tick({ciIntro});
   // Clicked while the first list page is on its way; handled between list pages.
   MiniHome.OnRequest([this](const TRecordedRequest& Request) {

@@ -16,18 +16,6 @@ const QByteArray FlashPreviewPage =
 
 const QByteArray IntroPath = IntroListPath("123", 1).chopped(1);
 
-// An intro list page of Items entries, each with Content.
-QByteArray IntroPage(int Items, const QByteArray& Content) {
-  QByteArray Page = "<table>\r\n";
-  for (int I = 0; I < Items; ++I) {
-    Page += "<span class=\"num none02\">Item" + QByteArray::number(I) +
-            "</span><span class=\"num none02\">S</span>"
-            "<td id=main_content>" +
-            Content + "</td>\r\n";
-  }
-  return Page;
-}
-
 const QString ConfirmedKim = TidConfirmed(QStringLiteral("123"), QStringLiteral("Kim"));
 
 // The window pointed at services of its own, with a scripted tick counter. Only the home
@@ -205,7 +193,7 @@ TEST_F(ScanRunTest, CheckItemsReadJustBeforeEachSection) {
 // Each section classifies at most one item more than the scan kind's limit.
 TEST_F(ScanRunTest, ItemLimitByScanKind) {
   MiniHome.ServePage(VerifyPath + "123", OwnerPage);
-  MiniHome.ServePage(IntroPath + "1", IntroPage(60, "x.src=1"));
+  MiniHome.ServePage(IntroPath + "1", IntroListPage(60, "x.src=1"));
   Tick({ciIntro});
   const std::pair<int, int32_t> Kinds[] = {{0, 9}, {1, 21}, {2, 51}, {-1, 51}};
   for (const auto& [Index, Classified] : Kinds) {

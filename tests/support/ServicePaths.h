@@ -50,3 +50,15 @@ inline QByteArray PhotoListPath(const QByteArray& TID, int Page) {
 inline QByteArray PhotoBoardPath(const QByteArray& TID, const QByteArray& Board) {
   return "/pims/board/image/imgbrd_list.asp?urlstr=phot&tid=" + TID + "&board_no=" + Board;
 }
+
+// An intro list page of Items entries named Item0, Item1, ..., each with Content.
+inline QByteArray IntroListPage(int Items, const QByteArray& Content = "plain") {
+  QByteArray Page = "<table>\r\n";
+  for (int I = 0; I < Items; ++I) {
+    Page += "<span class=\"num none02\">Item" + QByteArray::number(I) +
+            "</span><span class=\"num none02\">S</span>"
+            "<td id=main_content>" +
+            Content + "</td>\r\n";
+  }
+  return Page;
+}
