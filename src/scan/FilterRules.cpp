@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <bit>
 #include <limits>
-#include <optional>
 #include <span>
 
 #include "scan/FilterPattern.h"
@@ -244,79 +243,91 @@ const TFilterRules::TBucket* TFilterRules::BucketOf(uint32_t Token) const {
   return nullptr;
 }
 
-TFilterRules::TMatch TFilterRules::Match(QStringView Url, TRequestType Type,
-                                         QStringView PageHost) const {
-  if (FRules.empty()) return {};
-  const TFilterUrl Request(Url);
-  // In lower case, as the lists write domains; copied only when it is not.
-  QString Lowered;
-  QStringView Page = PageHost;
-  if (std::any_of(PageHost.begin(), PageHost.end(), [](QChar C) { return C.isUpper(); })) {
-    Lowered = PageHost.toString().toLower();
-    Page = Lowered;
+namespace {
+
+// What the page a request is made from is to the request: of another registrable domain or
+// not, and the page's host less its public suffix (for "domain=name.*"). Asked only of the few
+// rules that get past their other tests, and found once.
+class TPageParty {
+ public:
+  TPageParty(const TRegistrableDomain& Domains, QStringView RequestHost, QStringView Page)
+      : FDomains(Domains), FRequestHost(RequestHost), FPage(Page) {}
+
+  bool IsThirdParty() {
+    if (!FThirdPartyKnown) {
+      FThirdParty = FDomains.Of(FRequestHost) != FDomains.Of(FPage);
+      FThirdPartyKnown = true;
+    }
+    return FThirdParty;
+  }
+  QStringView Entity() {
+    if (!FEntityKnown) {
+      const QString Domain = FDomains.Of(FPage);
+      const qsizetype Dot = Domain.indexOf(u'.');
+      FEntity = Dot < 0 ? FPage : FPage.chopped(Domain.size() - Dot);
+      FEntityKnown = true;
+    }
+    return FEntity;
   }
 
-  // Asked only of the few rules that get past their other tests.
-  std::optional<bool> ThirdParty;
-  std::optional<QStringView> PageEntity;
-  const auto IsThirdParty = [&] {
-    if (!ThirdParty) ThirdParty = FDomains->Of(Request.Host()) != FDomains->Of(Page);
-    return *ThirdParty;
-  };
-  const auto Entity = [&]() -> QStringView {
-    if (!PageEntity) {
-      // The host less the public suffix that its registrable domain stands on.
-      const QString Domain = FDomains->Of(Page);
-      const qsizetype Dot = Domain.indexOf(u'.');
-      PageEntity = Dot < 0 ? Page : Page.chopped(Domain.size() - Dot);
-    }
-    return *PageEntity;
-  };
+ private:
+  const TRegistrableDomain& FDomains;
+  QStringView FRequestHost;
+  QStringView FPage;
+  bool FThirdPartyKnown = false;
+  bool FThirdParty = false;
+  bool FEntityKnown = false;
+  QStringView FEntity;
+};
 
-  const TFilterRule* Block = nullptr;
-  const TFilterRule* Important = nullptr;
-  bool Excepted = false;
-  const auto Earlier = [](const TFilterRule* A, const TFilterRule& B) {
-    return A == nullptr || B.List < A->List || (B.List == A->List && B.LineAt < A->LineAt);
-  };
-  // Starts is where the rule's token stands in the URL, for a rule that knows where its match
-  // starts from there; empty for any other.
-  const auto Test = [&](const TFilterRule& Rule, std::span<const qsizetype> Starts = {}) {
-    if (!Rule.AppliesTo(Type)) return;
-    const bool Exception = Rule.Has(TFilterRule::Exception);
-    const bool Strong = Rule.Has(TFilterRule::Important);
-    // Nothing this rule could decide is still open.
-    if (Exception ? Excepted || Important != nullptr
-                  : (Strong ? !Earlier(Important, Rule) : Excepted || !Earlier(Block, Rule)))
-      return;
-    // The pattern first: it fails most rules, and costs less than the page's domains.
-    const QByteArrayView Line = LineOf(Rule);
-    const QByteArrayView Pattern = Line.sliced(Rule.PatternAt, Rule.PatternSize);
-    if (Starts.empty() || Rule.TokenAt == TFilterRule::NoTokenAt) {
-      if (!PatternMatches(Pattern, Rule.Flags, Request)) return;
-    } else if (std::none_of(Starts.begin(), Starts.end(), [&](qsizetype At) {
-                 return PatternMatchesAt(Pattern, Rule.Flags, Request, At - Rule.TokenAt);
-               })) {
-      return;
-    }
-    if (!Rule.Has(TFilterRule::FirstParty) || !Rule.Has(TFilterRule::ThirdParty)) {
-      if (!Rule.Has(IsThirdParty() ? TFilterRule::ThirdParty : TFilterRule::FirstParty)) return;
-    }
-    if (Rule.DomainsSize != 0 &&
-        !DomainsAllow(Line.sliced(Rule.DomainsAt, Rule.DomainsSize), Page, Entity()))
-      return;
-    if (Exception)
-      Excepted = true;
-    else if (Strong)
-      Important = &Rule;
+// What the rules that applied so far decide: the earliest block, the earliest important block,
+// and whether an exception lets the request through. A rule is tested only while it could
+// still change that.
+class TDecision {
+ public:
+  bool StillOpenTo(const TFilterRule& Rule) const {
+    if (Rule.Has(TFilterRule::Exception)) return !FExcepted && FImportant == nullptr;
+    if (Rule.Has(TFilterRule::Important)) return Earlier(FImportant, Rule);
+    return !FExcepted && Earlier(FBlock, Rule);
+  }
+  void Take(const TFilterRule& Rule) {
+    if (Rule.Has(TFilterRule::Exception))
+      FExcepted = true;
+    else if (Rule.Has(TFilterRule::Important))
+      FImportant = &Rule;
     else
-      Block = &Rule;
-  };
+      FBlock = &Rule;
+  }
+  // The rule that blocks the request, or nullptr: important over an exception over a block.
+  const TFilterRule* Blocking() const {
+    return FImportant != nullptr ? FImportant : (FExcepted ? nullptr : FBlock);
+  }
 
-  for (uint32_t I = 0; I < FUntokened; ++I) Test(FRules[I]);
-  // The URL's tokens, each with where it stands; each token's bucket is visited once.
-  QVarLengthArray<std::pair<uint32_t, qsizetype>, 64> Tokens;
-  const QStringView Text = Request.Folded();
+ private:
+  // The rule that stands first in the lists decides, so that the reason names it.
+  static bool Earlier(const TFilterRule* A, const TFilterRule& B) {
+    return A == nullptr || B.List < A->List || (B.List == A->List && B.LineAt < A->LineAt);
+  }
+
+  const TFilterRule* FBlock = nullptr;
+  const TFilterRule* FImportant = nullptr;
+  bool FExcepted = false;
+};
+
+// Text in lower case, as the lists write domains: Text itself, or a copy in Storage when it has
+// a capital.
+QStringView LowerCase(QStringView Text, QString& Storage) {
+  if (std::none_of(Text.begin(), Text.end(), [](QChar C) { return C.isUpper(); })) return Text;
+  Storage = Text.toString().toLower();
+  return Storage;
+}
+
+using TUrlTokens = QVarLengthArray<std::pair<uint32_t, qsizetype>, 64>;
+
+// The hash of each run of letters and digits of Text with where it stands, sorted by hash so
+// that each token's bucket is visited once for all the places it stands.
+TUrlTokens UrlTokens(QStringView Text) {
+  TUrlTokens Tokens;
   for (qsizetype I = 0; I < Text.size();) {
     if (!IsTokenCharacter(Text[I].unicode())) {
       ++I;
@@ -328,6 +339,46 @@ TFilterRules::TMatch TFilterRules::Match(QStringView Url, TRequestType Type,
     I = J;
   }
   std::sort(Tokens.begin(), Tokens.end());
+  return Tokens;
+}
+
+}  // namespace
+
+TFilterRules::TMatch TFilterRules::Match(QStringView Url, TRequestType Type,
+                                         QStringView PageHost) const {
+  if (FRules.empty()) return {};
+  const TFilterUrl Request(Url);
+  QString Lowered;
+  const QStringView Page = LowerCase(PageHost, Lowered);
+  TPageParty Party(*FDomains, Request.Host(), Page);
+  TDecision Decision;
+
+  // Starts is where the rule's token stands in the URL, for a rule that knows where its match
+  // starts from there; empty for any other.
+  const auto Test = [&](const TFilterRule& Rule, std::span<const qsizetype> Starts = {}) {
+    if (!Rule.AppliesTo(Type) || !Decision.StillOpenTo(Rule)) return;
+    // The pattern first: it fails most rules, and costs less than the page's domains.
+    const QByteArrayView Line = LineOf(Rule);
+    const QByteArrayView Pattern = Line.sliced(Rule.PatternAt, Rule.PatternSize);
+    if (Starts.empty() || Rule.TokenAt == TFilterRule::NoTokenAt) {
+      if (!PatternMatches(Pattern, Rule.Flags, Request)) return;
+    } else if (std::none_of(Starts.begin(), Starts.end(), [&](qsizetype At) {
+                 return PatternMatchesAt(Pattern, Rule.Flags, Request, At - Rule.TokenAt);
+               })) {
+      return;
+    }
+    if (!Rule.Has(TFilterRule::FirstParty) || !Rule.Has(TFilterRule::ThirdParty)) {
+      if (!Rule.Has(Party.IsThirdParty() ? TFilterRule::ThirdParty : TFilterRule::FirstParty))
+        return;
+    }
+    if (Rule.DomainsSize != 0 &&
+        !DomainsAllow(Line.sliced(Rule.DomainsAt, Rule.DomainsSize), Page, Party.Entity()))
+      return;
+    Decision.Take(Rule);
+  };
+
+  for (uint32_t I = 0; I < FUntokened; ++I) Test(FRules[I]);
+  const TUrlTokens Tokens = UrlTokens(Request.Folded());
   QVarLengthArray<qsizetype, 64> Starts;
   for (qsizetype I = 0; I < Tokens.size();) {
     const uint32_t Token = Tokens[I].first;
@@ -337,7 +388,6 @@ TFilterRules::TMatch TFilterRules::Match(QStringView Url, TRequestType Type,
       for (uint32_t R = Bucket->Begin; R < Bucket->Begin + Bucket->Count; ++R)
         Test(FRules[R], std::span<const qsizetype>(Starts.constData(), Starts.size()));
   }
-
   // The host and each domain it lies under, for the rules of whole hosts.
   const QStringView Host = Request.Host();
   for (qsizetype I = 0; I < Host.size(); ++I) {
@@ -346,7 +396,7 @@ TFilterRules::TMatch TFilterRules::Match(QStringView Url, TRequestType Type,
       for (uint32_t R = Bucket->Begin; R < Bucket->Begin + Bucket->Count; ++R) Test(FRules[R]);
   }
 
-  const TFilterRule* Decided = Important != nullptr ? Important : (Excepted ? nullptr : Block);
+  const TFilterRule* Decided = Decision.Blocking();
   if (Decided == nullptr) return {};
   const QByteArrayView Line = LineOf(*Decided);
   return {FLists[Decided->List].Counts.Title, QLatin1StringView(Line.data(), Line.size())};
