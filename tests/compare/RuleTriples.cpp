@@ -3,7 +3,7 @@
 //   {"url": ..., "type": "script", "page": "http://host/", "blocked": true, "rule": "...",
 //    "from": "rule" | "fixture"}
 // The requests are made from the lists' own rules (each pattern filled in, and near misses one
-// character off) and taken from the URLs of the test fixtures.
+// character off) and read from the posts of the test fixtures as the classifier reads them.
 //
 //   sentavi_rule_triples OUTPUT DATA-DIR LIST...
 #include <QCoreApplication>
@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPair>
 #include <QRegularExpression>
 #include <QSet>
 #include <QUrl>
@@ -19,6 +20,7 @@
 
 #include "scan/FilterRule.h"
 #include "scan/FilterRules.h"
+#include "scan/PostRequests.h"
 #include "scan/RequestType.h"
 
 namespace {
@@ -178,23 +180,22 @@ void AddRuleRequests(QByteArrayView Line, std::vector<TRequest>& Requests) {
   }
 }
 
-// Every http and https URL written in the fixtures, asked as each kind of request a post makes.
+// Every request a post of the fixtures would make (the HTML files under DataDir, embed codes of
+// trackers and of ordinary services among them), as the classifier reads them, from the page
+// of the mini-homepage.
 void AddFixtureRequests(const QString& DataDir, std::vector<TRequest>& Requests) {
-  static const QRegularExpression UrlPattern(QStringLiteral("https?://[^\\s\"'<>()\\[\\]\\\\]+"),
-                                             QRegularExpression::CaseInsensitiveOption);
-  QSet<QString> Seen;
-  QDirIterator Files(DataDir, QDir::Files, QDirIterator::Subdirectories);
+  QSet<QPair<QString, int>> Seen;
+  QDirIterator Files(DataDir, {QStringLiteral("*.html"), QStringLiteral("*.htm")}, QDir::Files,
+                     QDirIterator::Subdirectories);
   while (Files.hasNext()) {
     QFile File(Files.next());
     if (!File.open(QIODevice::ReadOnly)) continue;
-    const QString Text = QString::fromLatin1(File.readAll());
-    for (const QRegularExpressionMatch& Match : UrlPattern.globalMatch(Text)) {
-      const QString Url = Match.captured();
-      if (Seen.contains(Url)) continue;
-      Seen.insert(Url);
-      for (TRequestType Type : {TRequestType::Script, TRequestType::Image,
-                                TRequestType::Subdocument, TRequestType::XmlHttpRequest})
-        Requests.push_back({Url, Type, QString::fromLatin1(MiniHomePage), "fixture"});
+    const QString Content = QString::fromUtf8(File.readAll());
+    for (const TPostRequest& Request : PostRequests(Content, QString::fromLatin1(MiniHomePage))) {
+      const QPair<QString, int> Key(Request.Url, static_cast<int>(Request.Type));
+      if (Seen.contains(Key)) continue;
+      Seen.insert(Key);
+      Requests.push_back({Request.Url, Request.Type, QString::fromLatin1(MiniHomePage), "fixture"});
     }
   }
 }
