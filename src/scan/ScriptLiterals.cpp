@@ -3,8 +3,12 @@
 #include "scan/ScriptLiterals.h"
 
 #include <QLatin1StringView>
+#include <array>
+#include <utility>
+#include <vector>
 
 #include "scan/PostCharacters.h"
+#include "scan/PostRequests.h"
 
 namespace {
 
@@ -111,295 +115,351 @@ bool EndsScriptUrl(QChar C) {
   return C.unicode() <= 0x20 || C == u'"' || C == u'\'' || C == u'`' || C == u'<' || C == u'>';
 }
 
-}  // namespace
-
-void TScriptLiterals::Read(QStringView Script) {
-  FScript = Script;
-  FAt = 0;
-  FAfterValue = false;
-  FGroups.resize(1);
-  FGroups[0] = TGroup();
-  FDeeper = 0;
-  FVariables.clear();
-  FAssigned = {};
-  FFinished.clear();
-  FHanded = 0;
-}
-
-bool TScriptLiterals::Next(TScriptString& String) {
-  while (FHanded == FFinished.size()) {
+// The reader of one script at a time. Its steps are many and small and each is met for every
+// token; in this unnamed namespace the compiler sees all their callers and makes them one loop
+// over the script's characters again, which a class of the header would not let it do.
+class TScriptReader {
+ public:
+  void Read(QStringView Script) {
+    FScript = Script;
+    FAt = 0;
+    FAfterValue = false;
+    FGroups.clear();
+    FGroups.emplace_back();
+    FDeeper = 0;
+    FVariables.clear();
+    FAssigned = {};
     FFinished.clear();
     FHanded = 0;
-    if (FAt < FScript.size()) {
-      ReadToken();
-    } else if (!FGroups.empty()) {
-      FinishGroups();
-    } else {
-      return false;
+  }
+
+  bool Next(TScriptString& String) {
+    while (FHanded == FFinished.size()) {
+      FFinished.clear();
+      FHanded = 0;
+      if (FAt < FScript.size()) {
+        ReadTokens();
+      } else if (!FGroups.empty()) {
+        FinishGroups();
+      } else {
+        return false;
+      }
     }
+    String = std::move(FFinished[FHanded++]);
+    return true;
   }
-  String = std::move(FFinished[FHanded++]);
-  return true;
-}
 
-// Reads what begins at FAt: a blank or a comment, a literal, a regular expression, a name or
-// a punctuator.
-void TScriptLiterals::ReadToken() {
-  const QStringView Script = FScript;
-  const QChar C = Script[FAt];
-  const QChar Next = FAt + 1 < Script.size() ? Script[FAt + 1] : QChar();
-  if (IsSpace(C)) {
-    ++FAt;
-    return;
-  }
-  if (C == u'/' && (Next == u'/' || Next == u'*')) {
-    FAt = CommentEnd(Script, FAt);
-    return;
-  }
-  const bool Value = FAfterValue;
-  FAfterValue = false;
-  if (C == u'"' || C == u'\'' || C == u'`') {
-    FAt = ReadString(FAt);
-    FAfterValue = true;
-  } else if (C == u'/' && !Value) {
-    Other();
-    FAt = RegularExpressionEnd(Script, FAt);
-    FAfterValue = true;
-  } else if (C == u'<' && StartsAt(Script, FAt, "<!--"_L1)) {
-    FAt = LineEnd(Script, FAt);  // an old way to hide a script, read as a line comment
-  } else if (IsScriptNameCharacter(C)) {
-    const qsizetype Start = FAt;
-    qsizetype End = Start;
-    while (End < Script.size() && IsScriptNameCharacter(Script[End])) ++End;
-    FAt = ReadName(Start, End);
-    FAfterValue = Script[FAt - 1] != u'=';  // not when the name was given a value
-  } else {
-    ReadPunctuator(C, Next);
-  }
-}
+ private:
+  // One chain of string literals joined with "+": each of its forms (one per branch of a "?:"
+  // it was joined with), and where its first literal stands.
+  struct TChain {
+    std::array<QString, MaxJoinedForms> Forms;
+    qsizetype Count = 0;
+    qsizetype At = -1;
+  };
+  // A parenthesised group of a script: the chain being read, whether a "+" follows it, and,
+  // once a "?" was read, the first branch and whether nothing but literals, "+" and ":" came
+  // since.
+  struct TGroup {
+    TChain Chain;
+    bool Plus = false;
+    bool Question = false;
+    bool Clean = true;
+    TChain Branch;
+  };
 
-// Reads the punctuator C at FAt, Next the character behind it: what joins a chain, branches
-// it or groups it; any other ends the chain.
-void TScriptLiterals::ReadPunctuator(QChar C, QChar Next) {
-  ++FAt;
-  if (C == u'+' && Next != u'+' && Next != u'=') {
-    Plus();
-  } else if (C == u'?' && Next != u'?' && Next != u'.') {
-    Question();
-  } else if (C == u':') {
-    Colon();
-  } else if (C == u'(') {
-    OpenGroup();
-  } else if (C == u')') {
-    CloseGroup();
-    FAfterValue = true;
-  } else {
-    Other();
-    FAfterValue = C == u']' || C == u'}';
+  // Reads on from FAt until a token finishes a chain or the script ends.
+  void ReadTokens() {
+    const QStringView Script = FScript;
+    qsizetype I = FAt;
+    while (I < Script.size() && FFinished.empty()) I = IsSpace(Script[I]) ? I + 1 : ReadToken(I);
+    FAt = I;
   }
-}
 
-// Reads the literal whose quote is at FScript[At]; where the script goes on. A literal cut by
-// a line break is none; of a template, the text before its first "${" counts, joined to
-// nothing.
-qsizetype TScriptLiterals::ReadString(qsizetype At) {
-  const QStringView Script = FScript;
-  const QChar Quote = Script[At];
-  QString Value;
-  qsizetype I = At + 1;
-  bool Template = false;
-  for (; I < Script.size() && Script[I] != Quote; ++I) {
-    const QChar C = Script[I];
-    if (Quote != u'`' && (C == u'\n' || C == u'\r')) {
+  // Reads the token that begins at Script[At], no blank: a comment, a literal, a regular
+  // expression, a name or a punctuator; where the script goes on.
+  qsizetype ReadToken(qsizetype At) {
+    const QStringView Script = FScript;
+    const QChar C = Script[At];
+    const QChar Next = At + 1 < Script.size() ? Script[At + 1] : QChar();
+    if (C == u'/' && (Next == u'/' || Next == u'*')) return CommentEnd(Script, At);
+    const bool Value = FAfterValue;
+    FAfterValue = false;
+    if (C == u'"' || C == u'\'' || C == u'`') {
+      FAfterValue = true;
+      return ReadString(At);
+    }
+    if (C == u'/' && !Value) {
       Other();
-      return I;
+      FAfterValue = true;
+      return RegularExpressionEnd(Script, At);
     }
-    if (Quote == u'`' && C == u'$' && I + 1 < Script.size() && Script[I + 1] == u'{') {
-      Template = true;
-      // What the template holds from here is code; it ends at the next unescaped "`".
-      for (; I < Script.size() && Script[I] != u'`'; ++I) {
-        if (Script[I] == u'\\') ++I;
-      }
-      break;
+    // An old way to hide a script, read as a line comment.
+    if (C == u'<' && StartsAt(Script, At, "<!--"_L1)) return LineEnd(Script, At);
+    if (IsScriptNameCharacter(C)) {
+      qsizetype End = At;
+      while (End < Script.size() && IsScriptNameCharacter(Script[End])) ++End;
+      const qsizetype After = ReadName(At, End);
+      FAfterValue = Script[After - 1] != u'=';  // not when the name was given a value
+      return After;
     }
-    if (C != u'\\') {
-      Value += C;
-      continue;
-    }
-    I = ScriptEscape(Script, I, Value);
+    ReadPunctuator(C, Next);
+    return At + 1;
   }
-  Literal(std::move(Value), At);
-  if (Template) Other();
-  return I < Script.size() ? I + 1 : I;
-}
 
-// Reads the name (or number) at FScript[Start, End); where the script goes on. A name given a
-// chain of literals ("var u = '//host/';") stands for it where it is joined with "+", as in
-// u + 'matomo.php'.
-qsizetype TScriptLiterals::ReadName(qsizetype Start, qsizetype End) {
-  const QStringView Script = FScript;
-  const QStringView Text = Script.sliced(Start, End - Start);
-  qsizetype Next = End;
-  while (Next < Script.size() && IsSpace(Script[Next])) ++Next;
-  const QChar After = Next < Script.size() ? Script[Next] : QChar();
-  const QChar Second = Next + 1 < Script.size() ? Script[Next + 1] : QChar();
-  if (After == u'=' && Second != u'=' && Second != u'>') {
+  // Reads the punctuator C, Next the character behind it: what joins a chain, branches it or
+  // groups it; any other ends the chain.
+  void ReadPunctuator(QChar C, QChar Next) {
+    if (C == u'+' && Next != u'+' && Next != u'=') {
+      Plus();
+    } else if (C == u'?' && Next != u'?' && Next != u'.') {
+      Question();
+    } else if (C == u':') {
+      Colon();
+    } else if (C == u'(') {
+      OpenGroup();
+    } else if (C == u')') {
+      CloseGroup();
+      FAfterValue = true;
+    } else {
+      Other();
+      FAfterValue = C == u']' || C == u'}';
+    }
+  }
+
+  // Reads the literal whose quote is at FScript[At]; where the script goes on. A literal cut by
+  // a line break is none; of a template, the text before its first "${" counts, joined to
+  // nothing.
+  qsizetype ReadString(qsizetype At) {
+    const QStringView Script = FScript;
+    const QChar Quote = Script[At];
+    QString Value;
+    qsizetype I = At + 1;
+    bool Template = false;
+    for (; I < Script.size() && Script[I] != Quote; ++I) {
+      const QChar C = Script[I];
+      if (Quote != u'`' && (C == u'\n' || C == u'\r')) {
+        Other();
+        return I;
+      }
+      if (Quote == u'`' && C == u'$' && I + 1 < Script.size() && Script[I + 1] == u'{') {
+        Template = true;
+        // What the template holds from here is code; it ends at the next unescaped "`".
+        for (; I < Script.size() && Script[I] != u'`'; ++I) {
+          if (Script[I] == u'\\') ++I;
+        }
+        break;
+      }
+      if (C != u'\\') {
+        Value += C;
+        continue;
+      }
+      I = ScriptEscape(Script, I, Value);
+    }
+    Literal(std::move(Value), At);
+    if (Template) Other();
+    return I < Script.size() ? I + 1 : I;
+  }
+
+  // Reads the name (or number) at FScript[Start, End); where the script goes on. A name given a
+  // chain of literals ("var u = '//host/';") stands for it where it is joined with "+", as in
+  // u + 'matomo.php'.
+  qsizetype ReadName(qsizetype Start, qsizetype End) {
+    const QStringView Script = FScript;
+    const QStringView Text = Script.sliced(Start, End - Start);
+    qsizetype Next = End;
+    while (Next < Script.size() && IsSpace(Script[Next])) ++Next;
+    const QChar After = Next < Script.size() ? Script[Next] : QChar();
+    const QChar Second = Next + 1 < Script.size() ? Script[Next + 1] : QChar();
+    if (After == u'=' && Second != u'=' && Second != u'>') {
+      Other();
+      if (Text.size() <= MaxVariableName) {
+        FAssigned = Text;
+        FAssignedGroup = static_cast<qsizetype>(FGroups.size());
+      }
+      return Next + 1;
+    }
+    const TGroup& Group = FGroups.back();
+    const bool Joined = (Group.Plus && Group.Chain.Count > 0) || (After == u'+' && Second != u'+');
+    for (const auto& [Variable, Value] : FVariables) {
+      if (Joined && Variable == Text) {
+        Operand(Value);
+        return End;
+      }
+    }
     Other();
-    if (Text.size() <= MaxVariableName) {
-      FAssigned = Text;
-      FAssignedGroup = static_cast<qsizetype>(FGroups.size());
-    }
-    return Next + 1;
+    return End;
   }
-  const TGroup& Group = FGroups.back();
-  const bool Joined = (Group.Plus && Group.Chain.Count > 0) || (After == u'+' && Second != u'+');
-  for (const auto& [Variable, Value] : FVariables) {
-    if (Joined && Variable == Text) {
-      Operand(Value);
-      return End;
-    }
+
+  void Literal(QString Value, qsizetype At) {
+    TChain Chain;
+    Chain.Forms[0] = std::move(Value);
+    Chain.Count = 1;
+    Chain.At = At;
+    Operand(std::move(Chain));
   }
-  Other();
-  return End;
-}
 
-void TScriptLiterals::Literal(QString Value, qsizetype At) {
-  TChain Chain;
-  Chain.Forms[0] = std::move(Value);
-  Chain.Count = 1;
-  Chain.At = At;
-  Operand(std::move(Chain));
-}
-
-// A literal, a group or a variable's value: joined to the chain before it by a "+", else the
-// beginning of a chain of its own.
-void TScriptLiterals::Operand(TChain Value) {
-  TGroup& Group = FGroups.back();
-  if (Group.Plus && Group.Chain.Count > 0) {
-    TChain Joined;
-    Joined.At = Group.Chain.At;
-    for (qsizetype K = 0; K < Group.Chain.Count; ++K) {
-      for (qsizetype L = 0; L < Value.Count && Joined.Count < MaxJoinedForms; ++L) {
-        QString Form = L + 1 < Value.Count ? Group.Chain.Forms[K] : std::move(Group.Chain.Forms[K]);
-        Join(Form, Value.Forms[L]);
-        Joined.Forms[Joined.Count++] = std::move(Form);
+  // A literal, a group or a variable's value: joined to the chain before it by a "+", else the
+  // beginning of a chain of its own.
+  void Operand(TChain Value) {
+    TGroup& Group = FGroups.back();
+    if (Group.Plus && Group.Chain.Count > 0) {
+      TChain Joined;
+      Joined.At = Group.Chain.At;
+      for (qsizetype K = 0; K < Group.Chain.Count; ++K) {
+        for (qsizetype L = 0; L < Value.Count && Joined.Count < MaxJoinedForms; ++L) {
+          QString Form =
+              L + 1 < Value.Count ? Group.Chain.Forms[K] : std::move(Group.Chain.Forms[K]);
+          Join(Form, Value.Forms[L]);
+          Joined.Forms[Joined.Count++] = std::move(Form);
+        }
       }
+      Group.Chain = std::move(Joined);
+    } else {
+      Flush(Group.Chain);
+      Group.Chain = std::move(Value);
     }
-    Group.Chain = std::move(Joined);
-  } else {
+    Group.Plus = false;
+  }
+
+  void Plus() {
+    TGroup& Group = FGroups.back();
+    if (Group.Chain.Count > 0 && !Group.Plus) {
+      Group.Plus = true;
+    } else {
+      Other();
+    }
+  }
+
+  void Question() {
+    TGroup& Group = FGroups.back();
+    Flush(Group.Branch);
     Flush(Group.Chain);
-    Group.Chain = std::move(Value);
+    Group.Plus = false;
+    Group.Question = true;
+    Group.Clean = true;
   }
-  Group.Plus = false;
-}
 
-void TScriptLiterals::Plus() {
-  TGroup& Group = FGroups.back();
-  if (Group.Chain.Count > 0 && !Group.Plus) {
-    Group.Plus = true;
-  } else {
-    Other();
-  }
-}
-
-void TScriptLiterals::Question() {
-  TGroup& Group = FGroups.back();
-  Flush(Group.Branch);
-  Flush(Group.Chain);
-  Group.Plus = false;
-  Group.Question = true;
-  Group.Clean = true;
-}
-
-void TScriptLiterals::Colon() {
-  TGroup& Group = FGroups.back();
-  if (Group.Question && Group.Clean && Group.Chain.Count > 0 && !Group.Plus &&
-      Group.Branch.Count == 0) {
-    std::swap(Group.Branch, Group.Chain);
-    Group.Chain.Count = 0;
-    return;
-  }
-  Other();
-}
-
-void TScriptLiterals::Other() {
-  TGroup& Group = FGroups.back();
-  if (!FAssigned.isEmpty() && FAssignedGroup == static_cast<qsizetype>(FGroups.size())) {
-    if (Group.Chain.Count > 0 && Group.Branch.Count == 0 && !Group.Plus) Remember(Group.Chain);
-    FAssigned = {};
-  }
-  Flush(Group.Branch);
-  Flush(Group.Chain);
-  Group.Plus = false;
-  Group.Clean = false;
-}
-
-void TScriptLiterals::OpenGroup() {
-  if (FDeeper > 0 || static_cast<qsizetype>(FGroups.size()) >= MaxScriptNesting) {
-    Other();
-    ++FDeeper;
-    return;
-  }
-  // What stands before the "(" is a function's name or another group: the chain before it
-  // stays open only for a "+" that joins it to this group.
-  FGroups.emplace_back();
-}
-
-void TScriptLiterals::CloseGroup() {
-  if (FDeeper > 0) {
-    --FDeeper;
-    Other();
-    return;
-  }
-  if (FGroups.size() == 1) {
-    Other();
-    return;
-  }
-  TGroup Inner = std::move(FGroups.back());
-  FGroups.pop_back();
-  const bool Ternary = Inner.Question && Inner.Clean && Inner.Branch.Count > 0 &&
-                       Inner.Chain.Count > 0 && !Inner.Plus;
-  const bool Single = !Inner.Question && Inner.Clean && Inner.Chain.Count > 0 && !Inner.Plus;
-  if (!Ternary && !Single) {
-    Flush(Inner.Branch);
-    Flush(Inner.Chain);
-    Other();
-    return;
-  }
-  TChain Value = std::move(Ternary ? Inner.Branch : Inner.Chain);
-  if (Ternary) {
-    for (qsizetype K = 0; K < Inner.Chain.Count && Value.Count < MaxJoinedForms; ++K)
-      Value.Forms[Value.Count++] = std::move(Inner.Chain.Forms[K]);
-  }
-  Operand(std::move(Value));
-}
-
-void TScriptLiterals::Remember(const TChain& Value) {
-  for (auto& [Variable, Known] : FVariables) {
-    if (Variable == FAssigned) {
-      Known = Value;
+  void Colon() {
+    TGroup& Group = FGroups.back();
+    if (Group.Question && Group.Clean && Group.Chain.Count > 0 && !Group.Plus &&
+        Group.Branch.Count == 0) {
+      std::swap(Group.Branch, Group.Chain);
+      Group.Chain.Count = 0;
       return;
     }
+    Other();
   }
-  if (static_cast<qsizetype>(FVariables.size()) < MaxScriptVariables)
-    FVariables.emplace_back(FAssigned, Value);
-}
 
-// Hands on every form of a finished chain, and forgets it.
-void TScriptLiterals::Flush(TChain& Chain) {
-  for (qsizetype K = 0; K < Chain.Count; ++K)
-    FFinished.push_back({std::move(Chain.Forms[K]), Chain.At});
-  Chain.Count = 0;
-}
+  void Other() {
+    TGroup& Group = FGroups.back();
+    if (!FAssigned.isEmpty() && FAssignedGroup == static_cast<qsizetype>(FGroups.size())) {
+      if (Group.Chain.Count > 0 && Group.Branch.Count == 0 && !Group.Plus) Remember(Group.Chain);
+      FAssigned = {};
+    }
+    Flush(Group.Branch);
+    Flush(Group.Chain);
+    Group.Plus = false;
+    Group.Clean = false;
+  }
 
-// At the script's end every chain still open is finished, the innermost group's first.
-void TScriptLiterals::FinishGroups() {
-  while (!FGroups.empty()) {
-    Flush(FGroups.back().Branch);
-    Flush(FGroups.back().Chain);
+  void OpenGroup() {
+    if (FDeeper > 0 || static_cast<qsizetype>(FGroups.size()) >= MaxScriptNesting) {
+      Other();
+      ++FDeeper;
+      return;
+    }
+    // What stands before the "(" is a function's name or another group: the chain before it
+    // stays open only for a "+" that joins it to this group.
+    FGroups.emplace_back();
+  }
+
+  void CloseGroup() {
+    if (FDeeper > 0) {
+      --FDeeper;
+      Other();
+      return;
+    }
+    if (FGroups.size() == 1) {
+      Other();
+      return;
+    }
+    TGroup Inner = std::move(FGroups.back());
     FGroups.pop_back();
+    const bool Ternary = Inner.Question && Inner.Clean && Inner.Branch.Count > 0 &&
+                         Inner.Chain.Count > 0 && !Inner.Plus;
+    const bool Single = !Inner.Question && Inner.Clean && Inner.Chain.Count > 0 && !Inner.Plus;
+    if (!Ternary && !Single) {
+      Flush(Inner.Branch);
+      Flush(Inner.Chain);
+      Other();
+      return;
+    }
+    TChain Value = std::move(Ternary ? Inner.Branch : Inner.Chain);
+    if (Ternary) {
+      for (qsizetype K = 0; K < Inner.Chain.Count && Value.Count < MaxJoinedForms; ++K)
+        Value.Forms[Value.Count++] = std::move(Inner.Chain.Forms[K]);
+    }
+    Operand(std::move(Value));
   }
-}
+
+  void Remember(const TChain& Value) {
+    for (auto& [Variable, Known] : FVariables) {
+      if (Variable == FAssigned) {
+        Known = Value;
+        return;
+      }
+    }
+    if (static_cast<qsizetype>(FVariables.size()) < MaxScriptVariables)
+      FVariables.emplace_back(FAssigned, Value);
+  }
+
+  // Hands on every form of a finished chain, and forgets it.
+  void Flush(TChain& Chain) {
+    for (qsizetype K = 0; K < Chain.Count; ++K)
+      FFinished.push_back({std::move(Chain.Forms[K]), Chain.At});
+    Chain.Count = 0;
+  }
+
+  // At the script's end every chain still open is finished, the innermost group's first.
+  void FinishGroups() {
+    while (!FGroups.empty()) {
+      Flush(FGroups.back().Branch);
+      Flush(FGroups.back().Chain);
+      FGroups.pop_back();
+    }
+  }
+
+  QStringView FScript;
+  qsizetype FAt = 0;
+  // Whether what came last was a value, after which a "/" divides; elsewhere it begins a
+  // regular expression, whose quotes and slashes are none of the script's.
+  bool FAfterValue = false;
+  // The script's groups, innermost last, and how many "(" beyond MaxScriptNesting are open.
+  std::vector<TGroup> FGroups;
+  qsizetype FDeeper = 0;
+  // The names given a chain of literals, and the name being given one, in the group of this
+  // depth.
+  std::vector<std::pair<QStringView, TChain>> FVariables;
+  QStringView FAssigned;
+  qsizetype FAssignedGroup = 0;
+  // The strings of the chains finished by the last token read, and how many are handed on.
+  std::vector<TScriptString> FFinished;
+  size_t FHanded = 0;
+};
+
+}  // namespace
+
+// What the header names, the reader above.
+class TScriptLiterals::TReader : public TScriptReader {};
+
+TScriptLiterals::TScriptLiterals() : FReader(std::make_unique<TReader>()) {}
+
+TScriptLiterals::~TScriptLiterals() = default;
+
+void TScriptLiterals::Read(QStringView Script) { FReader->Read(Script); }
+
+bool TScriptLiterals::Next(TScriptString& String) { return FReader->Next(String); }
 
 TScriptStringUrls::TScriptStringUrls(QStringView Value) : FValue(Value) {
   while (FAt < FValue.size() && IsSpace(FValue[FAt])) ++FAt;
