@@ -9,6 +9,7 @@
 #include <functional>
 #include <stdexcept>
 
+#include "scan/ContentClassifier.h"
 #include "support/EngineScan.h"
 #include "support/ServicePaths.h"
 

@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "scan/ContentClassifier.h"
+#include "scan/FilterRules.h"
 #include "scan/LoggerSignatures.h"
 #include "scan/PostRequests.h"
 #include "scan/ScanState.h"
@@ -411,6 +412,12 @@ TFinding ClassifyContent(const QString& ContentUpper, const QString& Description
       return {flLikely, ScanTexts::LikelyLabel + Description, std::move(Tags.SuspectReason)};
   }
   return {};
+}
+
+TFinding ClassifyContent(const QString& ContentUpper, const QString& Description,
+                         const QString& Content) {
+  return ClassifyContent(ContentUpper, Description, Content, BundledTrackerHosts(),
+                         BundledFilterRules());
 }
 
 TFindingReason FindingReason(QStringView Rule, QStringView Text, qsizetype From) {

@@ -1,4 +1,5 @@
 #include "net/FetchPage.h"
+#include "scan/ContentClassifier.h"
 #include "scan/RunToEnd.h"
 #include "scan/ScanEngine.h"
 #include "scan/ScanState.h"
