@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "cli/Provenance.h"
+#include "cli/TextReport.h"
 #include "scan/RunToEnd.h"
 #include "scan/ScanState.h"
 #include "scan/ScanTexts.h"
@@ -41,6 +42,14 @@ TCommandLineScan::TCommandLineScan(TScanOptions Options, TReportOutput& Output,
   };
   FRedraw.setInterval(TProgressLine::RedrawInterval);
   connect(&FRedraw, &QTimer::timeout, this, [this] { Redraw(); });
+}
+
+int ExitStatusOf(const TScanEnd& End) {
+  if (End.Kind == TScanEnd::Cancelled) return 3;
+  if (End.Suspects > 0 || End.Trackers > 0) return 1;
+  if (End.Kind == TScanEnd::Completed && End.UnreadablePages == 0 && End.ItemsUnexamined == 0)
+    return 0;
+  return 2;
 }
 
 QString SummaryLine(const TRunSummary& Summary) {

@@ -8,7 +8,7 @@
 #include <array>
 #include <iterator>
 
-#include "cli/ScanReport.h"
+#include "scan/ScanReport.h"
 
 namespace {
 
