@@ -52,7 +52,7 @@ TEST(CommandLineOptions, TakeTheWindowsNamesAndDefaults) {
   EXPECT_EQ(Defaults.Options->Kind->Index, skStandard);
   EXPECT_EQ(Defaults.Options->Items, (std::array<bool, 5>{true, true, true, true, true}));
   EXPECT_EQ(Defaults.Options->Transfers, 6);
-  EXPECT_EQ(Defaults.Options->Format, TReportFormat::Text);
+  EXPECT_EQ(Defaults.Options->Format, &TextFormat);
   EXPECT_EQ(Defaults.Options->Shard.Count, 1);
 
   const TParsedCommandLine Korean = ParseCommandLine(
@@ -298,6 +298,7 @@ TEST(ResumeFile, NamesTheTargetsWhoseLastReportIsFinal) {
     QBuffer Reports(&Text);
     ASSERT_TRUE(Reports.open(QIODevice::ReadOnly));
     TScanOptions Options;
+    Options.Format = &JsonlFormat;
     Options.ResumeAnyScan = AnyScan;
     TSeenTargets Seen;
     ReadReportedTargets(Reports, Options, Seen);
@@ -481,16 +482,16 @@ TEST(ReportComparison, TellsWhatChangedPerMember) {
 TEST(ReportFile, DropsACutLastLineBeforeAppending) {
   const struct {
     QByteArray Before;
-    bool JsonLines;
+    const TReportFormat* Format;
     QByteArray After;
     QByteArray Cut;
   } Cases[] = {
-      {"", true, "", ""},
-      {"{}\n", true, "{}\n", ""},
-      {"{}\n{\"tar", true, "{}\n", "{\"tar\n"},
-      {"{\"tar", true, "", "{\"tar\n"},
-      {"{}\n" + QByteArray(100000, 'x'), true, "{}\n", QByteArray(100000, 'x') + "\n"},
-      {"== 대상\r\nhalf", false, "== 대상\r\nhalf\n", ""},
+      {"", &JsonlFormat, "", ""},
+      {"{}\n", &JsonlFormat, "{}\n", ""},
+      {"{}\n{\"tar", &JsonlFormat, "{}\n", "{\"tar\n"},
+      {"{\"tar", &JsonlFormat, "", "{\"tar\n"},
+      {"{}\n" + QByteArray(100000, 'x'), &JsonlFormat, "{}\n", QByteArray(100000, 'x') + "\n"},
+      {"== 대상\r\nhalf", &TextFormat, "== 대상\r\nhalf\n", ""},
   };
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.Before.left(40).toStdString());
@@ -501,7 +502,7 @@ TEST(ReportFile, DropsACutLastLineBeforeAppending) {
     File.write(Case.Before);
     File.close();
     {
-      const TReportOutput Output(Name, Case.JsonLines);
+      const TReportOutput Output(Name, *Case.Format);
       ASSERT_TRUE(Output.Ok()) << Output.Error().toStdString();
       EXPECT_EQ(Output.CutBytes(), Case.Cut.isEmpty() ? 0 : Case.Cut.size() - 1);
     }
@@ -517,13 +518,13 @@ TEST(ReportFile, DropsACutLastLineBeforeAppending) {
 TEST(ReportFile, TakesOneWriterAtATime) {
   QTemporaryDir Folder;
   const QString Name = Folder.filePath(QStringLiteral("reports.jsonl"));
-  auto First = std::make_unique<TReportOutput>(Name, true);
+  auto First = std::make_unique<TReportOutput>(Name, JsonlFormat);
   ASSERT_TRUE(First->Ok());
-  const TReportOutput Second(Name, true);
+  const TReportOutput Second(Name, JsonlFormat);
   EXPECT_FALSE(Second.Ok());
   EXPECT_TRUE(Second.Busy());
   First.reset();
-  const TReportOutput Third(Name, true);
+  const TReportOutput Third(Name, JsonlFormat);
   EXPECT_TRUE(Third.Ok());
   EXPECT_FALSE(Third.Busy());
 }
@@ -567,8 +568,8 @@ TEST(CommandLineRun, ReportsAnItemTheClassifierFailedOnAsIncomplete) {
   TScanOptions Options;
   Options.Hosts = {Service.Address(), Service.Address()};
   Options.Items = {false, true, false, false, false};
-  Options.Format = TReportFormat::Jsonl;
-  TReportOutput Output(File, true);
+  Options.Format = &JsonlFormat;
+  TReportOutput Output(File, JsonlFormat);
   TProgressLine Progress(false);
   TCommandLineScan Run(Options, Output, Progress);
   Run.Engine().Classifier = [](const QString&, const QString&, const QString&) -> TFinding {
@@ -612,8 +613,8 @@ TEST(CommandLineRun, CountsAndListsTheSameUnreadablePages) {
         Options.Hosts = {Service.Address(), Service.Address()};
         Options.Kind = &ScanKinds[Case.Kind];
         Options.Transfers = Transfers;
-        Options.Format = TReportFormat::Jsonl;
-        TReportOutput Output(File, true);
+        Options.Format = &JsonlFormat;
+        TReportOutput Output(File, JsonlFormat);
         TProgressLine Progress(false);
         TCommandLineScan Run(Options, Output, Progress);
         Run.Run({{QString::fromLatin1(Case.Target), Case.ByDomain}});

@@ -249,57 +249,85 @@ void ExpectReportOfPanes(const QJsonObject& Report, const TPanes& Panes) {
   }
 }
 
-enum TFormat { Text, Jsonl };
-
-class ScanProgramPanes : public ScanProgramTest,
-                         public testing::WithParamInterface<std::tuple<TSampleScan, TFormat, int>> {
+// What a report in one format must show of one of the window's scans, Expected being the
+// window's panes (data/e2e/).
+struct TPanesCase {
+  const TSampleScan& Scan;
+  const QString& Expected;
+  const TRun& Run;
+  const TLoopbackService& Service;
 };
 
-// The program's report of each of the window's scans: the text report is the header line and
-// the window's panes, byte for byte but for the clocks' readings; the jsonl report is valid by
-// the schema and says what the panes say. One page at a time and six at once, the answers
-// arriving late and in pieces.
+// The text report is the header line and the window's panes, byte for byte but for the clocks'
+// readings.
+void ExpectTextReport(const TPanesCase& Case) {
+  const QString Out = QString::fromUtf8(Case.Run.Out);
+  const QString Header =
+      QStringLiteral("== 대상: %1 %2 ==\r\n")
+          .arg(Case.Scan.ByDomain ? QStringLiteral("도메인") : QStringLiteral("TID"),
+               QLatin1StringView(Case.Scan.Target));
+  ASSERT_TRUE(Out.startsWith(Header)) << Out.toStdString();
+  EXPECT_EQ(Masked(Out.mid(Header.size())), Masked(Case.Expected));
+}
+
+// The jsonl report is valid by the schema and says what the panes say.
+void ExpectJsonlReport(const TPanesCase& Case) {
+  EXPECT_EQ(SchemaFaults(Case.Run.Out), QString());
+  const QList<QJsonObject> Reports = ReportsOf(Case.Run.Out);
+  ASSERT_EQ(Reports.size(), 1) << Case.Run.Out.toStdString();
+  EXPECT_EQ(Reports[0].value(QStringLiteral("target")).toString(),
+            QLatin1StringView(Case.Scan.Target));
+  EXPECT_EQ(Reports[0].value(QStringLiteral("domain")).toBool(), Case.Scan.ByDomain);
+  EXPECT_EQ(Reports[0].value(QStringLiteral("requests")).toInt(),
+            int(Case.Service.Requests().size()));
+  ExpectReportOfPanes(Reports[0], PanesOf(Case.Expected));
+}
+
+// Every format of the program, by its name, and what its report must show: a new format
+// fails here until it says what it shows.
+const std::map<QString, void (*)(const TPanesCase&)> PanesChecks = {
+    {QStringLiteral("text"), ExpectTextReport},
+    {QStringLiteral("jsonl"), ExpectJsonlReport},
+};
+
+class ScanProgramPanes
+    : public ScanProgramTest,
+      public testing::WithParamInterface<std::tuple<TSampleScan, const TReportFormat*, int>> {};
+
+// The program's report of each of the window's scans, in each format, says what the window's
+// panes show. One page at a time and six at once, the answers arriving late and in pieces.
 TEST_P(ScanProgramPanes, ReportWhatTheWindowShows) {
   const auto& [Case, Format, Transfers] = GetParam();
+  const auto Check = PanesChecks.find(Format->Name.toString());
+  ASSERT_NE(Check, PanesChecks.end())
+      << "no check of the format " << Format->Name.toString().toStdString();
   Service.SetNetwork([](const TRecordedRequest& Request) {
     return TDelivery{.Delay = 1ms * (Request.Target.size() % 5), .Pieces = 3, .Over = 3ms};
   });
-  QStringList Arguments = {QStringLiteral("--kind"),
-                           KindOptionName(ScanKinds[Case.Kind]),
-                           QStringLiteral("--transfers"),
-                           QString::number(Transfers),
-                           QStringLiteral("--format"),
-                           Format == Text ? QStringLiteral("text") : QStringLiteral("jsonl")};
+  QStringList Arguments = {QStringLiteral("--kind"),      KindOptionName(ScanKinds[Case.Kind]),
+                           QStringLiteral("--transfers"), QString::number(Transfers),
+                           QStringLiteral("--format"),    Format->Name.toString()};
   if (Case.ByDomain) Arguments << QStringLiteral("--domain");
   Arguments << QLatin1StringView(Case.Target);
   const TRun Run = Scan(Arguments);
   EXPECT_TRUE(OnlySummary(Run.Err)) << Run.Err.toStdString();
   const QString Expected = ReadExpected(Case.Name);
-  if (Format == Text) {
-    const QString Out = QString::fromUtf8(Run.Out);
-    const QString Header =
-        QStringLiteral("== 대상: %1 %2 ==\r\n")
-            .arg(Case.ByDomain ? QStringLiteral("도메인") : QStringLiteral("TID"),
-                 QLatin1StringView(Case.Target));
-    ASSERT_TRUE(Out.startsWith(Header)) << Out.toStdString();
-    EXPECT_EQ(Masked(Out.mid(Header.size())), Masked(Expected));
-    return;
-  }
-  EXPECT_EQ(SchemaFaults(Run.Out), QString());
-  const QList<QJsonObject> Reports = ReportsOf(Run.Out);
-  ASSERT_EQ(Reports.size(), 1) << Run.Out.toStdString();
-  EXPECT_EQ(Reports[0].value(QStringLiteral("target")).toString(), QLatin1StringView(Case.Target));
-  EXPECT_EQ(Reports[0].value(QStringLiteral("domain")).toBool(), Case.ByDomain);
-  EXPECT_EQ(Reports[0].value(QStringLiteral("requests")).toInt(), int(Service.Requests().size()));
-  ExpectReportOfPanes(Reports[0], PanesOf(Expected));
+  Check->second({Case, Expected, Run, Service});
+}
+
+// The test's name of a format: its own, capitalised ("Jsonl").
+std::string FormatTestName(const TReportFormat& Format) {
+  const QString Name = Format.Name.toString();
+  return (Name.left(1).toUpper() + Name.mid(1)).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(SampleSite, ScanProgramPanes,
                          testing::Combine(testing::ValuesIn(SampleScans),
-                                          testing::Values(Text, Jsonl), testing::Values(1, 6)),
+                                          testing::ValuesIn(ReportFormats()),
+                                          testing::Values(1, 6)),
                          [](const testing::TestParamInfo<ScanProgramPanes::ParamType>& Info) {
-                           return std::string(std::get<0>(Info.param).Name) +
-                                  (std::get<1>(Info.param) == Text ? "_Text" : "_Jsonl") + "_" +
+                           return std::string(std::get<0>(Info.param).Name) + "_" +
+                                  FormatTestName(*std::get<1>(Info.param)) + "_" +
                                   std::to_string(std::get<2>(Info.param)) + "AtOnce";
                          });
 

@@ -11,7 +11,6 @@
 #include <limits>
 
 #include "cli/Provenance.h"
-#include "cli/TextReport.h"
 #include "scan/RunToEnd.h"
 #include "scan/ScanState.h"
 #include "scan/ScanTexts.h"
@@ -118,8 +117,7 @@ int TCommandLineScan::Run(const TNextTarget& Next, std::optional<int> Total, TSe
     FProgress.Target = Target.Text;
     const TScanReport Report = ScanWithNewTries(Target);
     FProgressLine.Clear();
-    const TReportOutput::TResult Written = FOutput.Write(
-        FOptions.Format == TReportFormat::Jsonl ? JsonlReport(Report) : TextReport(Report));
+    const TReportOutput::TResult Written = FOutput.Write(FOptions.Format->Report(Report));
     if (Written == TReportOutput::Closed) return esOutputClosed;
     if (Written == TReportOutput::Failed) {
       FError = FOutput.Error();
@@ -183,11 +181,7 @@ void TCommandLineScan::Say(const QString& Line) {
   FProgressLine.Clear();
   // A line may name a target as the list gave it, refused ones included: the terminal never
   // gets their controls.
-  QString Shown = Line;
-  for (QChar& C : Shown) {
-    if (C.category() == QChar::Other_Control) C = QChar::ReplacementCharacter;
-  }
-  std::fprintf(stderr, "sentavi-scan: %s\n", Shown.toLocal8Bit().constData());
+  std::fprintf(stderr, "sentavi-scan: %s\n", Printable(Line).toLocal8Bit().constData());
   std::fflush(stderr);
 }
 

@@ -1,19 +1,11 @@
-// The text report of sentavi-scan: the window's two panes under a line naming the target.
-#include "cli/TextReport.h"
+// The text format of sentavi-scan: each report the window's two panes under a line naming the
+// target, as a person reads them.
+#include "cli/ReportComparison.h"
+#include "cli/ReportFormat.h"
+#include "cli/ReportOutput.h"
+#include "scan/ScanReport.h"
 
 namespace {
-
-// A control character never reaches a terminal from a report's header: the target it names may
-// be one that was refused for holding one.
-QString Printable(const QString& Text) {
-  QString Shown = Text;
-  for (QChar& C : Shown) {
-    if (C.category() == QChar::Other_Control) C = QChar::ReplacementCharacter;
-  }
-  return Shown;
-}
-
-}  // namespace
 
 QByteArray TextReport(const TScanReport& Report) {
   const QString Header =
@@ -24,3 +16,22 @@ QByteArray TextReport(const TScanReport& Report) {
           QStringLiteral("\r\n== 결과 ==\r\n") + Report.Result.Text() + QStringLiteral("\r\n"))
       .toUtf8();
 }
+
+// Nothing of a cut report is taken away, as nothing reads the file back; the next report
+// starts a line of its own.
+std::optional<TCutRepair> RepairCut(QIODevice& File) {
+  const std::optional<qint64> LastLine = LastLineStart(File);
+  if (!LastLine) return std::nullopt;
+  const qint64 Size = File.size();
+  return TCutRepair{.Keep = Size, .Append = *LastLine < Size ? QByteArray("\n") : QByteArray()};
+}
+
+}  // namespace
+
+constinit const TReportFormat TextFormat = {
+    .Name = u"text",
+    .Help = u"both panes as the window shows them",
+    .Report = TextReport,
+    .RepairCut = RepairCut,
+    .Comparison = ComparisonText,
+};
