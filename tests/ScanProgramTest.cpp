@@ -31,6 +31,7 @@
 #include "SampleSite.h"
 #include "cli/ScanOptions.h"
 #include "loopback/LoopbackService.h"
+#include "support/ExpectedTexts.h"
 #include "support/QtPrinters.h"
 
 namespace {
@@ -283,11 +284,125 @@ void ExpectJsonlReport(const TPanesCase& Case) {
   ExpectReportOfPanes(Reports[0], PanesOf(Case.Expected));
 }
 
+// The records of a CSV file as a strict reader reads them (cli/CsvRows.py), or what is wrong
+// with the file.
+struct TCsv {
+  QString Fault;  // empty when it is CSV exactly as RFC 4180 writes it
+  QList<QStringList> Rows;
+};
+
+TCsv CsvOf(const QByteArray& Csv) {
+  QTemporaryDir Folder;
+  QFile Reports(Folder.filePath(QStringLiteral("reports.csv")));
+  if (!Reports.open(QIODevice::WriteOnly) || Reports.write(Csv) != Csv.size())
+    return {QStringLiteral("(could not write the reports)"), {}};
+  Reports.close();
+  QProcess Reader;
+  Reader.start(QStringLiteral(SENTAVI_PYTHON),
+               {QStringLiteral(SENTAVI_CSV_ROWS), Reports.fileName()});
+  if (!Reader.waitForFinished(RunBoundMs)) return {QStringLiteral("(the reader hung)"), {}};
+  const QByteArray Said = Reader.readAllStandardOutput();
+  if (Reader.exitStatus() != QProcess::NormalExit || Reader.exitCode() != 0)
+    return {Said.isEmpty() ? QStringLiteral("(the reader failed)") : QString::fromUtf8(Said), {}};
+  TCsv Read;
+  for (const QJsonValue Row : QJsonDocument::fromJson(Said).array()) {
+    QStringList Fields;
+    for (const QJsonValue Field : Row.toArray()) Fields << Field.toString();
+    Read.Rows << Fields;
+  }
+  return Read;
+}
+
+// The header row of a CSV report.
+const QStringList CsvColumns = {"target",
+                                "domain",
+                                "owner",
+                                "outcome",
+                                "verdict_level",
+                                "section",
+                                "rule",
+                                "list",
+                                "url",
+                                "post",
+                                "time",
+                                "kind",
+                                "items",
+                                "end",
+                                "unreadable_pages",
+                                "unexamined_items",
+                                "row",
+                                "rows"};
+
+QString Column(const QStringList& Row, const char* Name) {
+  return Row.value(CsvColumns.indexOf(QLatin1StringView(Name)));
+}
+
+// The CSV report is its header row, then one row per finding line of the result pane (one row
+// when there is none), each saying what the panes say of the scan and the finding.
+void ExpectCsvReport(const TPanesCase& Case) {
+  const TCsv Csv = CsvOf(Case.Run.Out);
+  ASSERT_EQ(Csv.Fault, QString()) << Case.Run.Out.toStdString();
+  ASSERT_FALSE(Csv.Rows.isEmpty());
+  EXPECT_EQ(Csv.Rows[0], CsvColumns);
+  const QList<QStringList> Rows = Csv.Rows.mid(1);
+  const TPanes Panes = PanesOf(Case.Expected);
+  QStringList FindingLines;
+  for (const QString& Line : Panes.Result) {
+    if (Unstamped(Line).startsWith(u'[')) FindingLines << Unstamped(Line);
+  }
+  ASSERT_EQ(Rows.size(), std::max<qsizetype>(1, FindingLines.size())) << Case.Run.Out.toStdString();
+  const QString Ending = Unstamped(Panes.Status.last());
+  QString Owner;
+  int Unreadable = 0;
+  for (const QString& Line : Panes.Status) {
+    static const QRegularExpression Verified(QStringLiteral("^TID 확인 - [0-9]+: (.*)$"));
+    const QRegularExpressionMatch Match = Verified.match(Unstamped(Line));
+    if (Match.hasMatch()) Owner = Match.captured(1);
+    if (Unstamped(Line).startsWith(QStringLiteral("페이지를 가져오지 못함"))) ++Unreadable;
+  }
+  static const QRegularExpression Time(QStringLiteral(
+      "^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}[+-][0-9]{2}:[0-9]{2}$"));
+  for (qsizetype I = 0; I < Rows.size(); ++I) {
+    const QStringList& Row = Rows[I];
+    SCOPED_TRACE(Row.join(u',').toStdString());
+    ASSERT_EQ(Row.size(), CsvColumns.size());
+    EXPECT_EQ(Column(Row, "target"), QLatin1StringView(Case.Scan.Target));
+    EXPECT_EQ(Column(Row, "domain"), Case.Scan.ByDomain ? u"true" : u"false");
+    EXPECT_EQ(Column(Row, "owner"), Owner);
+    EXPECT_EQ(Column(Row, "outcome"), Ending.startsWith(QStringLiteral("검사 완료"))
+                                          ? QStringLiteral("completed")
+                                          : QStringLiteral("cancelled"));
+    EXPECT_EQ(Masked(Column(Row, "end")), Masked(Ending));
+    EXPECT_EQ(Column(Row, "kind"), ScanKinds[Case.Scan.Kind].Name);
+    EXPECT_EQ(Column(Row, "items"), QStringLiteral("초기화면,소개,다이어리,사진첩,게시판"));
+    EXPECT_EQ(Column(Row, "unreadable_pages"), QString::number(Unreadable));
+    EXPECT_EQ(Column(Row, "row"), QString::number(I + 1));
+    EXPECT_EQ(Column(Row, "rows"), QString::number(Rows.size()));
+    EXPECT_TRUE(Time.match(Column(Row, "time")).hasMatch());
+    if (FindingLines.isEmpty()) {
+      EXPECT_EQ(Column(Row, "verdict_level"), QStringLiteral("0"));
+      for (const char* Empty : {"section", "rule", "list", "url", "post"})
+        EXPECT_EQ(Column(Row, Empty), QString()) << Empty;
+      continue;
+    }
+    EXPECT_GT(Column(Row, "verdict_level").toInt(), 0);
+    EXPECT_FALSE(Column(Row, "rule").isEmpty());
+    EXPECT_TRUE(Column(Row, "url").startsWith(QStringLiteral("http://")));
+    // A line names its post, but the home screen's, which names the picture it found.
+    const QString Section = Column(Row, "section");
+    if (Section != CheckItems[ciHomeScreen].Caption) {
+      EXPECT_TRUE(FindingLines[I].endsWith(u' ' + Column(Row, "post")))
+          << FindingLines[I].toStdString();
+    }
+  }
+}
+
 // Every format of the program, by its name, and what its report must show: a new format
 // fails here until it says what it shows.
 const std::map<QString, void (*)(const TPanesCase&)> PanesChecks = {
     {QStringLiteral("text"), ExpectTextReport},
     {QStringLiteral("jsonl"), ExpectJsonlReport},
+    {QStringLiteral("csv"), ExpectCsvReport},
 };
 
 class ScanProgramPanes
@@ -1042,6 +1157,103 @@ TEST_F(ScanProgramTest, CompareTellsWhatChangedBetweenTwoSurveys) {
       RunProgram({QStringLiteral("--compare"), Old, Folder.filePath(QStringLiteral("none"))});
   EXPECT_EQ(Missing.Status, 66);
   EXPECT_TRUE(Missing.Err.startsWith("sentavi-scan: cannot read ")) << Missing.Err.toStdString();
+}
+
+// ---- CSV for a spreadsheet ----
+
+// --format csv through --resume. The file has its header once, however many runs append to it.
+// A report whose rows were cut (here inside its second row) is taken out whole into FILE.cut
+// before anything is appended; --resume then scans its target again and the one that met a
+// server's error, and after that nothing.
+TEST_F(ScanProgramTest, CsvRoundTripsThroughResume) {
+  std::atomic<bool> Failing = true;
+  Service.SetHandler([&](const TRecordedRequest& Request) -> std::optional<TCannedAnswer> {
+    if (Failing && Request.Target.contains("tid=17320508"))
+      return TCannedAnswer::Status(503, "Service Unavailable");
+    return Site.Answer(Request.Target);
+  });
+  QTemporaryDir Folder;
+  const QString File = Folder.filePath(QStringLiteral("reports.csv"));
+  const QStringList Arguments = {QStringLiteral("--format"), QStringLiteral("csv"),
+                                 QStringLiteral("--output"), File,
+                                 QStringLiteral("--resume"), QStringLiteral("-")};
+  const QByteArray List = "31415926\n27182818\n17320508\n16180339\n";
+  const TRun First = Scan(Arguments, {.Input = List});
+  ASSERT_EQ(First.Status, 3) << First.Err.toStdString();
+  const QByteArray Whole = ReadWhole(File);
+  // 16180339's report is the last, in three rows.
+  const qsizetype LastReport = Whole.indexOf("\r\n16180339,") + 2;
+  const qsizetype SecondRow = Whole.indexOf("\r\n", LastReport) + 2;
+  ASSERT_GT(LastReport, 1);
+  ASSERT_EQ(Whole.count("\r\n16180339,"), 3);
+  const qsizetype CutAt = SecondRow + 10;
+  {
+    QFile Written(File);
+    ASSERT_TRUE(Written.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(Written.resize(CutAt));
+  }
+
+  Failing = false;
+  Service.ClearRequests();
+  const TRun Resumed = Scan(Arguments, {.Input = List});
+  EXPECT_EQ(Resumed.Status, 1) << Resumed.Err.toStdString();
+  EXPECT_EQ(TidsAsked(), (QStringList{QStringLiteral("17320508"), QStringLiteral("16180339")}));
+  const QStringList Notices = NoticesOf(Resumed.Err);
+  ASSERT_EQ(Notices.size(), 1) << Resumed.Err.toStdString();
+  EXPECT_TRUE(Notices[0].contains(QStringLiteral("(%1 bytes").arg(CutAt - LastReport)))
+      << Notices[0].toStdString();
+  EXPECT_EQ(ReadWhole(File + QStringLiteral(".cut")),
+            Whole.mid(LastReport, CutAt - LastReport) + "\n");
+  const QByteArray Repaired = ReadWhole(File);
+  EXPECT_TRUE(Repaired.startsWith(Whole.left(LastReport)));
+  const TCsv Csv = CsvOf(Repaired);
+  ASSERT_EQ(Csv.Fault, QString());
+  ASSERT_FALSE(Csv.Rows.isEmpty());
+  EXPECT_EQ(Csv.Rows[0], CsvColumns);
+  // The reports, each by its first row: the one that met a server's error, then its new one.
+  QStringList Reports;
+  for (const QStringList& Row : Csv.Rows.mid(1)) {
+    if (Column(Row, "row") == u"1") Reports << Column(Row, "target");
+  }
+  EXPECT_EQ(Reports, (QStringList{"31415926", "27182818", "17320508", "17320508", "16180339"}));
+
+  Service.ClearRequests();
+  const TRun Done = Scan(Arguments, {.Input = List});
+  EXPECT_EQ(Done.Status, 0);
+  EXPECT_EQ(Service.Requests().size(), 0u);
+  EXPECT_TRUE(Done.Err.contains("; 4 already reported\n")) << Done.Err.toStdString();
+  EXPECT_EQ(ReadWhole(File), Repaired);
+}
+
+// Text that a page or a list puts into a CSV report is never taken for a formula by a
+// spreadsheet: a field that starts as one gets a leading ', and quotes and commas stay inside
+// their field. --resume reads such targets back as they were listed.
+TEST_F(ScanProgramTest, CsvKeepsHostileTextAsText) {
+  TLoopbackService Hostile;
+  const QByteArray Owner = "\t=HYPERLINK(\"x.example/?a,b\",\"c\"\"d\")";
+  Hostile.ServePage(VerifyPath + "1", OwnerPageOf(Owner));
+  QTemporaryDir Folder;
+  const QString File = Folder.filePath(QStringLiteral("reports.csv"));
+  const QStringList Arguments = {QStringLiteral("--main-site"), Hostile.Address(),
+                                 QStringLiteral("--minihome"),  Hostile.Address(),
+                                 QStringLiteral("--items"),     QStringLiteral("home"),
+                                 QStringLiteral("--format"),    QStringLiteral("csv"),
+                                 QStringLiteral("--output"),    File,
+                                 QStringLiteral("--resume")};
+  const QByteArray List = "1\n-1\n@1\n'1\n";
+  const TRun Run = RunProgram(Arguments, {.Input = List});
+  EXPECT_EQ(Run.Status, 3) << Run.Err.toStdString();
+  const TCsv Csv = CsvOf(ReadWhole(File));
+  ASSERT_EQ(Csv.Fault, QString());
+  ASSERT_EQ(Csv.Rows.size(), 5);
+  EXPECT_EQ(Column(Csv.Rows[1], "owner"), u'\'' + QString::fromUtf8(Owner));
+  const QStringList Targets = {"1", "'-1", "'@1", "''1"};
+  for (int I = 0; I < 4; ++I) EXPECT_EQ(Column(Csv.Rows[I + 1], "target"), Targets[I]);
+
+  Hostile.ClearRequests();
+  const TRun Again = RunProgram(Arguments, {.Input = List});
+  EXPECT_EQ(Again.Status, 0) << Again.Err.toStdString();
+  EXPECT_EQ(Hostile.Requests().size(), 0u);
 }
 
 // ---- On a terminal ----

@@ -8,7 +8,7 @@
 namespace {
 
 // A new format is a file of its own and a row here.
-constinit const TReportFormat* const Formats[] = {&TextFormat, &JsonlFormat};
+constinit const TReportFormat* const Formats[] = {&TextFormat, &JsonlFormat, &CsvFormat};
 
 }  // namespace
 

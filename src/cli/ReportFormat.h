@@ -55,6 +55,7 @@ struct TReportFormat {
 
 extern const TReportFormat TextFormat;
 extern const TReportFormat JsonlFormat;
+extern const TReportFormat CsvFormat;
 
 // Every format, in the order --help names them.
 std::span<const TReportFormat* const> ReportFormats();

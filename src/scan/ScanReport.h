@@ -54,6 +54,12 @@ class TReportEvents : public TScanEvents {
   TWallClock FClock;
 };
 
+// The list or table that named a finding: a tracker list's title, "built-in signatures" (the
+// table of known tracker addresses), "built-in loggers" (the IP loggers and counters of our own);
+// empty for what the classifier judged by itself (hidden or tiny content, a script that sets a
+// source, Flash on the home screen).
+QString FindingList(const TScanFinding& Finding);
+
 // The report as one JSON object.
 QJsonObject JsonReport(const TScanReport& Report);
 // The JSON report on one line, ending in LF: what a file of JSON Lines holds for one scan.
