@@ -620,6 +620,8 @@ TEST_F(ScanProgramTest, BadCommandLineIsAUsageError) {
       {"--compare", "old.jsonl"},
       {"--compare", "old.jsonl", "new.jsonl", "more.jsonl"},
       {"--compare", "old.jsonl", "-"},
+      {"--compare", "old.jsonl", "new.jsonl", "--format", "csv"},
+      {"--resume", "--output", "x.txt", "--format", "text", "31415926"},
       {"--kind"},
   };
   for (const QStringList& Arguments : Cases) {

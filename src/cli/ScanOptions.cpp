@@ -114,6 +114,8 @@ QString FormatNames(bool (*Has)(const TReportFormat&) = nullptr) {
   return OneOf(Names);
 }
 
+bool Resumable(const TReportFormat& Format) { return Format.ReadBack != nullptr; }
+
 // What --format says: each format's name and what it writes.
 QString FormatHelp() {
   QStringList Formats;
@@ -220,8 +222,9 @@ const std::vector<TOptionRow>& OptionRows() {
          return Value.isEmpty() ? QStringLiteral("--output takes a file name") : QString();
        }},
       {{"resume"},
-       "Skip the targets that the jsonl file of --output already reports as scanned to their "
-       "end with this kind and these items.",
+       QStringLiteral("Skip the targets that the file of --output (%1) already reports as "
+                      "scanned to their end with this kind and these items.")
+           .arg(FormatNames(Resumable)),
        {},
        {},
        [](const QString&, bool Given, TScanOptions& O) {
@@ -279,7 +282,7 @@ QString CheckTogether(const TScanOptions& Options) {
   // Only a file that is read back tells which reports came to their end.
   if (Options.Resume && (Options.OutputFile.isEmpty() || Options.Format->ReadBack == nullptr))
     return QStringLiteral("--resume needs --output FILE and --format %1")
-        .arg(FormatNames([](const TReportFormat& F) { return F.ReadBack != nullptr; }));
+        .arg(FormatNames(Resumable));
   if (Options.ResumeAnyScan && !Options.Resume)
     return QStringLiteral("--resume-any-scan goes with --resume");
   return {};
