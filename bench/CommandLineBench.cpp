@@ -1,3 +1,5 @@
+// sentavi-scan in the benchmarks: a long list in one run, and the text reports against the
+// window's panes.
 #include "CommandLineBench.h"
 
 #include <benchmark/benchmark.h>

@@ -674,13 +674,13 @@ TEST(CsvRecords, ReadAnyFileInBoundedMemory) {
   TCsvRecords Records(File);
   TCsvRecord Record;
   ASSERT_TRUE(Records.Next(Record));
-  EXPECT_EQ(Record.Fields, (QStringList{QString(TCsvRecords::MostFieldBytes, u'x'), "b"}));
+  EXPECT_EQ(Record.Fields, (QList<QByteArray>{QByteArray(TCsvRecords::MostFieldBytes, 'x'), "b"}));
   ASSERT_TRUE(Records.Next(Record));
   EXPECT_EQ(Record.Fields.size(), TCsvRecords::MostFields);
   ASSERT_TRUE(Records.Next(Record));
-  EXPECT_EQ(Record.Fields, (QStringList{"a\"b", "c"}));
+  EXPECT_EQ(Record.Fields, (QList<QByteArray>{"a\"b", "c"}));
   ASSERT_TRUE(Records.Next(Record));
-  EXPECT_EQ(Record.Fields, QStringList{"d"});
+  EXPECT_EQ(Record.Fields, QList<QByteArray>{"d"});
   ASSERT_TRUE(Records.Next(Record));
   EXPECT_FALSE(Record.Whole);
   EXPECT_EQ(Record.Start, Text.indexOf("\"cut"));

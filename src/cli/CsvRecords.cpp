@@ -1,6 +1,10 @@
 // Comma-separated records as RFC 4180 has them: a field and a record written, records read.
 #include "cli/CsvRecords.h"
 
+#include <string.h>
+
+#include <algorithm>
+
 namespace {
 
 // What a spreadsheet takes for the start of a formula, and the mark that keeps it text.
@@ -20,8 +24,8 @@ QByteArray CsvField(const QString& Text) {
   return '"' + Field.toUtf8() + '"';
 }
 
-QString UnguardedField(const QString& Field) {
-  return Field.startsWith(TextMark) ? Field.mid(1) : Field;
+QString UnguardedField(QByteArrayView Field) {
+  return QString::fromUtf8(Field.startsWith(TextMark.toLatin1()) ? Field.sliced(1) : Field);
 }
 
 QByteArray CsvRecord(const QList<QByteArray>& Fields) { return Fields.join(',') + "\r\n"; }
@@ -50,6 +54,22 @@ int TCsvRecords::Get() {
   return Byte;
 }
 
+void TCsvRecords::TakeText(QByteArray& Field, bool Quoted) {
+  const char* const Begin = FBuffer + FUsed;
+  const char* const End = FBuffer + FFilled;
+  const char* Stop = Begin;
+  if (Quoted) {
+    const void* Quote = memchr(Begin, '"', static_cast<size_t>(End - Begin));
+    Stop = Quote != nullptr ? static_cast<const char*>(Quote) : End;
+  } else {
+    while (Stop < End && *Stop != ',' && *Stop != '"' && *Stop != '\r' && *Stop != '\n') ++Stop;
+  }
+  const qsizetype Room = std::max<qsizetype>(0, MostFieldBytes - Field.size());
+  Field.append(Begin, std::min<qsizetype>(Room, Stop - Begin));
+  FUsed += Stop - Begin;
+  FOffset += Stop - Begin;
+}
+
 bool TCsvRecords::Next(TCsvRecord& Record) {
   Record = {};
   Record.Start = FOffset;
@@ -58,7 +78,7 @@ bool TCsvRecords::Next(TCsvRecord& Record) {
   bool InQuotes = false;
   bool Any = false;
   auto EndField = [&] {
-    if (Record.Fields.size() < MostFields) Record.Fields << QString::fromUtf8(Field);
+    if (Record.Fields.size() < MostFields) Record.Fields << Field;
     Field.clear();
     AtFieldStart = true;
   };
@@ -66,8 +86,14 @@ bool TCsvRecords::Next(TCsvRecord& Record) {
     if (Field.size() < MostFieldBytes) Field += Byte;
     AtFieldStart = false;
   };
-  for (int Byte; (Byte = Get()) >= 0;) {
+  while (Peek() >= 0) {
     Any = true;
+    // The bytes that mean nothing here go at once, as far as the buffer holds them.
+    const qint64 Before = FOffset;
+    TakeText(Field, InQuotes);
+    if (FOffset != Before) AtFieldStart = false;
+    const int Byte = Get();
+    if (Byte < 0) break;
     if (InQuotes) {
       if (Byte != '"') {
         Keep(static_cast<char>(Byte));

@@ -1,9 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QIODevice>
+#include <QList>
 #include <QString>
-#include <QStringList>
 
 // Records of comma-separated values as RFC 4180 has them, written and read back.
 
@@ -12,17 +13,17 @@
 // spreadsheet would take for a formula, gets a leading ' (and so does one that begins with ',
 // so that UnguardedField gives back every field as it was).
 QByteArray CsvField(const QString& Text);
-// A field as CsvField wrote it, read back: without the ' it was given.
-QString UnguardedField(const QString& Field);
+// A field as CsvField wrote it, read back: its text, without the ' it was given.
+QString UnguardedField(QByteArrayView Field);
 // The fields (as CsvField writes them) joined into one record, ending in CR LF.
 QByteArray CsvRecord(const QList<QByteArray>& Fields);
 
 // One record as it was read.
 struct TCsvRecord {
-  QStringList Fields;  // unquoted, from UTF-8; each cut to MostFieldBytes
-  qint64 Start = 0;    // where it starts in the file
-  qint64 End = 0;      // where the next one starts
-  bool Whole = false;  // it ended in a line break, outside quotes
+  QList<QByteArray> Fields;  // unquoted, as the file has them; each cut to MostFieldBytes
+  qint64 Start = 0;          // where it starts in the file
+  qint64 End = 0;            // where the next one starts
+  bool Whole = false;        // it ended in a line break, outside quotes
 };
 
 // Reads the records of a file one after another from where it stands: a line break inside quotes is
@@ -45,6 +46,9 @@ class TCsvRecords {
   // The next byte, or -1 at the end; Peek leaves it to be read.
   int Get();
   int Peek();
+  // Takes the bytes up to the next one that means something (inside Quoted ones a quote,
+  // outside a quote, a comma, CR or LF) into Field, as far as the buffer holds them.
+  void TakeText(QByteArray& Field, bool Quoted);
 
   QIODevice& FFile;
   qint64 FOffset;  // of the next byte in the file

@@ -121,18 +121,18 @@ void ReadBack(QIODevice& Reports, const TEachReported& Each) {
   int ReportRows = 0;
   for (TCsvRecord Record; Records.Next(Record);) {
     const std::optional<std::pair<int, int>> Place = PlaceOf(Record);
-    const QString Domain = Record.Fields.value(cDomain);
-    if (!Record.Whole || !Place || (Domain != u"true" && Domain != u"false")) {
+    const QByteArray Domain = Record.Fields.value(cDomain);
+    if (!Record.Whole || !Place || (Domain != "true" && Domain != "false")) {
       RowsSeen = 0;
       continue;
     }
     const auto [Row, Rows] = *Place;
-    const TTarget Target = {UnguardedField(Record.Fields[cTarget]), Domain == u"true"};
+    const TTarget Target = {UnguardedField(Record.Fields[cTarget]), Domain == "true"};
     if (Row == 1) {
       Report.Target = Target;
       Report.Kind = UnguardedField(Record.Fields[cKind]);
       Report.Items = UnguardedField(Record.Fields[cItems]).split(u',', Qt::SkipEmptyParts);
-      Report.Outcome = Record.Fields[cOutcome];
+      Report.Outcome = QString::fromUtf8(Record.Fields[cOutcome]);
       Report.EndLine = UnguardedField(Record.Fields[cEnd]);
       ReportRows = Rows;
     } else if (Row != RowsSeen + 1 || Rows != ReportRows || Target.Text != Report.Target.Text ||

@@ -1,3 +1,5 @@
+// The options of sentavi-scan: its table of options, each read into the run's options, and what
+// they must agree on.
 #include "cli/ScanOptions.h"
 
 #include <QCommandLineParser>
