@@ -46,10 +46,6 @@ QByteArray Number(qint64 Value) { return QByteArray::number(Value); }
 // The fields of a row, but those of its finding and its place.
 QList<QByteArray> ReportFields(const TScanReport& Report) {
   const TScanEnd& End = Report.End;
-  QStringList Items;
-  for (const TCheckItemInfo& Info : CheckItems) {
-    if (Report.Items[Info.Item]) Items << Info.Caption.toString();
-  }
   QList<QByteArray> Fields(ColumnCount);
   Fields[cTarget] = CsvField(Report.Target.Text);
   Fields[cDomain] = Report.Target.ByDomain ? "true" : "false";
@@ -57,7 +53,7 @@ QList<QByteArray> ReportFields(const TScanReport& Report) {
   Fields[cOutcome] = OutcomeName(End.Kind).toUtf8();
   Fields[cVerdictLevel] = Number(End.Level);
   Fields[cKind] = CsvField(Report.Kind->Name.toString());
-  Fields[cItems] = CsvField(Items.join(u','));
+  Fields[cItems] = CsvField(TickedCaptions(Report.Items).join(u','));
   Fields[cEnd] = CsvField(End.Line);
   Fields[cUnreadablePages] = Number(End.UnreadablePages);
   Fields[cUnexaminedItems] = Number(End.ItemsUnexamined);

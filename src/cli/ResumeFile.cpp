@@ -1,6 +1,7 @@
 // What an output file already reports, for --resume: the targets whose last report is final.
 #include "cli/ResumeFile.h"
 
+#include "scan/ScanReport.h"
 #include "scan/ScanTexts.h"
 
 bool ReportIsFinal(const TReportedScan& Report) {
@@ -12,10 +13,7 @@ bool ReportIsFinal(const TReportedScan& Report) {
 
 void ReadReportedTargets(QIODevice& Reports, const TScanOptions& Options, TSeenTargets& Seen) {
   if (Options.Format->ReadBack == nullptr) return;
-  QStringList Items;
-  for (const TCheckItemInfo& Info : CheckItems) {
-    if (Options.Items[Info.Item]) Items << Info.Caption.toString();
-  }
+  const QStringList Items = TickedCaptions(Options.Items);
   const QString Kind = Options.Kind->Name.toString();
   Options.Format->ReadBack(Reports, [&](const TReportedScan& Report) {
     const bool SameScan = Options.ResumeAnyScan || (Report.Kind == Kind && Report.Items == Items);

@@ -86,10 +86,6 @@ QString OutcomeName(TScanEnd::TKind Kind) {
 }
 
 QJsonObject JsonReport(const TScanReport& Report) {
-  QJsonArray Items;
-  for (const TCheckItemInfo& Info : CheckItems) {
-    if (Report.Items[Info.Item]) Items.append(Info.Caption.toString());
-  }
   const TScanEnd& End = Report.End;
   return QJsonObject{
       {QStringLiteral("schema_version"), ReportSchemaVersion},
@@ -98,7 +94,7 @@ QJsonObject JsonReport(const TScanReport& Report) {
       {QStringLiteral("tid"), TextOrNull(End.TID)},
       {QStringLiteral("owner"), TextOrNull(ShortenForPane(End.OwnerName, ShownOwnerNameLength))},
       {QStringLiteral("kind"), Report.Kind->Name.toString()},
-      {QStringLiteral("items"), Items},
+      {QStringLiteral("items"), QJsonArray::fromStringList(TickedCaptions(Report.Items))},
       {QStringLiteral("start"), ReportTime(Report.Start)},
       {QStringLiteral("elapsed_ms"), static_cast<qint64>(End.ElapsedMs)},
       {QStringLiteral("end"), QJsonObject{{QStringLiteral("outcome"), OutcomeName(End.Kind)},

@@ -1,5 +1,5 @@
 // The events recorder of a report (a scan's events written into its panes and its lists), and
-// the list that named a finding.
+// how a report names its sections and the list behind a finding.
 #include "scan/ScanReport.h"
 
 #include "scan/ScanTexts.h"
@@ -12,6 +12,14 @@ QString TextBefore(const QString& Sentence, QStringView Marker) {
 }
 
 }  // namespace
+
+QStringList TickedCaptions(const std::array<bool, CheckItems.size()>& Items) {
+  QStringList Captions;
+  for (const TCheckItemInfo& Info : CheckItems) {
+    if (Items[Info.Item]) Captions << Info.Caption.toString();
+  }
+  return Captions;
+}
 
 QString FindingList(const TScanFinding& Finding) {
   // The sentences are read back as ScanTexts builds them, so that both change together.

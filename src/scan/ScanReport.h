@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <vector>
 
@@ -53,6 +54,9 @@ class TReportEvents : public TScanEvents {
   TScanReport* FReport = nullptr;
   TWallClock FClock;
 };
+
+// The captions of the items ticked, in the window's order: how a report names its sections.
+QStringList TickedCaptions(const std::array<bool, CheckItems.size()>& Items);
 
 // The list or table that named a finding: a tracker list's title, "built-in signatures" (the
 // table of known tracker addresses), "built-in loggers" (the IP loggers and counters of our own);
