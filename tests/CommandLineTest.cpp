@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <vector>
 
@@ -340,6 +341,36 @@ QByteArray ReportLine(const TReportLine& Report) {
          "\n";
 }
 
+// What --resume is to make of a target of a file of reports: whether it is done for a run of
+// the kind and items of the reports of TMadeReport's and ReportLine's defaults, and for a run
+// that takes any scan.
+struct TResumed {
+  const char* Target;
+  bool Domain;
+  bool Done;
+  bool DoneWhateverTheScan;
+};
+
+void ExpectResumed(const QByteArray& File, const TReportFormat& Format,
+                   std::span<const TResumed> Cases) {
+  for (const bool AnyScan : {false, true}) {
+    QByteArray Text = File;
+    QBuffer Reports(&Text);
+    ASSERT_TRUE(Reports.open(QIODevice::ReadOnly));
+    TScanOptions Options;
+    Options.Format = &Format;
+    Options.ResumeAnyScan = AnyScan;
+    TSeenTargets Seen;
+    ReadReportedTargets(Reports, Options, Seen);
+    for (const auto& Case : Cases) {
+      const bool Done = AnyScan ? Case.DoneWhateverTheScan : Case.Done;
+      EXPECT_EQ(Seen.Meet({QString::fromUtf8(Case.Target), Case.Domain}),
+                Done ? TSeenTargets::ReportedBefore : TSeenTargets::New)
+          << Case.Target << (Case.Domain ? " (domain)" : "") << (AnyScan ? " any scan" : "");
+    }
+  }
+}
+
 // What --resume passes over: the targets whose last report is final (a verdict, or an answer
 // about the target itself) and was made with the run's kind and items, told apart by target and
 // by kind of target. A stopped scan, one that met no server or a server's error, a report of
@@ -359,34 +390,14 @@ TEST(ResumeFile, NamesTheTargetsWhoseLastReportIsFinal) {
       ReportLine({"555", "stopped", QStringLiteral("검사 중단")}) +
       ReportLine({"556", "stopped", QStringLiteral("검사 중단")}) + ReportLine({"556"}) +
       "not a report\n" + "{\"target\":\"666\"}\n" + Cut.left(Cut.size() / 2);
-  const struct {
-    const char* Target;
-    bool Domain;
-    bool Done;
-    bool DoneWhateverTheScan;
-  } Cases[] = {
+  const TResumed Cases[] = {
       {"111", false, true, true},   {"222", false, false, false},    {"333", false, true, true},
       {"334", false, true, true},   {"335", false, false, false},    {"336", false, false, false},
       {"haneul", true, true, true}, {"haneul", false, false, false}, {"444", false, false, true},
       {"445", false, false, true},  {"555", false, false, false},    {"556", false, true, true},
       {"557", false, false, false}, {"666", false, false, false},
   };
-  for (const bool AnyScan : {false, true}) {
-    QByteArray Text = File;
-    QBuffer Reports(&Text);
-    ASSERT_TRUE(Reports.open(QIODevice::ReadOnly));
-    TScanOptions Options;
-    Options.Format = &JsonlFormat;
-    Options.ResumeAnyScan = AnyScan;
-    TSeenTargets Seen;
-    ReadReportedTargets(Reports, Options, Seen);
-    for (const auto& Case : Cases) {
-      const bool Done = AnyScan ? Case.DoneWhateverTheScan : Case.Done;
-      EXPECT_EQ(Seen.Meet({QString::fromUtf8(Case.Target), Case.Domain}),
-                Done ? TSeenTargets::ReportedBefore : TSeenTargets::New)
-          << Case.Target << (Case.Domain ? " (domain)" : "") << (AnyScan ? " any scan" : "");
-    }
-  }
+  ExpectResumed(File, JsonlFormat, Cases);
 }
 
 // Every format that --resume reads back gives the same answer as the program wrote its
@@ -410,12 +421,7 @@ TEST(ResumeFile, ReadsBackEveryFormatItCanResume) {
       {"556", TScanEnd::Stopped, QStringLiteral("검사 중단")},
       {.Target = "556", .Findings = 2},
   };
-  const struct {
-    const char* Target;
-    bool Domain;
-    bool Done;
-    bool DoneWhateverTheScan;
-  } Cases[] = {
+  const TResumed Cases[] = {
       {"111", false, true, true},   {"222", false, false, false},    {"333", false, true, true},
       {"334", false, true, true},   {"335", false, false, false},    {"336", false, false, false},
       {"haneul", true, true, true}, {"haneul", false, false, false}, {"444", false, false, true},
@@ -426,26 +432,10 @@ TEST(ResumeFile, ReadsBackEveryFormatItCanResume) {
   for (const TReportFormat* Format : ReportFormats()) {
     if (Format->ReadBack == nullptr) continue;
     ++Formats;
+    SCOPED_TRACE(Format->Name.toString().toStdString());
     // The last report, of three findings, is cut inside its second half.
     const QByteArray Cut = Format->Report(MadeReport({.Target = "557", .Findings = 3}));
-    const QByteArray File = FileOf(*Format, Reports) + Cut.left(Cut.size() * 3 / 4);
-    for (const bool AnyScan : {false, true}) {
-      SCOPED_TRACE(Format->Name.toString().toStdString() + (AnyScan ? " any scan" : ""));
-      QByteArray Text = File;
-      QBuffer Read(&Text);
-      ASSERT_TRUE(Read.open(QIODevice::ReadOnly));
-      TScanOptions Options;
-      Options.Format = Format;
-      Options.ResumeAnyScan = AnyScan;
-      TSeenTargets Seen;
-      ReadReportedTargets(Read, Options, Seen);
-      for (const auto& Case : Cases) {
-        const bool Done = AnyScan ? Case.DoneWhateverTheScan : Case.Done;
-        EXPECT_EQ(Seen.Meet({QString::fromUtf8(Case.Target), Case.Domain}),
-                  Done ? TSeenTargets::ReportedBefore : TSeenTargets::New)
-            << Case.Target << (Case.Domain ? " (domain)" : "");
-      }
-    }
+    ExpectResumed(FileOf(*Format, Reports) + Cut.left(Cut.size() * 3 / 4), *Format, Cases);
   }
   EXPECT_GE(Formats, 2);
 }
