@@ -193,10 +193,11 @@ class TScanEngine : private TCrawlHost {
       bool Running = false;
       int Value = 0;
       int Maximum = 1;
-      int32_t Share = 0;                              // one section's part
-      std::array<bool, CheckItems.size()> Counted{};  // the sections that have a part
-      int Section = ciIntro;                          // the section under way
-      int32_t InSection = 0;                          // its items examined so far
+      // Each check item's part of the bar, in steps: none for a section not ticked when the
+      // scan began.
+      std::array<int32_t, CheckItems.size()> Part{};
+      std::size_t Turn = 0;   // the section under way, by its place in Sections
+      int32_t InSection = 0;  // its items examined so far
     } Progress;
     // Called when the check items change while the sections run.
     std::function<void()> FollowCheckItems;

@@ -175,9 +175,9 @@ void TMainForm::CreateControls() {
   Edit_Target->setMaxLength(32);
   GroupBox_Options = new QGroupBox(WindowTexts::Options, this);
   CheckListBox_Options = new TCheckList(GroupBox_Options);
-  for (const TCheckItemInfo& Info : CheckItems) {
-    auto* Item = new QListWidgetItem(Info.Caption.toString(), CheckListBox_Options);
-    Item->setToolTip(Info.Hint.toString());
+  for (const TSection& Section : CheckItems) {
+    auto* Item = new QListWidgetItem(Section.Caption.toString(), CheckListBox_Options);
+    Item->setToolTip(Section.Hint.toString());
     Item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
     // The layout stores no tick states; FormCreate ticks them.
     Item->setCheckState(Qt::Unchecked);

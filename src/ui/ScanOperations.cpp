@@ -19,7 +19,7 @@ void TMainForm::Button_ScanClick(QObject*) {
   if (TargetText.isEmpty()) return;
   // A scan that looks at nothing would end with a clean verdict over nothing: it does not start.
   if (std::none_of(CheckItems.begin(), CheckItems.end(),
-                   [this](const TCheckItemInfo& Info) { return IsItemChecked(Info.Item); })) {
+                   [this](const TSection& Section) { return IsItemChecked(Section.CheckItem); })) {
     Memo_Progress->Clear();
     Memo_Result->Clear();
     AppendLog(Memo_Progress, ScanTexts::NoItemChecked, true);
