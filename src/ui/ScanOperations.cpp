@@ -73,21 +73,22 @@ bool TMainForm::VerifyTarget(QString& OwnerName, const QString& TID) {
   return FEngine.VerifyTarget(OwnerName, TID);
 }
 
-void TMainForm::ScanIntro(const QString& TID, int32_t ItemLimit) {
-  ScanSectionAlone(ciIntro, TID, ItemLimit);
-}
-void TMainForm::ScanBoard(const QString& TID, int32_t ItemLimit) {
-  ScanSectionAlone(ciBoard, TID, ItemLimit);
-}
-void TMainForm::ScanDiary(const QString& TID, int32_t ItemLimit) {
-  ScanSectionAlone(ciDiary, TID, ItemLimit);
-}
-void TMainForm::ScanPhotoAlbum(const QString& TID, int32_t ItemLimit) {
-  ScanSectionAlone(ciPhotoAlbum, TID, ItemLimit);
+void TMainForm::ScanSection(const TSection& Section, const QString& TID, int32_t ItemLimit) {
+  if (Section.Crawl != nullptr) FEngine.ScanSection(Section.CheckItem, TID, ItemLimit);
 }
 
-void TMainForm::ScanSectionAlone(TCheckItem Section, const QString& TID, int32_t ItemLimit) {
-  FEngine.ScanSection(Section, TID, ItemLimit);
+// The operations by section's name delegate to the one for any section.
+void TMainForm::ScanIntro(const QString& TID, int32_t ItemLimit) {
+  ScanSection(SectionOf(ciIntro), TID, ItemLimit);
+}
+void TMainForm::ScanBoard(const QString& TID, int32_t ItemLimit) {
+  ScanSection(SectionOf(ciBoard), TID, ItemLimit);
+}
+void TMainForm::ScanDiary(const QString& TID, int32_t ItemLimit) {
+  ScanSection(SectionOf(ciDiary), TID, ItemLimit);
+}
+void TMainForm::ScanPhotoAlbum(const QString& TID, int32_t ItemLimit) {
+  ScanSection(SectionOf(ciPhotoAlbum), TID, ItemLimit);
 }
 
 void TMainForm::InspectContent(const QString& ContentUpper, const QString& Description) {
