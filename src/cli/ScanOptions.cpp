@@ -1,3 +1,5 @@
+// sentavi-scan's command line: its options, each read by a row of one table, and the names of
+// the check items and scan kinds on it.
 #include "cli/ScanOptions.h"
 
 #include <QCommandLineParser>

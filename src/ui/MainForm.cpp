@@ -1,3 +1,5 @@
+// TMainForm: the window's controls, their captions, layout and wiring, and how it keeps to its
+// screen and its minimum size.
 #include "ui/MainForm.h"
 
 #include <QAccessible>

@@ -1,3 +1,5 @@
+// TMainForm's scan: Start and Stop, the steps of a scan on their own, and what the engine's
+// events do to the panes, the progress bar and assistive technology.
 #include <QAccessible>
 #include <QCoreApplication>
 #include <algorithm>
