@@ -1,13 +1,13 @@
 // The network-rule matcher: the lists' rules read, filed by token, and matched per request.
 #include "scan/FilterRules.h"
 
-#include <QResource>
 #include <QVarLengthArray>
 #include <algorithm>
 #include <bit>
 #include <limits>
 #include <span>
 
+#include "scan/BundledLists.h"
 #include "scan/FilterPattern.h"
 #include "scan/RegistrableDomain.h"
 
@@ -415,23 +415,8 @@ qsizetype TFilterRules::TableBytes() const {
 
 const TFilterRules& BundledFilterRules() {
   static const TFilterRules Rules = [] {
-    std::vector<std::pair<QByteArray, QString>> Lists;
-    for (const auto& [Name, Title] : {
-             std::pair{QStringLiteral(":/tracker-list/easyprivacy.txt"),
-                       QStringLiteral("EasyPrivacy")},
-             std::pair{QStringLiteral(":/tracker-list/easylist.txt"), QStringLiteral("EasyList")},
-         }) {
-      const QResource List(Name);
-      if (!List.isValid()) continue;
-      // Kept uncompressed in the program, so that it is read where it lies.
-      Lists.emplace_back(
-          List.compressionAlgorithm() != QResource::NoCompression
-              ? List.uncompressedData()
-              : QByteArray::fromRawData(reinterpret_cast<const char*>(List.data()), List.size()),
-          Title);
-    }
     TFilterRules Read;
-    Read.AddLists(std::move(Lists));
+    Read.AddLists(BundledListsOf(TListRole::NetworkRules));
     return Read;
   }();
   return Rules;

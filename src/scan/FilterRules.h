@@ -101,6 +101,7 @@ class TFilterRules {
   std::unique_ptr<TRegistrableDomain> FDomains;
 };
 
-// The lists that ship with the program (EasyPrivacy, then EasyList, in src/scan/tracker-list),
-// read the first time they are asked for and kept, unchanged, until the program ends.
+// The lists that ship with the program as network rules (EasyPrivacy, then EasyList: those of
+// that role in BundledLists.h's manifest, in its order), read the first time they are asked for
+// and kept, unchanged, until the program ends.
 const TFilterRules& BundledFilterRules();
