@@ -88,7 +88,10 @@ class TFilterRules {
 
   void ReadList(QByteArray Text, QString Title);
   void Reindex();
+  void DropRevoked();
+  void ChooseTokens();
   void SortByToken();
+  void FillBuckets();
   size_t SlotOf(uint32_t Token) const;
   const TBucket* BucketOf(uint32_t Token) const;
   QByteArrayView LineOf(const TFilterRule& Rule) const;
