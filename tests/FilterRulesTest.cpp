@@ -281,6 +281,31 @@ TEST(FilterRules, CountsEveryLineOfAListByKind) {
             QLatin1StringView("||blanks.example^$third-party"));
 }
 
+// A rule the matcher cannot read is passed over and counted, whatever stands in it, and the
+// rules around it are read as if it were not there.
+TEST(FilterRules, PassesOverARuleItCannotRead) {
+  const QByteArray Unreadable[] = {
+      "||long.example/" + QByteArray(70000, 'a'),  // beyond what a rule's offsets hold
+      "||bad.example^$domain=",
+      "||bad.example^$domain=a.example||b.example",
+      "||bad.example^$domain=~",
+      "||bad.example^$domain=a.example,domain=b.example",
+      "||bad.example^$third-party,~third-party",
+      "||bad.example^$1p,3p",
+  };
+  for (const QByteArray& Line : Unreadable) {
+    TFilterRules Rules;
+    Rules.AddList("||before.example^\n" + Line + "\n||after.example^", QStringLiteral("Test"));
+    const TFilterRules::TCounts Counts = Rules.Counts().at(0);
+    EXPECT_EQ(Counts.Of(TRuleKind::Malformed), 1) << Line.left(60).toStdString();
+    EXPECT_EQ(Counts.Taken(), 2) << Line.left(60).toStdString();
+    for (const char16_t* Url : {u"http://before.example/", u"http://after.example/"})
+      EXPECT_TRUE(Rules.Match(Url, Script, u"x.example").Blocks()) << Line.left(60).toStdString();
+    EXPECT_FALSE(Rules.Match(u"http://bad.example/", Script, u"a.example").Blocks())
+        << Line.left(60).toStdString();
+  }
+}
+
 // A list may take back a rule of a list added before it, and only that rule as written.
 TEST(FilterRules, ARevocationTakesBackTheSameRuleInAnyList) {
   TFilterRules Rules;
