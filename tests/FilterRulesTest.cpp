@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include "scan/BundledLists.h"
 #include "scan/FilterRules.h"
 #include "support/QtPrinters.h"
 
@@ -383,13 +384,20 @@ TEST_P(BundledTest, JudgesTodaysEmbedCodes) {
 
 INSTANTIATE_TEST_SUITE_P(FilterRules, BundledTest, testing::ValuesIn(BundledCases));
 
+// The matcher reads every list the manifest gives the network-rule role, in its order:
+// EasyPrivacy, then EasyList.
 TEST(FilterRules, TheBundledListsAreEasyPrivacyThenEasyList) {
   const TFilterRules& Rules = BundledFilterRules();
   const std::vector<TFilterRules::TCounts> Counts = Rules.Counts();
-  ASSERT_EQ(Counts.size(), 2u);
+  std::vector<QString> Named;
+  for (const TBundledList& List : BundledLists())
+    if (List.Has(TListRole::NetworkRules)) Named.push_back(List.Title);
+  ASSERT_EQ(Counts.size(), Named.size());
+  for (size_t I = 0; I < Counts.size(); ++I) EXPECT_EQ(Counts[I].Title, Named[I]);
+  ASSERT_GE(Counts.size(), 2u);
   EXPECT_EQ(Counts[0].Title, QStringLiteral("EasyPrivacy"));
   EXPECT_EQ(Counts[1].Title, QStringLiteral("EasyList"));
-  for (const TFilterRules::TCounts& List : Counts) {
+  for (const TFilterRules::TCounts& List : {Counts[0], Counts[1]}) {
     EXPECT_GT(List.Of(TRuleKind::Block), 10000) << List.Title.toStdString();
     EXPECT_GT(List.Of(TRuleKind::Exception), 100) << List.Title.toStdString();
   }
