@@ -8,6 +8,7 @@
 #include "net/CodePage.h"
 #include "net/FetchPage.h"
 #include "net/HttpClient.h"
+#include "net/RequestHeaders.h"
 #include "support/QtPrinters.h"
 
 namespace {
