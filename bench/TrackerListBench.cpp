@@ -1,3 +1,4 @@
+// What the bundled tracker list costs: read once in a fresh process, and read again warm.
 #include "TrackerListBench.h"
 
 #include <benchmark/benchmark.h>

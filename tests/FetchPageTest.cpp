@@ -1,3 +1,4 @@
+// The blocking fetch: answers sorted, the request sent, cookies, the legacy code page, the limits.
 #include <gtest/gtest.h>
 
 #include <QSet>

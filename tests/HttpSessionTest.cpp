@@ -1,3 +1,4 @@
+// The session: answers and requests as the blocking client's, transfers at once, aborts, order.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+// A scan through the window from Start to its end: its lines, verdicts, Stop, controls and close.
 #include <gtest/gtest.h>
 
 #include <QTest>

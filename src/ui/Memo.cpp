@@ -1,3 +1,4 @@
+// TMemo, the panes' class: lines with their tool tips, the text in CR LF, the reason at the caret.
 #include "ui/Memo.h"
 
 #include <QContextMenuEvent>

@@ -1,3 +1,4 @@
+// TScanWindow: the real window on loopback services of its own, with a fixed clock, for tests.
 #include "support/ScanWindow.h"
 
 #include <gtest/gtest.h>
