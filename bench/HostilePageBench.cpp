@@ -1,3 +1,7 @@
+// Pages a member could write to make the crawlers slow: as large as a fetch may be, full of
+// items that are read but lead nowhere, the markers that would end a search early left out.
+// Each crawler reads its page through the window and the loopback service, as in a scan; the
+// goal is that a page of 16 MiB costs no more per byte than one of 1 MiB.
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
@@ -7,11 +11,6 @@
 #include "loopback/LoopbackService.h"
 #include "scan/SeenList.h"
 #include "ui/MainForm.h"
-
-// Pages a member could write to make the crawlers slow: as large as a fetch may be, full of
-// items that are read but lead nowhere, the markers that would end a search early left out.
-// Each crawler reads its page through the window and the loopback service, as in a scan; the
-// goal is that a page of 16 MiB costs no more per byte than one of 1 MiB.
 
 namespace {
 

@@ -1,3 +1,4 @@
+// The filter lists' network rules: matching, precedence, counts by kind, and the bundled lists.
 #include <gtest/gtest.h>
 
 #include <QByteArray>

@@ -133,6 +133,11 @@ class TScanEngine : private TCrawlHost {
   QCoro::Task<> RunSections(QString TID, int32_t ItemLimit);
   QCoro::Task<TPageResult> Fetch(QString Url, TQueuePlace Place = {});
   QCoro::Task<TPageResult> FetchTargetPage(QString Url);
+  // The opening both target steps share: the target's page at Url fetched and read into Page.
+  // Nothing when it was read; else how the step ends: given up, or cancelled by the server's
+  // failure, by BlockedLine for a redirect (access blocked), else by InvalidLine.
+  QCoro::Task<std::optional<TTargetStep>> OpenTargetPage(TExParser& Page, QString Url,
+                                                         QString InvalidLine, QString BlockedLine);
   // Runs the task MakeTask makes to its end with a session for the call (outside a scan).
   template <typename TMake>
   auto RunOnItsOwn(TMake MakeTask) {
