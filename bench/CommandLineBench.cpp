@@ -1,5 +1,4 @@
-// sentavi-scan in the benchmarks: a long list in one run, and the text reports against the
-// window's panes.
+// sentavi-scan over a long list (its memory and time per scan) and its text reports.
 #include "CommandLineBench.h"
 
 #include <benchmark/benchmark.h>

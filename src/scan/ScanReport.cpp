@@ -15,8 +15,8 @@ QString TextBefore(const QString& Sentence, QStringView Marker) {
 
 QStringList TickedCaptions(const std::array<bool, CheckItems.size()>& Items) {
   QStringList Captions;
-  for (const TCheckItemInfo& Info : CheckItems) {
-    if (Items[Info.Item]) Captions << Info.Caption.toString();
+  for (const TSection& Section : CheckItems) {
+    if (Items[Section.CheckItem]) Captions << Section.Caption.toString();
   }
   return Captions;
 }
