@@ -1,5 +1,4 @@
-// TScriptLiterals: the strings a script's literals make, alone or joined; TScriptStringUrls:
-// the URLs such a string is or holds.
+// TScriptLiterals, TScriptStringUrls: the strings a script's literals make, and their URLs.
 #include "scan/ScriptLiterals.h"
 
 #include <QLatin1StringView>
