@@ -1,7 +1,10 @@
+// What the classifier costs on one post: busy posts of growing size, and hostile ones.
 #include <benchmark/benchmark.h>
 
 #include "scan/ContentClassifier.h"
+#include "scan/FilterRules.h"
 #include "scan/ScanState.h"
+#include "scan/TrackerHosts.h"
 #include "ui/MainForm.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// The content classifier: its findings, their reasons and counts, its tables, and known embeds.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -9,6 +10,7 @@
 #include "scan/LoggerSignatures.h"
 #include "scan/PostRequests.h"
 #include "scan/ScanState.h"
+#include "scan/TrackerHosts.h"
 #include "scan/TrackerSignatures.h"
 #include "support/QtPrinters.h"
 #include "text/ExString.h"

@@ -40,19 +40,22 @@ class TSectionTurns {
   void PassOver(std::size_t Index);
   // The crawls aborted before their turn, to their end.
   QCoro::Task<> AbortedEnded();
+  // Every crawl aborted, those under way included, and each to its end, whatever it threw: a
+  // crawl that failed must not leave the others running on a frame that is about to go.
+  QCoro::Task<> AllEnded();
 
  private:
-  struct TSection {
-    TCheckItem CheckItem;
-    TCrawler Crawler;
+  // A section of the table and its crawl, if one is under way.
+  struct TSlot {
+    const TSection* Section;
     std::optional<TCrawl> Current;
     bool HadTurn = false;
   };
-  void Start(TSection& Section);
-  void Abort(TSection& Section);
+  void Start(TSlot& Slot);
+  void Abort(TSlot& Slot);
 
   TMakeCrawl FMakeCrawl;
   QString FTID;
-  std::vector<TSection> FSections;
+  std::vector<TSlot> FSlots;
   std::vector<TCrawl> FAborted;
 };
