@@ -196,6 +196,19 @@ const TPostCase PostCases[] = {
     {"LiteralCutByALineBreakIsNone",
      "<script>x('https://no.example/a.js\ny(\"https://yes.example/b.js\");</script>",
      FromScript("https://yes.example/b.js", "\"https://yes")},
+    // An address without its scheme, in a script that joins a scheme to a name: read as the
+    // address the join makes, once the script has ended (it may be joined before or after).
+    {"HostAndPathJoinedToASchemeLater",
+     "<script>window['_fs_script'] = 'edge.fullstory.com/s/fs.js'; var n = 'images/a.png', "
+     "v = 'v1.2/x', f = 'a.js';\no.src=\"https://\"+l;</script>",
+     FromScript("https://edge.fullstory.com/s/fs.js", "'edge")},
+    {"HostAndPathAsAnArgument",
+     "<script>!function(m,t){d.src=\"https://\"+t+\"?org=\"+o}(window,"
+     "\"edge.fullstory.com/s/fs.js\");</script>",
+     FromScript("https://edge.fullstory.com/s/fs.js", "\"edge")},
+    {"HostAndPathWithoutAJoinIsText",
+     "<script>var a = 'edge.fullstory.com/s/fs.js'; b = 'https://' + 'cdn.example/a.js';</script>",
+     FromScript("https://cdn.example/a.js", "'https://'")},
     {"OnAttribute", "<img src=x.gif onerror=\"this.src='https://log.example/e?u='+location.href\">",
      Joined({{{Image, "http://minihome.example/x.gif", "<img"}},
              FromScript("https://log.example/e?u=", "<img")})},
@@ -224,6 +237,42 @@ TEST_P(PostRequestsTest, EveryRequestInDocumentOrder) {
 
 INSTANTIATE_TEST_SUITE_P(PostRequests, PostRequestsTest, testing::ValuesIn(PostCases),
                          [](const auto& Info) { return std::string(Info.param.Name); });
+
+// Links are handed on beside the requests, resolved as they are, in document order; each
+// request says where it was read: its tag, a style sheet or a script.
+TEST(PostRequests, LinksAndWhereEachRequestWasRead) {
+  const QString Post = QStringLiteral(
+      "<a href=\"https://iplogger.org/1aB\" ping=\"/p\">x</a><img src=a.gif "
+      "style=\"background:url(b.gif)\"><area href=\"c.html\"><a name=top>"
+      "<script>x('https://d.example/d.js')</script><a href=\"javascript:void(0)\">");
+  QStringList Seen;
+  ForEachPostRequest(
+      Post, PageUrl,
+      [&Seen](const TPostRequest& Request) {
+        Seen << QStringLiteral("%1 %2 %3")
+                    .arg(RequestTypeName(Request.Type), Request.Url)
+                    .arg(int(Request.Origin));
+        return true;
+      },
+      [&Seen, &Post](const TPostLink& Link) {
+        Seen << QStringLiteral("link %1 @%2").arg(Link.Url).arg(Post.mid(Link.At, 4));
+      });
+  const QString Script = QString::number(TPostRequest::Script);
+  EXPECT_EQ(Seen, (QStringList{
+                      QStringLiteral("link https://iplogger.org/1aB @<a h"),
+                      QStringLiteral("ping http://minihome.example/p 0"),
+                      QStringLiteral("image http://minihome.example/a.gif 0"),
+                      QStringLiteral("image http://minihome.example/b.gif 1"),
+                      QStringLiteral("link http://minihome.example/c.html @<are"),
+                      QStringLiteral("script https://d.example/d.js ") + Script,
+                      QStringLiteral("xmlhttprequest https://d.example/d.js ") + Script,
+                      QStringLiteral("image https://d.example/d.js ") + Script,
+                  }));
+  // Asked for requests alone, the reader hands on the same requests and no link.
+  QStringList Requests;
+  for (const TPostRequest& Request : PostRequests(Post, PageUrl)) Requests << Request.Url;
+  EXPECT_EQ(Requests.size(), 6);
+}
 
 // Relative addresses resolve as the browser resolves them on the page's own address.
 TEST(PostRequests, ResolvesAgainstThePage) {

@@ -64,8 +64,9 @@ void TakeAttribute(TAttributes& A, QStringView Name, QStringView Value) {
 class TPostReader {
  public:
   TPostReader(QStringView Content, QStringView PageUrl,
-              const std::function<bool(const TPostRequest&)>& Visit)
-      : FContent(Content), FUrls(PageUrl), FVisit(Visit) {}
+              const std::function<bool(const TPostRequest&)>& Visit,
+              const std::function<void(const TPostLink&)>* VisitLink)
+      : FContent(Content), FUrls(PageUrl), FVisit(Visit), FVisitLink(VisitLink) {}
 
   void Read() {
     THtmlTags Tags(FContent);
@@ -142,6 +143,7 @@ class TPostReader {
         break;
       case THtmlTag::Anchor:
         // The link itself is where a click goes, no request; its ping is one.
+        if (A.Href && FVisitLink) EmitLink(*A.Href, Open);
         if (A.Ping) {
           const TAttributeValue Ping(*A.Ping);
           for (const QStringView Url : Ping.View.tokenize(u' ', Qt::SkipEmptyParts))
@@ -151,6 +153,13 @@ class TPostReader {
       default:
         break;
     }
+  }
+
+  void EmitLink(QStringView Raw, qsizetype At) {
+    if (FDone) return;
+    const TAttributeValue Value(Raw);
+    const QString Url = FUrls.Resolve(Value.View);
+    if (!Url.isEmpty()) (*FVisitLink)(TPostLink{Url, At});
   }
 
   void EmitAttribute(QStringView Raw, TRequestType Type, qsizetype At) {
@@ -187,7 +196,7 @@ class TPostReader {
     TCssUrls Urls(Css, Imports);
     for (TCssUrl Found; !FDone && Urls.Next(Found);)
       Emit(Found.Url, Found.Import ? TRequestType::Stylesheet : TRequestType::Image,
-           FixedAt >= 0 ? FixedAt : CssAt + Found.At);
+           FixedAt >= 0 ? FixedAt : CssAt + Found.At, TPostRequest::Css);
   }
 
   // Reads the strings of Script, the value of an on... attribute (every request at FixedAt)
@@ -203,28 +212,30 @@ class TPostReader {
         if (Url.isEmpty()) continue;
         for (const TRequestType Type :
              {TRequestType::Script, TRequestType::XmlHttpRequest, TRequestType::Image})
-          Visit(Url, Type, At);
+          Visit(Url, Type, At, TPostRequest::Script);
       }
     }
   }
 
-  void Emit(QStringView Raw, TRequestType Type, qsizetype At) {
+  void Emit(QStringView Raw, TRequestType Type, qsizetype At,
+            TPostRequest::TOrigin Origin = TPostRequest::Tag) {
     const QString Url = FUrls.Resolve(Raw);
-    if (!Url.isEmpty()) Visit(Url, Type, At);
+    if (!Url.isEmpty()) Visit(Url, Type, At, Origin);
   }
 
-  void Visit(const QString& Url, TRequestType Type, qsizetype At) {
+  void Visit(const QString& Url, TRequestType Type, qsizetype At, TPostRequest::TOrigin Origin) {
     if (FDone) return;
     FCharacters += Url.size();
     if (++FCount > MaxPostRequests ||
         FCharacters > MaxRequestCharactersPerCharacter * FContent.size() + MaxRequestUrlLength ||
-        !FVisit(TPostRequest{Url, Type, At}))
+        !FVisit(TPostRequest{Url, Type, At, Origin}))
       FDone = true;
   }
 
   QStringView FContent;
   TUrlResolver FUrls;
   const std::function<bool(const TPostRequest&)>& FVisit;
+  const std::function<void(const TPostLink&)>* FVisitLink;  // none when links are not asked for
   // One reader for every script of the post, so that its storage is made once.
   TScriptLiterals FLiterals;
   qsizetype FCount = 0;
@@ -236,7 +247,13 @@ class TPostReader {
 
 void ForEachPostRequest(QStringView Content, QStringView PageUrl,
                         const std::function<bool(const TPostRequest&)>& Visit) {
-  TPostReader(Content, PageUrl, Visit).Read();
+  TPostReader(Content, PageUrl, Visit, nullptr).Read();
+}
+
+void ForEachPostRequest(QStringView Content, QStringView PageUrl,
+                        const std::function<bool(const TPostRequest&)>& Visit,
+                        const std::function<void(const TPostLink&)>& VisitLink) {
+  TPostReader(Content, PageUrl, Visit, &VisitLink).Read();
 }
 
 std::vector<TPostRequest> PostRequests(QStringView Content, QStringView PageUrl) {

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -11,8 +12,20 @@
 // where it stands in the post: at the "<" of its tag, or, in the text of a <script> or <style>
 // element, at the string literal or url() that names it.
 struct TPostRequest {
+  // Where the request was read: an attribute of its tag, a style sheet's url() or @import, or
+  // a string of a script.
+  enum TOrigin : uint8_t { Tag, Css, Script };
+
   QString Url;
   TRequestType Type;
+  qsizetype At;
+  TOrigin Origin = Tag;
+};
+
+// Where a link of a post leads (<a href>, <area href>): no request, but a click on it is one.
+// At is its tag's "<".
+struct TPostLink {
+  QString Url;
   qsizetype At;
 };
 
@@ -57,3 +70,8 @@ std::vector<TPostRequest> PostRequests(QStringView Content, QStringView PageUrl)
 // The same requests, handed to Visit one at a time, until it returns false.
 void ForEachPostRequest(QStringView Content, QStringView PageUrl,
                         const std::function<bool(const TPostRequest&)>& Visit);
+// The same, and in the same walk each link, resolved as a request is, handed to VisitLink in
+// document order among the requests (never beyond the reading's bounds).
+void ForEachPostRequest(QStringView Content, QStringView PageUrl,
+                        const std::function<bool(const TPostRequest&)>& Visit,
+                        const std::function<void(const TPostLink&)>& VisitLink);

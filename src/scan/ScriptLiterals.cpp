@@ -110,6 +110,37 @@ void Join(QString& Form, QStringView Value) {
     Form += Value.first(qMin(Value.size(), MaxRequestUrlLength - Form.size()));
 }
 
+// Whether Value is an address without its scheme: a host of two or more labels, the last of
+// letters only, then "/" and a path ("edge.fullstory.com/s/fs.js"). A file name ("a.js"), a
+// path ("img/a.png") or a host alone is none.
+bool IsHostAndPath(QStringView Value) {
+  const qsizetype Slash = Value.indexOf(u'/');
+  if (Slash <= 0 || Value.size() > MaxRequestUrlLength) return false;
+  qsizetype Dots = 0;
+  qsizetype LabelAt = 0;
+  for (qsizetype I = 0; I < Slash; ++I) {
+    const QChar C = Value[I];
+    if (C == u'.') {
+      if (I == LabelAt) return false;
+      ++Dots;
+      LabelAt = I + 1;
+    } else if (!IsAsciiAlnum(C) && C != u'-') {
+      return false;
+    }
+  }
+  if (Dots == 0 || Slash - LabelAt < 2) return false;
+  for (qsizetype I = LabelAt; I < Slash; ++I)
+    if (!IsAsciiLetter(Value[I])) return false;
+  for (qsizetype I = Slash; I < Value.size(); ++I)
+    if (IsSpace(Value[I])) return false;
+  return true;
+}
+
+// A literal that is a scheme and nothing more, to be joined to the rest of an address.
+bool IsSchemeOnly(QStringView Value) {
+  return Value == u"https://" || Value == u"http://" || Value == u"//";
+}
+
 bool EndsScriptUrl(QChar C) {
   return C.unicode() <= 0x20 || C == u'"' || C == u'\'' || C == u'`' || C == u'<' || C == u'>';
 }
@@ -130,6 +161,8 @@ class TScriptReader {
     FAssigned = {};
     FFinished.clear();
     FHanded = 0;
+    FHostPaths.clear();
+    FSchemeJoined = false;
   }
 
   bool Next(TScriptString& String) {
@@ -286,11 +319,17 @@ class TScriptReader {
         return End;
       }
     }
+    // A scheme joined to a name the reader cannot follow (a parameter, a property) is the
+    // beginning of an address whose rest the script holds elsewhere.
+    if (Group.Plus && Group.Chain.Count == 1 && IsSchemeOnly(Group.Chain.Forms[0]))
+      FSchemeJoined = true;
     Other();
     return End;
   }
 
   void Literal(QString Value, qsizetype At) {
+    if (static_cast<qsizetype>(FHostPaths.size()) < MaxScriptVariables && IsHostAndPath(Value))
+      FHostPaths.push_back({Value, At});
     TChain Chain;
     Chain.Forms[0] = std::move(Value);
     Chain.Count = 1;
@@ -420,13 +459,19 @@ class TScriptReader {
     Chain.Count = 0;
   }
 
-  // At the script's end every chain still open is finished, the innermost group's first.
+  // At the script's end every chain still open is finished, the innermost group's first. Then,
+  // in a script that joins a scheme to a name, each address written without its scheme is read
+  // as the address that join makes of it: "https://" + the literal.
   void FinishGroups() {
     while (!FGroups.empty()) {
       Flush(FGroups.back().Branch);
       Flush(FGroups.back().Chain);
       FGroups.pop_back();
     }
+    if (!FSchemeJoined) return;
+    for (TScriptString& HostPath : FHostPaths)
+      FFinished.push_back({QStringLiteral("https://") + HostPath.Value, HostPath.At});
+    FHostPaths.clear();
   }
 
   QStringView FScript;
@@ -445,6 +490,10 @@ class TScriptReader {
   // The strings of the chains finished by the last token read, and how many are handed on.
   std::vector<TScriptString> FFinished;
   size_t FHanded = 0;
+  // The literals that are addresses without a scheme, at most MaxScriptVariables of them, and
+  // whether the script joins a scheme to a name it cannot follow.
+  std::vector<TScriptString> FHostPaths;
+  bool FSchemeJoined = false;
 };
 
 }  // namespace

@@ -15,11 +15,13 @@ struct TScriptString {
 // each handed on once the chain of it is finished: every string literal, joined with what "+"
 // joins to it (literals, a parenthesised group of them, a name given a chain of them earlier in
 // the same script: "var u='//host/'; ... u+'x.php'"), in each of the forms the branches of a
-// parenthesised "?:" give it. Comments, regular expressions and what a template holds from its
-// first "${" are no literals. Each character of the script is read once; a form is at most
-// MaxRequestUrlLength characters, a chain at most MaxJoinedForms forms, at most
-// MaxScriptVariables names are kept, and groups deeper than MaxScriptNesting are text of the
-// group they are in.
+// parenthesised "?:" give it. A script that joins a scheme literal to a name the reader cannot
+// follow ("https://" + l) also hands on, once it has ended, each of its literals that is an
+// address without a scheme ('edge.fullstory.com/s/fs.js') as "https://" and that address.
+// Comments, regular expressions and what a template holds from its first "${" are no literals. Each
+// character of the script is read once; a form is at most MaxRequestUrlLength characters, a chain
+// at most MaxJoinedForms forms, at most MaxScriptVariables names are kept, and groups deeper than
+// MaxScriptNesting are text of the group they are in.
 class TScriptLiterals {
  public:
   TScriptLiterals();
