@@ -141,6 +141,10 @@ const TMatchCase MatchCases[] = {
     {"$script,domain=minihome.example", "http://any.example/x.js", Script,
      "$script,domain=minihome.example"},
     {"$script,domain=minihome.example", "http://any.example/x.png", Image},
+    // AdGuard's "all": every type a post requests.
+    {"||all.example^$all", "http://all.example/x.js", Script, "||all.example^$all"},
+    {"||all.example^$all", "http://all.example/x.png", Image, "||all.example^$all"},
+    {"||all.example^$all,~image", "http://all.example/x.png", Image},
     // Rules of a form not matched never block.
     {"||redirect.example^$script,redirect=noop.js", "http://redirect.example/x.js", Script},
     {"||popup.example^$popup", "http://popup.example/", Subdocument},

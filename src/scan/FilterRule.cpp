@@ -22,7 +22,7 @@ struct TTypeOption {
   QByteArrayView Name;
   uint16_t Bits;
 };
-constexpr std::array<TTypeOption, 17> TypeOptions = {{
+constexpr std::array<TTypeOption, 18> TypeOptions = {{
     {"script", TypeBit(TRequestType::Script)},
     {"image", TypeBit(TRequestType::Image)},
     {"stylesheet", TypeBit(TRequestType::Stylesheet)},
@@ -36,6 +36,8 @@ constexpr std::array<TTypeOption, 17> TypeOptions = {{
     {"ping", TypeBit(TRequestType::Ping)},
     {"beacon", TypeBit(TRequestType::Ping)},
     {"other", TypeBit(TRequestType::Other)},
+    // AdGuard's "every type, pages and pop-ups too": of a post's requests, every one.
+    {"all", AllTypes},
     {"font", 0},
     {"websocket", 0},
     {"document", 0},
