@@ -41,16 +41,18 @@ void InspectContent(benchmark::State& State) {
 }
 
 // The classification alone: without the bundled lists (0), with the tracker hosts alone (1),
-// and with the hosts and the network rules on every request, as the program runs it (2).
+// and with the hosts, our loggers and the network rules on every request, as the program runs
+// it (2).
 void ClassifyContent(benchmark::State& State) {
   const QString Content = BusyContent(State.range(0));
   const QString Description = QStringLiteral("사진첩 - 여행 (2009-01-28)");
   const TTrackerHosts NoHosts;
   const TFilterRules NoRules;
   const TTrackerHosts& Hosts = State.range(1) >= 1 ? BundledTrackerHosts() : NoHosts;
+  const TTrackerHosts& Loggers = State.range(1) >= 2 ? BundledLoggerHosts() : NoHosts;
   const TFilterRules& Rules = State.range(1) >= 2 ? BundledFilterRules() : NoRules;
   for (auto _ : State) {
-    const TFinding Finding = ClassifyContent(Content, Description, {}, Hosts, Rules);
+    const TFinding Finding = ClassifyContent(Content, Description, {}, Hosts, Loggers, Rules);
     if (Finding.Level != flNothing) {
       State.SkipWithError("the content gave a finding");
       break;

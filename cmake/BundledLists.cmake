@@ -12,7 +12,7 @@
 # licence. In a project the manifest, the lists and the copyright file are configure
 # dependencies, so a change to any of them runs the check again.
 
-set(SENTAVI_LIST_ROLES network_rules whole_hosts)
+set(SENTAVI_LIST_ROLES network_rules whole_hosts loggers)
 
 # The value at the JSON path of the row, or a failure that names the row and the field.
 function(_sentavi_list_field out json what)
@@ -89,6 +89,7 @@ function(sentavi_bundled_lists manifest copyright)
   set(files "")
   set(role_network_rules "")
   set(role_whole_hosts "")
+  set(role_loggers "")
   set(depends "${manifest}" "${copyright}")
   math(EXPR last "${count} - 1")
   foreach(index RANGE ${last})
@@ -111,7 +112,7 @@ function(sentavi_bundled_lists manifest copyright)
     # What stands in for a version or a date that the list's own header does not give.
     _sentavi_list_field(version "${row}" "${what}" source version)
     _sentavi_list_field(taken "${row}" "${what}" source taken)
-    if(from STREQUAL "debian")
+    if(from STREQUAL "debian" OR from STREQUAL "npm")
       # What tools/update-tracker-list takes it from.
       _sentavi_list_field(package "${row}" "${what}" source package)
       _sentavi_list_field(package_path "${row}" "${what}" source path)
@@ -139,11 +140,13 @@ function(sentavi_bundled_lists manifest copyright)
     list(APPEND depends "${path}")
   endforeach()
 
-  list(LENGTH role_whole_hosts whole_host_count)
-  if(whole_host_count GREATER 1)
-    message(FATAL_ERROR "The whole-host lookup reads one list; ${manifest} gives it "
-      "${role_whole_hosts}.")
-  endif()
+  foreach(role whole_hosts loggers)
+    list(LENGTH role_${role} role_count)
+    if(role_count GREATER 1)
+      message(FATAL_ERROR "The lookup of the ${role} role reads one list; ${manifest} gives it "
+        "${role_${role}}.")
+    endif()
+  endforeach()
   if(NOT CMAKE_SCRIPT_MODE_FILE)
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${depends})
   endif()

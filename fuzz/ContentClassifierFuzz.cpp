@@ -1,19 +1,24 @@
 // Classifies arbitrary contents as the scan engine does, with no window: one engine serves every
 // run, and each run starts from empty counts and no finding, so the runs stay independent.
 // Besides surviving, a run must log at most one line, count what it logged once, and agree
-// with the parts of the rules that are plain to restate: the first signature key in the
-// content names the finding, else a known tracker is a host of the content that our logger
-// signatures or the tracker list name, or the host of a request of the post that the filter
-// rules block, else a script source is a likely tracker, else content without the word SCRIPT
-// is clean.
+// with the parts of the rules that are plain to restate: the first row of the signatures that
+// names the host of a request of the post names the finding, else a known tracker is the host
+// of a request or a link of the post that our loggers name, or of a request that the filter
+// rules block, that loads self-hosted analytics or whose host the tracker list names, else a
+// script source is a likely tracker, else content without the word SCRIPT and without a
+// picture behind a link shortener is clean.
 
 #include <QCoreApplication>
 #include <QString>
+#include <QStringList>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
+#include "scan/AnalyticsLoaders.h"
+#include "scan/ContentClassifier.h"
 #include "scan/FilterRules.h"
-#include "scan/LoggerSignatures.h"
+#include "scan/LinkShorteners.h"
 #include "scan/PostRequests.h"
 #include "scan/ScanEngine.h"
 #include "scan/ScanState.h"
@@ -73,41 +78,55 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Bytes, size_t Size) {
   Require((ThreatLevel == flKnown) == (TrackerCount == 1), "a known tracker is counted as one");
   Require((ThreatLevel == flLikely) == (SuspectCount == 1), "a likely tracker is counted as one");
 
-  for (const TrackerSignature& Row : TrackerSignatures) {
-    if (Content.contains(Row.MatchKey)) {
-      Require(ThreatLevel == flKnown && Logged == Row.DisplayLabel + Description,
-              "the first key found names the finding");
-      return 0;
-    }
+  // What the post requests and links to, as the classifier reads them.
+  std::vector<TPostRequest> Requests;
+  QStringList LinkHosts;
+  qsizetype Row = -1;
+  bool ShortenedPicture = false;
+  ForEachPostRequest(
+      Content, u"http://127.0.0.1:9/",
+      [&](const TPostRequest& Request) {
+        const QString Host = UrlHost(Request.Url).toString();
+        const qsizetype Named = SignatureRowOfHost(Host);
+        if (Named >= 0 && (Row < 0 || Named < Row)) Row = Named;
+        if (Request.Type == TRequestType::Image && Request.Origin != TPostRequest::Script &&
+            !LinkShortenerOf(Host).isEmpty())
+          ShortenedPicture = true;
+        Requests.push_back(Request);
+        return true;
+      },
+      [&](const TPostLink& Link) { LinkHosts << UrlHost(Link.Url).toString(); });
+  if (Row >= 0) {
+    Require(ThreatLevel == flKnown && Logged == TrackerSignatures[Row].DisplayLabel + Description,
+            "the first row naming a request's host names the finding");
+    return 0;
   }
   if (ThreatLevel == flKnown) {
-    // "[http://" host "] " description, the host one the list names as itself.
+    // "[http://" host "] " description.
     const QString Prefix = QStringLiteral("[http://");
     const QString Ending = QStringLiteral("] ") + Description;
     Require(Logged.startsWith(Prefix) && Logged.endsWith(Ending), "a listed host's line");
     const QString Host = Logged.mid(Prefix.size(), Logged.size() - Prefix.size() - Ending.size());
-    // A listed host stands in the content; a request's host may be joined from script strings.
-    const bool InContent = Content.contains(Host, Qt::CaseInsensitive);
-    if (InContent && BundledTrackerHosts().Find(Host).Host == QLatin1StringView(Host.toLatin1()))
-      return 0;
-    bool InRequest = false;
-    bool Blocked = false;
-    ForEachPostRequest(Content, u"http://127.0.0.1:9/", [&](const TPostRequest& Request) {
-      if (!Request.Url.contains(Host, Qt::CaseInsensitive)) return true;
-      InRequest = true;
-      Blocked = BundledFilterRules().Match(Request.Url, Request.Type, u"127.0.0.1").Blocks();
-      return !Blocked;
-    });
-    if (const TLoggerSignature* Row = FindLoggerSignature(Host);
-        Row && Row->Domain == Host && (InContent || InRequest))
-      return 0;
-    Require(Blocked, "the line names a listed host, a logger or a blocked request's host");
-    return 0;
+    const auto Names = [&Host](const TTrackerHosts& List, const QString& Of) {
+      return List.Find(Of).Host == QLatin1StringView(Host.toLatin1());
+    };
+    for (const QString& Link : LinkHosts)
+      if (Names(BundledLoggerHosts(), Link)) return 0;
+    for (const TPostRequest& Request : Requests) {
+      const QString Of = UrlHost(Request.Url).toString();
+      if (Names(BundledLoggerHosts(), Of) || Names(BundledTrackerHosts(), Of)) return 0;
+      if (Of.compare(Host, Qt::CaseInsensitive) != 0) continue;
+      if (BundledFilterRules().Match(Request.Url, Request.Type, u"127.0.0.1").Blocks()) return 0;
+      const qsizetype TagAt = Request.Origin == TPostRequest::Tag ? Request.At : -1;
+      if (Request.Type == TRequestType::Script && AnalyticsLoaderOf(Content, TagAt, Request.Url))
+        return 0;
+    }
+    Require(false, "the line names a logger, a blocked request's host, a loader or a listed host");
   }
   if (Content.contains(u".SRC=")) {
     Require(ThreatLevel == flLikely, "a script source is a likely tracker");
-  } else if (!Content.contains(u"SCRIPT")) {
-    Require(ThreatLevel == flNothing, "content without SCRIPT is clean");
+  } else if (!Content.contains(u"SCRIPT") && !ShortenedPicture) {
+    Require(ThreatLevel == flNothing, "content without SCRIPT or a shortened picture is clean");
   }
   if (ThreatLevel == flLikely) {
     Require(Logged == QStringLiteral("[높은 가능성] ") + Description, "the likely line");

@@ -31,7 +31,7 @@ QByteArray DiaryDay(const QByteArray& Day) { return DiaryDayPath("1", Day); }
 
 const QByteArray IntroTracker =
     "<span class=\"num none02\">Hi</span><span class=\"num none02\">12.01</span>"
-    "<td id=main_content>STATCOUNTER.COM</td>";
+    "<td id=main_content><IMG SRC=//STATCOUNTER.COM/C.GIF></td>";
 QByteArray BoardLinks(int First, int Last) {
   QByteArray Page = "<table class=\"board-list\">\r\n";
   for (int Seq = First; Seq <= Last; ++Seq)
@@ -40,13 +40,14 @@ QByteArray BoardLinks(int First, int Last) {
 }
 QByteArray BoardPost(int Seq) {
   return "<b class=\"board-title\">P" + QByteArray::number(Seq) +
-         "</b><i class=\"date-num\">12.03</i>\r\n<div id='main_content'>STATCOUNTER.COM</div>";
+         "</b><i class=\"date-num\">12.03</i>\r\n<div id='main_content'><IMG "
+         "SRC=//STATCOUNTER.COM/C.GIF></div>";
 }
 const QByteArray DiaryLink =
     "<div class=\"diary-wrap\"><a href=\"x.asp?list_type=1&toyearmonday=20081202#e\">d</a></div>";
 const QByteArray DiaryEntry =
     "<em class=\"now-date\">2008.12.02</em><span>TUE</span> night <br>\r\n"
-    "<div id=main_content>STATCOUNTER.COM</div>";
+    "<div id=main_content><IMG SRC=//STATCOUNTER.COM/C.GIF></div>";
 
 const TCannedAnswer Stalled = TCannedAnswer::Page("").WithFault(TCannedAnswer::Silent);
 
@@ -264,7 +265,7 @@ TEST_F(ConcurrentScanTest, EndedCrawlerGivesUpThePagesItWillNotRead) {
   QByteArray FirstDay;
   for (int Entry = 1; Entry <= 9; ++Entry)
     FirstDay += "<em class=\"now-date\">20081201</em><span>X</span> E" + QByteArray::number(Entry) +
-                " <br><div id=main_content>STATCOUNTER.COM</div>\r\n";
+                " <br><div id=main_content><IMG SRC=//STATCOUNTER.COM/C.GIF></div>\r\n";
   for (int Day = 1; Day <= 14; ++Day) {
     const QByteArray Date = "200812" + QByteArray::number(Day).rightJustified(2, '0');
     List += "<a href=\"x.asp?list_type=1&toyearmonday=" + Date + "#e\">d</a>";

@@ -5,11 +5,13 @@
 #include <QFile>
 
 #include "net/BuildSettings.h"
+#include "scan/BundledLists.h"
 #include "scan/ContentClassifier.h"
+#include "scan/FilterRule.h"
 #include "scan/FilterRules.h"
-#include "scan/LoggerSignatures.h"
 #include "scan/PostRequests.h"
 #include "scan/ScanState.h"
+#include "scan/ScanTexts.h"
 #include "scan/TrackerHosts.h"
 #include "scan/TrackerSignatures.h"
 #include "support/QtPrinters.h"
@@ -51,14 +53,39 @@ const TClassifyCase Cases[] = {
     // Known trackers.
     {"Key", "<SCRIPT SRC=\"HTTP://WWW.STATCOUNTER.COM/COUNTER.JS\"></SCRIPT>", 3,
      "[http://statcounter.com] "},
-    {"TwoKeysTableOrderWins", "HISTATS.COM AND STATCOUNTER.COM", 3, "[http://statcounter.com] "},
-    {"KeyBeatsHiddenTag", "<IFRAME STYLE=\"DISPLAY:NONE\">WHOS.AMUNG.US" SCRIPT_LATER, 3,
+    {"TwoKeysTableOrderWins",
+     "<IMG SRC=HTTP://HISTATS.COM/A.GIF><IMG SRC=HTTP://WWW.STATCOUNTER.COM/B.GIF>", 3,
+     "[http://statcounter.com] "},
+    {"KeyBeatsHiddenTag", "<IFRAME STYLE=\"DISPLAY:NONE\" SRC=//WHOS.AMUNG.US/W>" SCRIPT_LATER, 3,
      "[http://whos.amung.us] "},
     {"PrefixKeyOneEnding", "<IMG SRC=HTTP://WWW.SHINYSTAT.COM/A.GIF>", 3,
      "[http://shinystat.com] "},
     {"PrefixKeyOtherEnding", "<IMG SRC=HTTP://WWW.SHINYSTAT.IT/A.GIF>", 3,
      "[http://shinystat.com] "},
+    {"PrefixKeyIsWholeLabels", "<IMG SRC=HTTP://NOTSHINYSTAT.COM/A.GIF>", 0, nullptr},
+    {"PrefixKeyNeedsAnEnding", "<IMG SRC=HTTP://WWW.SHINYSTAT/A.GIF>", 0, nullptr},
+    {"FullKeyIsAWholeDomain", "<IMG SRC=HTTP://NOTSTATCOUNTER.COM/A.GIF>", 0, nullptr},
+    // A key names a tracker only as the host of what the post requests: never in its text, a
+    // comment, a <textarea> or <title>, a link or a code sample shown as text.
     {"LowerCaseKeyIsTheCallersDuty", "statcounter.com", 0, nullptr},
+    {"KeyInASentence", "<P>I ONCE PUT A STATCOUNTER.COM COUNTER HERE.</P>", 0, nullptr},
+    {"KeyInAComment", "<!-- <SCRIPT SRC=\"//WWW.STATCOUNTER.COM/COUNTER.JS\"></SCRIPT> -->", 0,
+     nullptr},
+    {"KeyInATextarea", "<TEXTAREA><IMG SRC=HTTP://HISTATS.COM/A.GIF></TEXTAREA>", 0, nullptr},
+    {"KeyInATitle", "<TITLE>HISTATS.COM</TITLE>", 0, nullptr},
+    {"KeyInACodeSample", "<PRE>&LT;IMG SRC=HTTP://HISTATS.COM/A.GIF&GT;</PRE>", 0, nullptr},
+    {"KeyAsALink", "<A HREF=\"HTTP://STATCOUNTER.COM/\">STATCOUNTER</A>", 0, nullptr},
+    // A link counts only when it leads to a logger of our own: a click on it logs the reader.
+    {"LinkToALogger", "<A HREF=\"HTTPS://2NO.CO/2XQK7L\">PHOTO</A>", 3, "[http://2no.co] "},
+    {"LinkToALoggerUnderItsDomain", "<AREA HREF=\"HTTPS://A.GRABIFY.LINK/X\">", 3,
+     "[http://grabify.link] "},
+    {"LinkToAListedHost", "<A HREF=\"HTTPS://WWW.HOTJAR.COM/\">HOTJAR</A>", 0, nullptr},
+    {"LinkThroughAShortener", "<A HREF=\"HTTPS://BIT.LY/3XYZ\">MAP</A>", 0, nullptr},
+    // A picture through a link shortener hides its real host: a likely tracker.
+    {"PictureThroughAShortener", "<IMG SRC=\"HTTPS://BIT.LY/3XYZ\">", 2, LikelyLabel},
+    {"PictureThroughNaversShortener", "<DIV STYLE=\"BACKGROUND:URL(HTTPS://NAVER.ME/X)\">", 2,
+     LikelyLabel},
+    {"ScriptStringThroughAShortener", "<SCRIPT>GO('HTTPS://BIT.LY/3XYZ')</SCRIPT>", 0, nullptr},
     // Known by the tracker list: the host of a URL in a tag, or a domain it lies under.
     {"ListedHostOfGoogleTag",
      "<!-- GOOGLE TAG (GTAG.JS) -->\r\n"
@@ -82,7 +109,8 @@ const TClassifyCase Cases[] = {
      "WIDTH=\"0\" STYLE=\"DISPLAY:NONE\"></IFRAME></NOSCRIPT>",
      3, "[http://www.googletagmanager.com] "},
     {"SignatureBeatsAnEarlierListedHost",
-     "<SCRIPT SRC=\"//GC.ZGO.AT/COUNT.JS\"></SCRIPT> HISTATS.COM", 3, "[http://histats.com] "},
+     "<SCRIPT SRC=\"//GC.ZGO.AT/COUNT.JS\"></SCRIPT> <IMG SRC=//HISTATS.COM/A.GIF>", 3,
+     "[http://histats.com] "},
     // statcounter.com is listed too: the signature names it.
     {"SignatureAndListNameOneHost", "<IMG SRC=\"HTTP://C.STATCOUNTER.COM/1/0/A/0/\">", 3,
      "[http://statcounter.com] "},
@@ -222,16 +250,17 @@ const TReasonCase ReasonCases[] = {
     {"PrefixKeyIsNamedAsItStands", "<img src=http://www.shinystat.it/a.gif>",
      "알려진 추적기 주소: SHINYSTAT.\n<img src=http://www.shinystat.it/a.gif>"},
     // A key in text: from the beginning of its word, right behind a tag or a blank.
-    {"KeyInText", "<p>My counter: http://s01.flagcounter.com/count/Ab/hit.gif?u=Woojin</p>",
-     "알려진 추적기 주소: "
-     "FLAGCOUNTER.COM\nhttp://s01.flagcounter.com/count/Ab/hit.gif?u=Woojin</p>"},
-    {"KeyRightBehindATag", "<b>Visit</b>Histats.com",
-     "알려진 추적기 주소: HISTATS.COM\nHistats.com"},
+    // A key in text names nothing.
+    {"KeyInText", "<p>My counter: http://s01.flagcounter.com/count/Ab/hit.gif?u=Woojin</p>", ""},
+    // A script source outside a tag: from the beginning of its word, right behind a tag or a
+    // blank.
+    {"SourceRightBehindATag", "<b>Visit</b>Img.src='x'",
+     "스크립트가 불러올 주소를 지정함: .SRC=\nImg.src='x'"},
     {"KeyInAScript", "<script>var u = \"Http://whos.amung.us/widget/ab\";</script>",
      "알려진 추적기 주소: WHOS.AMUNG.US\n\"Http://whos.amung.us/widget/ab\";</script>"},
-    {"KeyAtTheStart", "histats.com/x", "알려진 추적기 주소: HISTATS.COM\nhistats.com/x"},
-    {"KeyInTheMiddleOfALongWord", "abcde" FORTY "histats.com/x",
-     "알려진 추적기 주소: HISTATS.COM\n…histats.com/x"},
+    {"SourceAtTheStart", "img.src='x'", "스크립트가 불러올 주소를 지정함: .SRC=\nimg.src='x'"},
+    {"SourceInTheMiddleOfALongWord", "abcde" FORTY "img.src='x'",
+     "스크립트가 불러올 주소를 지정함: .SRC=\n….src='x'"},
     // A blocked request: the list and its rule as the list writes it, and the post from the "<"
     // of the tag that makes the request.
     {"ListedHost",
@@ -271,8 +300,8 @@ const TReasonCase ReasonCases[] = {
     // Line breaks and other control characters are blanks.
     {"ControlsBecomeBlanks", "<iframe\r\nstyle=\"display:none\"\tsrc=x>" SCRIPT_LATER,
      "숨김 처리된 태그: DISPLAY:NONE\n<iframe  style=\"display:none\" src=x>"},
-    {"TrailingLineBreaksAreNoMore", "<p>x</p>\r\nhistats.com\r\n\r\n",
-     "알려진 추적기 주소: HISTATS.COM\nhistats.com"},
+    {"TrailingLineBreaksAreNoMore", "<p>x</p>\r\n<img src=//histats.com/a.gif>\r\n\r\n",
+     "알려진 추적기 주소: HISTATS.COM\n<img src=//histats.com/a.gif>"},
     {"NothingFound", "<P>NOTHING HERE</P>" SCRIPT_LATER, ""},
 };
 
@@ -298,9 +327,9 @@ INSTANTIATE_TEST_SUITE_P(ContentClassifier, ReasonTest, testing::ValuesIn(Reason
 // A page text whose length is not that of the upper-cased content is not its source: the
 // quote comes from the upper-cased content then.
 TEST(FindingReason, QuotesTheUpperCasedContentWithoutItsSource) {
-  const QString Upper = QStringLiteral("<P>HISTATS.COM</P>");
+  const QString Upper = QStringLiteral("<P><IMG SRC=//HISTATS.COM/A.GIF></P>");
   EXPECT_EQ(ClassifyContent(Upper, Description, QStringLiteral("<p>x</p>")).Reason.Text(),
-            QStringLiteral("알려진 추적기 주소: HISTATS.COM\nHISTATS.COM</P>"));
+            QStringLiteral("알려진 추적기 주소: HISTATS.COM\n<IMG SRC=//HISTATS.COM/A.GIF></P>"));
 }
 
 // A long tag, a long post and a long address: at most 200 characters, cut where a word, a tag
@@ -315,9 +344,9 @@ TEST(FindingReason, QuotesAtMost200CharactersCutAtABoundary) {
   // Words: each line is whole words, the quote ends behind a whole word.
   QString Words = QStringLiteral("<p>");
   for (int I = 0; I < 30; ++I) Words += QStringLiteral("Lorem ipsum ");
-  Words += QStringLiteral("StatCounter.com");
+  Words += QStringLiteral("<img src=//StatCounter.com/a.gif>");
   for (int I = 0; I < 30; ++I) Words += QStringLiteral(" dolor sit amet");
-  const QString Key = Words.mid(Words.indexOf(u"StatCounter"));
+  const QString Key = Words.mid(Words.indexOf(u"<img"));
   const QStringList Lines =
       ClassifyContent(UpperCaseAscii(Words), Description, Words).Reason.Text().split(u'\n');
   ASSERT_EQ(Lines.size(), 4);
@@ -334,18 +363,18 @@ TEST(FindingReason, QuotesAtMost200CharactersCutAtABoundary) {
   }
 
   // An address without blanks: broken behind its slashes.
-  QString Address = QStringLiteral("http://www.statcounter.com");
+  QString Address = QStringLiteral("img.src=http://www.statcounter.com");
   for (int I = 0; I < 30; ++I) Address += QStringLiteral("/abcdefgh");
   EXPECT_EQ(ClassifyContent(UpperCaseAscii(Address), Description, Address).Reason.Text(),
-            QStringLiteral("알려진 추적기 주소: STATCOUNTER.COM\n") + Address.mid(0, 72) + u'\n' +
-                Address.mid(72, 72) + u'\n' + Address.mid(144, 54) + QChar(0x2026));
+            ScanTexts::ScriptSetsSourceRule + u'\n' + Address.mid(0, 80) + u'\n' +
+                Address.mid(80, 72) + u'\n' + Address.mid(152, 45) + QChar(0x2026));
 
-  // Nothing to cut at: cut where the quote is full, on both sides of a key deep in the word.
-  const QString Long = QString(1000, u'A') + QStringLiteral("GRABIFY.LINK") + QString(1000, u'B');
+  // Nothing to cut at: cut where the quote is full, on both sides of a marker deep in the word.
+  const QString Long = QString(1000, u'A') + QStringLiteral(".SRC=") + QString(1000, u'B');
   EXPECT_EQ(ClassifyContent(Long, Description).Reason.Text(),
-            QStringLiteral("알려진 추적기 주소: GRABIFY.LINK\n") + QChar(0x2026) +
-                QStringLiteral("GRABIFY.LINK") + QString(68, u'B') + u'\n' + QString(80, u'B') +
-                u'\n' + QString(40, u'B') + QChar(0x2026));
+            ScanTexts::ScriptSetsSourceRule + u'\n' + QChar(0x2026) + QStringLiteral(".SRC=") +
+                QString(75, u'B') + u'\n' + QString(80, u'B') + u'\n' + QString(40, u'B') +
+                QChar(0x2026));
 }
 
 TEST(FindingReason, NeverCutsACharacterInHalf) {
@@ -369,13 +398,15 @@ TEST(TrackerList, TheGivenListIsLookedUp) {
   const TTrackerHosts Hosts("||counter.example^\n");
   const QString Tag = QStringLiteral("<IMG SRC=//A.COUNTER.EXAMPLE/HIT.GIF>");
   const TFilterRules NoRules;
-  const TFinding Found = ClassifyContent(Tag, Description, {}, Hosts, NoRules);
+  const TTrackerHosts NoLoggers;
+  const TFinding Found = ClassifyContent(Tag, Description, {}, Hosts, NoLoggers, NoRules);
   EXPECT_EQ(Found.Level, flKnown);
   EXPECT_EQ(Found.Line, QStringLiteral("[http://counter.example] ") + Description);
   EXPECT_EQ(Found.Reason.Text(), QStringLiteral("추적기 목록의 규칙: ||counter.example^\n") + Tag);
-  EXPECT_EQ(ClassifyContent(Tag, Description, {}, TTrackerHosts(), NoRules).Level, flNothing);
+  EXPECT_EQ(ClassifyContent(Tag, Description, {}, TTrackerHosts(), NoLoggers, NoRules).Level,
+            flNothing);
   EXPECT_EQ(ClassifyContent(QStringLiteral("<SCRIPT SRC=//GC.ZGO.AT/COUNT.JS>"), Description, {},
-                            Hosts, NoRules)
+                            Hosts, NoLoggers, NoRules)
                 .Level,
             flNothing);
 }
@@ -396,8 +427,8 @@ TEST_F(ClassifierFixture, ThreatLevelIsRaisedNeverLowered) {
 
 TEST_F(ClassifierFixture, EachFindingIsOneMoreLineAndOneMoreCount) {
   Form.InspectContent(TINY_FLASH SCRIPT_LATER, "사진첩 - A (1)");
-  Form.InspectContent("HTTP://IPLOGGER.RU/X", "게시판 - B (2)");
-  Form.InspectContent("HTTP://IPLOGGER.ORG/X", "게시판 - C (3)");
+  Form.InspectContent("<IMG SRC=HTTP://IPLOGGER.RU/X>", "게시판 - B (2)");
+  Form.InspectContent("<IMG SRC=HTTP://IPLOGGER.ORG/X>", "게시판 - C (3)");
   EXPECT_EQ(Form.Memo_Result->Text(), Likely + QStringLiteral("사진첩 - A (1)\r\n") +
                                           QStringLiteral("[http://iplogger.org] 게시판 - B (2)\r\n"
                                                          "[http://iplogger.org] 게시판 - C (3)"));
@@ -460,8 +491,8 @@ TEST(TrackerSignatures, AllowListHoldsTheServiceAndTwoPortals) {
   }
 }
 
-// The filter lists' network rules on the requests of a post, our own logger signatures before
-// them, and the whole-host list after them, with small lists of the test's own.
+// The filter lists' network rules on the requests of a post, our loggers before them, and the
+// whole-host list after them, with small lists of the test's own (and our loggers).
 const QString RuleList = QStringLiteral(
     "! Title: TestList\n"
     "||px.example/hit.gif$image\n"
@@ -488,6 +519,7 @@ void PrintTo(const TRequestCase& Case, std::ostream* Out) { *Out << Case.Name; }
 
 #define LIST_RULE "추적기 목록 TestList의 규칙: "
 #define HOST_RULE "추적기 목록의 규칙: "
+#define LOGGER_RULE "추적기 목록 Sentavi's IP and link loggers의 규칙: "
 
 const TRequestCase RequestCases[] = {
     {"PathRuleOnAPicture", "<p>Hi</p><img src=\"https://px.example/hit.gif?u=1\">",
@@ -509,27 +541,29 @@ const TRequestCase RequestCases[] = {
      "[http://onlyhere.example] ", LIST_RULE "||onlyhere.example^$domain=minihome.example",
      "<img src=//onlyhere"},
     {"ThirdPartyJudgedByThePage", "<img src=//img.minihome.example/a.gif>", nullptr},
-    // A URL that requests nothing, and a request let through by an exception, are known by the
-    // whole-host list as before the rules: what the list finds stays found.
-    {"LinkToAWholeListedHost", "<a href=\"https://www.listed.example/\">x</a>",
-     "[http://listed.example] ", HOST_RULE "||listed.example^", "<a"},
+    // A link requests nothing: the whole-host list no longer judges it. A request let through by
+    // an exception is known by the whole-host list after the rules.
+    {"LinkToAWholeListedHost", "<a href=\"https://www.listed.example/\">x</a>", nullptr},
     {"ExceptionLeavesTheWholeHost", "<script src=\"https://ads.example/ok.js\"></script>",
      "[http://ads.example] ", HOST_RULE "||ads.example^", "<script"},
     {"BlockedRequestBeforeAnEarlierLink",
      "<a href=\"https://listed.example/\">x</a><img src=//px.example/hit.gif>",
      "[http://px.example] ", LIST_RULE "||px.example/hit.gif$image", "<img"},
-    // Our own loggers, by any URL's host, before the lists; the signatures before them.
+    // Our loggers, by the host of a request or a link, before the lists; the signatures, by the
+    // host of a request, before them.
     {"LoggerLinkBeforeTheLists",
      "<img src=//px.example/hit.gif><a href=\"https://2no.co/2xQk7L\">photo</a>",
-     "[http://2no.co] ", "알려진 IP 로거·방문 카운터: IPLogger (2no.co)", "<a"},
-    {"LoggerUnderItsDomain", "<img src=\"https://HITS.SeeYouFarm.com/api/count/incr/badge.svg\">",
-     "[http://hits.seeyoufarm.com] ", "알려진 IP 로거·방문 카운터: HITS (hits.seeyoufarm.com)",
-     "<img"},
+     "[http://2no.co] ", LOGGER_RULE "||2no.co^", "<a"},
+    {"LoggerUnderItsDomain", "<img src=\"https://Sub.Yip.Su/a.gif\">", "[http://yip.su] ",
+     LOGGER_RULE "||yip.su^", "<img"},
     {"LoggerInScriptText", "<script>new Image().src = \"https://yip.su/2Ab\";</script>",
-     "[http://yip.su] ", "알려진 IP 로거·방문 카운터: IPLogger (yip.su)", "\"https"},
+     "[http://yip.su] ", LOGGER_RULE "||yip.su^", "\"https"},
     {"LoggerNameInAPathIsNone", "<img src=\"https://img.example/2no.co/a.gif\">", nullptr},
-    {"SignatureBeforeALogger", "<a href=\"https://2no.co/x\">statcounter.com</a>",
-     "[http://statcounter.com] ", "알려진 추적기 주소: STATCOUNTER.COM", "statcounter"},
+    {"SignatureBeforeALogger",
+     "<a href=\"https://2no.co/x\"><img src=\"//c.StatCounter.com/a.gif\"></a>",
+     "[http://statcounter.com] ", "알려진 추적기 주소: STATCOUNTER.COM", "<img"},
+    {"SignatureNeverInALinksText", "<a href=\"https://2no.co/x\">statcounter.com</a>",
+     "[http://2no.co] ", LOGGER_RULE "||2no.co^", "<a"},
     // The heuristics come after every list.
     {"ScriptSourceAfterTheLists", "<script>img.src='https://img.example/a.gif'</script>",
      LikelyLabel, "스크립트가 불러올 주소를 지정함: .SRC=", "img.src"},
@@ -543,8 +577,8 @@ TEST_P(RequestRuleTest, FindsTheFirstRequestTheRulesBlock) {
   Rules.AddList(RuleList.toLatin1(), QStringLiteral("TestList"));
   const TTrackerHosts Hosts(HostList.toLatin1());
   const QString Page = QString::fromUtf8(Case.Page);
-  const TFinding Found = ClassifyContent(UpperCaseAscii(Page), Description, Page, Hosts, Rules,
-                                         u"minihome.example:8080");
+  const TFinding Found = ClassifyContent(UpperCaseAscii(Page), Description, Page, Hosts,
+                                         BundledLoggerHosts(), Rules, u"minihome.example:8080");
   if (!Case.Label) {
     EXPECT_EQ(Found.Level, flNothing) << Found.Line.toStdString();
     return;
@@ -562,55 +596,111 @@ TEST_P(RequestRuleTest, FindsTheFirstRequestTheRulesBlock) {
 INSTANTIATE_TEST_SUITE_P(ContentClassifier, RequestRuleTest, testing::ValuesIn(RequestCases),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
-// Our own signatures name hosts no list knows, each under a domain of its own.
-TEST(LoggerSignatures, EveryRowIsAHostNoListNames) {
-  for (const TLoggerSignature& Row : LoggerSignatures) {
-    SCOPED_TRACE(Row.Domain.data());
-    EXPECT_EQ(QString(Row.Domain), QString(Row.Domain).toLower());
-    EXPECT_TRUE(Row.Source.startsWith(QLatin1StringView("https://")));
-    EXPECT_FALSE(Row.Service.isEmpty());
-    EXPECT_EQ(FindLoggerSignature(QString(Row.Domain)), &Row);
-    const QString Url = QStringLiteral("https://") + Row.Domain + QStringLiteral("/a.gif");
-    for (const TRequestType Type : {TRequestType::Image, TRequestType::Subdocument})
-      EXPECT_FALSE(BundledFilterRules().Match(Url, Type, u"minihome.example").Blocks());
-    EXPECT_TRUE(BundledTrackerHosts().Find(QString(Row.Domain)).Host.isEmpty());
+// The rules of our own lists as FilterRule reads them, each after a comment that names its
+// service and the public page the service hands its address out on.
+struct TOwnRule {
+  QString Line;
+  QString Source;  // the comment line before the rule's block
+};
+
+std::vector<TOwnRule> OwnRules(const QString& File) {
+  std::vector<TOwnRule> Rules;
+  QString Source;
+  for (const QByteArray& Line : BundledListText(File).split('\n')) {
+    const QString Text = QString::fromUtf8(Line).trimmed();
+    if (Text.startsWith(u'!')) {
+      if (Text.contains(QStringLiteral("https://"))) Source = Text;
+      continue;
+    }
+    if (!Text.isEmpty()) Rules.push_back({Text, Source});
+  }
+  return Rules;
+}
+
+// A URL a rule of our own blocks: its host (and path) with a file behind.
+QString UrlOf(const QString& Rule) {
+  QString Address = Rule.mid(2);
+  if (Address.endsWith(u'^')) Address.chop(1);
+  return QStringLiteral("https://") + Address + (Address.endsWith(u'/') ? "a.svg" : "/a.gif");
+}
+
+// EasyPrivacy and EasyList alone, the lists our own rules were checked against when written.
+const TFilterRules& EasyLists() {
+  static const TFilterRules Rules = [] {
+    TFilterRules Made;
+    Made.AddLists({{BundledListText(QStringLiteral("easyprivacy.txt")), QStringLiteral("EP")},
+                   {BundledListText(QStringLiteral("easylist.txt")), QStringLiteral("EL")}});
+    return Made;
+  }();
+  return Rules;
+}
+
+// Every rule of our counters names its service's public page, is read as a block, blocks what
+// it was written for, and stands for something EasyPrivacy and EasyList leave alone.
+TEST(OwnLists, CountersAreRulesNoOtherListHas) {
+  const std::vector<TOwnRule> Rules = OwnRules(QStringLiteral("sentavi.txt"));
+  ASSERT_FALSE(Rules.empty());
+  TFilterRules Own;
+  Own.AddList(BundledListText(QStringLiteral("sentavi.txt")), QStringLiteral("Own"));
+  for (const TOwnRule& Rule : Rules) {
+    SCOPED_TRACE(Rule.Line.toStdString());
+    EXPECT_TRUE(Rule.Source.contains(QStringLiteral("https://")));
+    TFilterRule Read;
+    EXPECT_EQ(ReadFilterRule(Rule.Line.toLatin1(), 0, Read), TRuleKind::Block);
+    const QString Url = UrlOf(Rule.Line);
+    EXPECT_EQ(QString(Own.Match(Url, TRequestType::Image, u"minihome.example").Rule), Rule.Line);
+    EXPECT_FALSE(EasyLists().Match(Url, TRequestType::Image, u"minihome.example").Blocks());
+    EXPECT_TRUE(BundledTrackerHosts().Find(UrlHost(Url)).Host.isEmpty());
   }
 }
 
-// Embed codes as the services publish them on their install pages (tests/data/embeds): each
-// tracker is known by the bundled lists or our signatures, by the request named here; none of
-// the ordinary things members post is found at all.
-struct TEmbedCase {
-  const char* File;
-  const char* Label;
+// Every logger names its service's public page and is a whole host the logger lookup finds,
+// itself and under it; those no signature names were named by neither EasyPrivacy nor EasyList.
+TEST(OwnLists, LoggersAreWholeHostsOfTheirLookup) {
+  const std::vector<TOwnRule> Rules = OwnRules(QStringLiteral("sentavi-loggers.txt"));
+  ASSERT_FALSE(Rules.empty());
+  for (const TOwnRule& Rule : Rules) {
+    SCOPED_TRACE(Rule.Line.toStdString());
+    EXPECT_TRUE(Rule.Source.contains(QStringLiteral("https://")));
+    ASSERT_TRUE(Rule.Line.startsWith(u"||") && Rule.Line.endsWith(u'^'));
+    const QString Host = Rule.Line.mid(2, Rule.Line.size() - 3);
+    EXPECT_EQ(Host, Host.toLower());
+    EXPECT_EQ(QString(BundledLoggerHosts().Find(Host).Rule), Rule.Line);
+    EXPECT_EQ(QString(BundledLoggerHosts().Find(QStringLiteral("A.") + Host.toUpper()).Host), Host);
+    if (SignatureRowOfHost(Host) >= 0) continue;
+    for (const TRequestType Type : {TRequestType::Image, TRequestType::Subdocument})
+      EXPECT_FALSE(EasyLists().Match(UrlOf(Rule.Line), Type, u"minihome.example").Blocks());
+    EXPECT_TRUE(BundledTrackerHosts().Find(Host).Host.isEmpty());
+  }
+}
+
+// Embed codes as services publish them and ordinary posts as members write them
+// (tests/data/embeds), each a row of SOURCES.tsv beside them with where it comes from: every
+// tracker code is found, at the level and with the line's label the table gives, and no
+// ordinary post is any finding. Every file of the folder is a row, so none lies there untried.
+struct TEmbedRow {
+  QString File;
+  QString Kind;
+  QString Label;
+  int Level = 0;
+  QString Source;
 };
 
-const TEmbedCase TrackerEmbeds[] = {
-    {"google-analytics-4.html", "[http://www.googletagmanager.com] "},
-    {"google-tag-manager.html", "[http://www.googletagmanager.com] "},
-    {"meta-pixel.html", "[http://connect.facebook.net] "},
-    {"meta-pixel-image.html", "[http://www.facebook.com] "},
-    {"naver-analytics.html", "[http://wcs.naver.net] "},
-    {"kakao-pixel.html", "[http://t1.daumcdn.net] "},
-    {"microsoft-clarity.html", "[http://www.clarity.ms] "},
-    {"hotjar.html", "[http://static.hotjar.com] "},
-    {"matomo-cloud.html", "[http://woojin.matomo.cloud] "},
-    {"matomo-self-hosted.html", "[http://stats.woojin.example] "},
-    {"quantcast.html", "[http://secure.quantserve.com] "},
-    {"tiktok-pixel.html", "[http://analytics.tiktok.com] "},
-    {"heap.html", "[http://cdn.heapanalytics.com] "},
-    {"snap-pixel.html", "[http://sc-static.net] "},
-    {"mouseflow.html", "[http://cdn.mouseflow.com] "},
-    {"chartbeat.html", "[http://static.chartbeat.com] "},
-    {"yandex-metrika.html", "[http://mc.yandex.ru] "},
-    {"mixpanel.html", "[http://cdn.mxpnl.com] "},
-    {"segment.html", "[http://cdn.segment.com] "},
-    {"linkedin-insight.html", "[http://snap.licdn.com] "},
-    {"x-pixel.html", "[http://static.ads-twitter.com] "},
-    {"whos-amung-us.html", "[http://waust.at] "},
-    {"ip-logger-image.html", "[http://2no.co] "},
-    {"hit-count-badge.html", "[http://hits.seeyoufarm.com] "},
-};
+std::vector<TEmbedRow> EmbedRows() {
+  QFile Table(QStringLiteral(SENTAVI_TEST_DATA "/embeds/SOURCES.tsv"));
+  std::vector<TEmbedRow> Rows;
+  if (!Table.open(QIODevice::ReadOnly)) return Rows;
+  for (const QByteArray& Line : Table.readAll().split('\n')) {
+    if (Line.isEmpty() || Line.startsWith('#')) continue;
+    const QStringList Fields = QString::fromUtf8(Line).split(u'\t');
+    if (Fields.size() != 6) {
+      ADD_FAILURE() << "a row of six fields: " << Line.toStdString();
+      continue;
+    }
+    Rows.push_back({Fields[0], Fields[1], Fields[3], Fields[4].toInt(), Fields[5]});
+  }
+  return Rows;
+}
 
 QString EmbedText(const QString& Path) {
   QFile File(Path);
@@ -618,34 +708,34 @@ QString EmbedText(const QString& Path) {
   return QString::fromUtf8(File.readAll());
 }
 
-TEST(Embeds, TrackersAreKnown) {
-  const QString Folder = QStringLiteral(SENTAVI_TEST_DATA "/embeds/trackers/");
+TEST(Embeds, EveryTrackerIsFoundAndNoOrdinaryPostIs) {
+  const QDir Folder(QStringLiteral(SENTAVI_TEST_DATA "/embeds"));
+  const std::vector<TEmbedRow> Rows = EmbedRows();
+  ASSERT_FALSE(Rows.empty());
   QStringList Tried;
-  for (const TEmbedCase& Case : TrackerEmbeds) {
-    SCOPED_TRACE(Case.File);
-    const QString Page = EmbedText(Folder + QString::fromUtf8(Case.File));
+  for (const TEmbedRow& Row : Rows) {
+    SCOPED_TRACE(Row.File.toStdString());
+    EXPECT_FALSE(Row.Source.isEmpty());
+    const QString Page = EmbedText(Folder.filePath(Row.File));
     ASSERT_FALSE(Page.isEmpty());
     const TFinding Found = ClassifyContent(UpperCaseAscii(Page), Description, Page);
-    EXPECT_EQ(Found.Level, flKnown);
-    EXPECT_EQ(Found.Line, QString::fromUtf8(Case.Label) + Description)
-        << Found.Reason.Text().toStdString();
-    Tried << QString::fromUtf8(Case.File);
+    if (Row.Kind == u"tracker") {
+      EXPECT_EQ(Found.Level, Row.Level) << Found.Reason.Text().toStdString();
+      EXPECT_TRUE(Row.Level == flKnown || Row.Level == flLikely);
+      EXPECT_EQ(Found.Line, Row.Label + Description) << Found.Reason.Text().toStdString();
+    } else {
+      EXPECT_EQ(Row.Kind, QStringLiteral("ordinary"));
+      EXPECT_EQ(Found.Level, flNothing) << Found.Reason.Text().toStdString();
+    }
+    Tried << Row.File;
   }
-  // Every embed code in the folder is one of the table's, so none lies there untried.
-  EXPECT_EQ(QDir(Folder).entryList({QStringLiteral("*.html")}, QDir::Files, QDir::Name),
-            (Tried.sort(), Tried));
-}
-
-TEST(Embeds, OrdinaryPostsAreNoFinding) {
-  const QDir Folder(QStringLiteral(SENTAVI_TEST_DATA "/embeds/ordinary"));
-  const QStringList Files = Folder.entryList({QStringLiteral("*.html")}, QDir::Files);
-  ASSERT_FALSE(Files.isEmpty());
-  for (const QString& File : Files) {
-    SCOPED_TRACE(File.toStdString());
-    const QString Page = EmbedText(Folder.filePath(File));
-    const TFinding Found = ClassifyContent(UpperCaseAscii(Page), Description, Page);
-    EXPECT_EQ(Found.Level, flNothing) << Found.Reason.Text().toStdString();
-  }
+  QStringList Files;
+  for (const QString& Kind : {QStringLiteral("trackers"), QStringLiteral("ordinary")})
+    for (const QString& File : QDir(Folder.filePath(Kind)).entryList({QStringLiteral("*.html")}))
+      Files << Kind + u'/' + File;
+  Files.sort();
+  Tried.sort();
+  EXPECT_EQ(Tried, Files);
 }
 
 }  // namespace

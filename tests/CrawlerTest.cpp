@@ -523,7 +523,7 @@ TEST_F(TCrawlerTest, DiaryTellsEntriesApartByDayAndWriteTime) {
                     "<a href=\"v.asp?&toyearmonday=20081202#e\">b</a>"
                     "<a href=\"v.asp?&toyearmonday=20081201#e\">a again</a></div>");
   Service.ServePage(DiaryDay("20081201"), Entry("2008.12.01", "a.src=1"));
-  Service.ServePage(DiaryDay("20081202"), Entry("2008.12.02", "STATCOUNTER.COM") +
+  Service.ServePage(DiaryDay("20081202"), Entry("2008.12.02", "<IMG SRC=//STATCOUNTER.COM/C.GIF>") +
                                               Entry("2008.12.02", "twice on one page"));
   Scan(ciDiary, skStandard);
 

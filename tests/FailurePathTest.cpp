@@ -58,14 +58,14 @@ TEST(FailurePath, PostsWhosePagesCannotBeFetchedAreSkippedWithoutALine) {
                          "</div>");
   Scan.Service.ServePage(DiaryDay("20081202"),
                          "<em class=\"now-date\">2008.12.02</em><span>TUE</span> night <br>\r\n"
-                         "<div id=main_content>STATCOUNTER.COM</div>");
+                         "<div id=main_content><IMG SRC=//STATCOUNTER.COM/C.GIF></div>");
   Scan.Service.ServePage(BoardList1,
                          "<table class=\"board-list\">\r\n"
                          "<a href=\"board_view.asp?seq=1\">gone</a>\r\n"
                          "<a href=\"board_view.asp?seq=2\">here</a>\r\n");
   Scan.Service.ServePage(BoardView("seq=2"),
                          "<b class=\"board-title\">Hello</b><i class=\"date-num\">12.03</i>\r\n"
-                         "<div id='main_content'>STATCOUNTER.COM</div>");
+                         "<div id='main_content'><IMG SRC=//STATCOUNTER.COM/C.GIF></div>");
   Scan.Start(QStringLiteral("1"));
 
   EXPECT_EQ(Scan.Progress(),

@@ -34,7 +34,7 @@ QByteArray IntroItems(int Count) {
   Page.reserve(Count * 110);
   for (int I = 1; I <= Count; ++I) {
     const QByteArray N = QByteArray::number(I);
-    Page += IntroItem("H" + N, "S" + N, "statcounter.com");
+    Page += IntroItem("H" + N, "S" + N, "<img src=//statcounter.com/c.gif>");
   }
   return Page;
 }
@@ -158,9 +158,11 @@ const THostileCase HostileCases[] = {
            Service.ServePage(
                VerifyTid1,
                "\xFF<script>parent.document.title = \"K\x80im\xFF: mini\";</script>\xB0");
-           ServeIntro(Service, TCannedAnswer::Page(
-                                   "\x80" + IntroItem("H\xFF", "S\x80", "\xFFSTATCOUNTER.COM\x80") +
-                                   "\xC8"));
+           ServeIntro(Service,
+                      TCannedAnswer::Page(
+                          "\x80" +
+                          IntroItem("H\xFF", "S\x80", "\xFF<IMG SRC=//STATCOUNTER.COM/C.GIF>\x80") +
+                          "\xC8"));
          },
      .Progress = {TidConfirmed(QStringLiteral("1"), QStringLiteral("K\uFFFDim\uFFFD")), IntroStart,
                   Completed},

@@ -108,12 +108,13 @@ INSTANTIATE_TEST_SUITE_P(Engine, ClassifierFaultTest, testing::ValuesIn(FaultCas
 TEST_F(ScanEngineTest, InspectContentOnItsOwnRecordsNoFindingForAFailedItem) {
   FailOnMarkedContent();
   TrackerCount = SuspectCount = ThreatLevel = 0;
-  Engine.InspectContent(QStringLiteral("STATCOUNTER.COM FAIL"), QStringLiteral("d"),
-                        QStringLiteral("statcounter.com FAIL"));
+  Engine.InspectContent(QStringLiteral("<IMG SRC=//STATCOUNTER.COM/C.GIF> FAIL"),
+                        QStringLiteral("d"),
+                        QStringLiteral("<img src=//statcounter.com/c.gif> FAIL"));
   EXPECT_TRUE(Events.Findings.empty());
   EXPECT_EQ(TrackerCount + SuspectCount + ThreatLevel, 0);
-  Engine.InspectContent(QStringLiteral("STATCOUNTER.COM"), QStringLiteral("d"),
-                        QStringLiteral("statcounter.com"));
+  Engine.InspectContent(QStringLiteral("<IMG SRC=//STATCOUNTER.COM/C.GIF>"), QStringLiteral("d"),
+                        QStringLiteral("<img src=//statcounter.com/c.gif>"));
   EXPECT_EQ(Events.Findings.size(), 1u);
   EXPECT_EQ(TrackerCount, 1);
 }
@@ -139,7 +140,7 @@ const QByteArray IntroPage =
     "<td id=main_content>hello</td>";
 const QByteArray TrackerPost =
     "<b class=\"board-title\">Hello</b><i class=\"date-num\">12.03</i>\r\n"
-    "<div id='main_content'>STATCOUNTER.COM</div>";
+    "<div id='main_content'><IMG SRC=//STATCOUNTER.COM/C.GIF></div>";
 QByteArray BoardListOf(const QByteArray& Links) {
   return "<table class=\"board-list\">\r\n" + Links;
 }

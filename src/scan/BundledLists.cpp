@@ -11,9 +11,10 @@
 
 namespace {
 
-constexpr std::array<std::pair<QLatin1StringView, TListRole>, 2> RoleNames = {{
+constexpr std::array<std::pair<QLatin1StringView, TListRole>, 3> RoleNames = {{
     {QLatin1StringView("network_rules"), TListRole::NetworkRules},
     {QLatin1StringView("whole_hosts"), TListRole::WholeHosts},
+    {QLatin1StringView("loggers"), TListRole::Loggers},
 }};
 
 // The build checks every row before it carries the manifest, so a row is read as it stands.
@@ -65,7 +66,9 @@ void ReadHeader(QByteArrayView Text, TBundledListInfo& Info) {
     for (const auto& [Key, Into] :
          {std::pair(QStringLiteral("Title:"), &Info.Title),
           std::pair(QStringLiteral("Version:"), &Info.Version),
-          std::pair(QStringLiteral("Last modified:"), &Info.LastModified)}) {
+          std::pair(QStringLiteral("Last modified:"), &Info.LastModified),
+          // The AdGuard filters name their date so.
+          std::pair(QStringLiteral("TimeUpdated:"), &Info.LastModified)}) {
       if (Into->isEmpty() && Value.startsWith(Key, Qt::CaseInsensitive))
         *Into = FieldValue(Value.mid(Key.size()).trimmed());
     }

@@ -15,6 +15,7 @@
 enum class TListRole : uint8_t {
   NetworkRules = 1 << 0,  // matched as network rules, request by request (TFilterRules)
   WholeHosts = 1 << 1,    // its whole-host rules looked up by a URL's host (TTrackerHosts)
+  Loggers = 1 << 2,       // its whole hosts log who loads or follows a URL: links count too
 };
 
 // One row of the manifest.

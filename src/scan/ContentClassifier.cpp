@@ -2,11 +2,11 @@
 #include <QStringView>
 #include <array>
 #include <limits>
-#include <tuple>
 
+#include "scan/AnalyticsLoaders.h"
 #include "scan/ContentClassifier.h"
 #include "scan/FilterRules.h"
-#include "scan/LoggerSignatures.h"
+#include "scan/LinkShorteners.h"
 #include "scan/PostRequests.h"
 #include "scan/ScanState.h"
 #include "scan/ScanTexts.h"
@@ -218,61 +218,152 @@ QString SuspectTagRule(QStringView Tag) {
   return ScanTexts::TinyFlashRule(Width, Height);
 }
 
-// What one pass over the dots of an item's content finds: the first row of TrackerSignatures
-// that the content holds and where that row's key first stands, and where ".SRC=" first
-// stands; -1 for none. Every key holds a dot, as does ".SRC=", so the content is read once
-// instead of once for each of them.
-struct TDotFindings {
-  qsizetype Row = -1;
-  qsizetype RowAt = -1;
-  qsizetype ScriptSource = -1;
-};
-
-TDotFindings FindAtDots(QStringView ContentUpper) {
-  struct TKey {
-    QStringView Key;
-    qsizetype Dot;  // the key's first dot
-  };
-  static const std::array<TKey, std::tuple_size_v<decltype(TrackerSignatures)>> Keys = [] {
-    std::array<TKey, std::tuple_size_v<decltype(TrackerSignatures)>> Made{};
-    for (size_t Row = 0; Row < Made.size(); ++Row)
-      Made[Row] = {TrackerSignatures[Row].MatchKey, TrackerSignatures[Row].MatchKey.indexOf(u'.')};
-    return Made;
-  }();
-  constexpr QStringView ScriptSource = u".SRC=";
-  TDotFindings Found;
-  qsizetype Rows = static_cast<qsizetype>(Keys.size());  // rows before the best one found
-  for (qsizetype Dot = ContentUpper.indexOf(u'.'); Dot >= 0 && Rows > 0;
-       Dot = ContentUpper.indexOf(u'.', Dot + 1)) {
-    if (Found.ScriptSource < 0 && HoldsAt(ContentUpper, Dot, ScriptSource))
-      Found.ScriptSource = Dot;
-    for (qsizetype Row = 0; Row < Rows; ++Row) {
-      const TKey& Key = Keys[Row];
-      const qsizetype Start = Dot - Key.Dot;
-      // The character before the dot tells most rows apart before any comparison of texts.
-      if (Key.Dot < 0 || Start < 0 || Start + Key.Key.size() > ContentUpper.size() ||
-          (Key.Dot > 0 && ContentUpper[Dot - 1] != Key.Key[Key.Dot - 1]) ||
-          !HoldsAt(ContentUpper, Start, Key.Key))
-        continue;
-      Found.Row = Row;
-      Found.RowAt = Start;
-      Rows = Row;
-      break;
-    }
-  }
-  // A key without a dot, should the table ever hold one, is searched for on its own.
-  for (qsizetype Row = 0; Row < Rows; ++Row) {
-    if (Keys[Row].Dot >= 0) continue;
-    if (const qsizetype At = ContentUpper.indexOf(Keys[Row].Key); At >= 0) {
-      Found.Row = Row;
-      Found.RowAt = At;
-      break;
-    }
-  }
-  return Found;
+// A known tracker's finding, labelled with Host ("[http://host] "), its reason Rule quoted
+// from At.
+TFinding KnownFinding(const QString& Host, const QString& Description, const QString& Rule,
+                      QStringView Shown, qsizetype At) {
+  return {flKnown, QStringLiteral("[http://") + Host.toLower() + QStringLiteral("] ") + Description,
+          FindingReason(Rule, Shown, At)};
 }
 
-// The host of an absolute URL, as AnyUrlHost reads it.
+// What the requests and links of a post find, each the first in document order but the
+// signature, which is the first row of the table any request's host is named by: the finding
+// of each test of a known tracker, in the order they are tried, and the picture behind a link
+// shortener, a sign of a likely tracker.
+struct TRequestFindings {
+  TFinding Signature;
+  TFinding Logger;
+  TFinding Blocked;
+  TFinding Loader;
+  TFinding Listed;
+  TFindingReason ShortenedPicture;
+};
+
+// The lists and tables the requests of a post are judged by.
+struct TRequestJudges {
+  const TTrackerHosts& Hosts;
+  const TTrackerHosts& Loggers;
+  const TFilterRules& Rules;
+  QStringView PageName;
+};
+
+// Reads every request and link of the post once, in the page's own letters (a rule may mind
+// their case), and keeps what each test first finds. Every request is a request the browser
+// makes when the mini-homepage shows the post; a link is none, and counts only when it leads
+// to a logger, whose log a click writes. Stops early only once the table's first row is found.
+class TRequestReader {
+ public:
+  TRequestReader(QStringView Shown, const QString& Description, const TRequestJudges& Judges)
+      : FShown(Shown), FDescription(Description), FJudges(Judges) {}
+
+  TRequestFindings Read(QStringView PageHost) {
+    ForEachPostRequest(
+        FShown, QStringLiteral("http://") + PageHost.toString() + u'/',
+        [this](const TPostRequest& Request) { return Take(Request); },
+        [this](const TPostLink& Link) { TakeLink(Link); });
+    return std::move(FFound);
+  }
+
+ private:
+  bool Take(const TPostRequest& Request) {
+    const QStringView Host = UrlHost(Request.Url);
+    if (Host.isEmpty()) return true;
+    if (const qsizetype Row = SignatureRowOfHost(Host); Row >= 0 && Row < FSignatureRow) {
+      FSignatureRow = Row;
+      FFound.Signature = {
+          flKnown, TrackerSignatures[Row].DisplayLabel + FDescription,
+          FindingReason(ScanTexts::KnownAddressRule(TrackerSignatures[Row].MatchKey), FShown,
+                        Request.At)};
+      if (Row == 0) return false;
+    }
+    TakeLogger(Host, Request.At);
+    if (FFound.Blocked.Level == flNothing) {
+      const TFilterRules::TMatch Match =
+          FJudges.Rules.Match(Request.Url, Request.Type, FJudges.PageName);
+      if (Match.Blocks())
+        FFound.Blocked = KnownFinding(
+            Host.toString(), FDescription,
+            ScanTexts::TrackerListRule(Match.ListTitle, QString(Match.Rule)), FShown, Request.At);
+    }
+    if (FFound.Loader.Level == flNothing && Request.Type == TRequestType::Script) {
+      const qsizetype TagAt = Request.Origin == TPostRequest::Tag ? Request.At : -1;
+      if (const TAnalyticsLoader* Loader = AnalyticsLoaderOf(FShown, TagAt, Request.Url))
+        FFound.Loader = KnownFinding(Host.toString(), FDescription,
+                                     ScanTexts::AnalyticsLoaderRule(Loader->Service, Loader->Shape),
+                                     FShown, Request.At);
+    }
+    if (FFound.Listed.Level == flNothing && FJudges.Hosts.Size() > 0) {
+      if (const TTrackerHosts::TListed Listed = FJudges.Hosts.Find(Host); !Listed.Host.isEmpty())
+        FFound.Listed =
+            KnownFinding(QString(Listed.Host), FDescription,
+                         ScanTexts::TrackerListRule(FJudges.Hosts.Title(), QString(Listed.Rule)),
+                         FShown, Request.At);
+    }
+    // A picture, of a tag or a style sheet; a script's string may be a link as well.
+    if (FFound.ShortenedPicture.isEmpty() && Request.Type == TRequestType::Image &&
+        Request.Origin != TPostRequest::Script) {
+      if (const QLatin1StringView Shortener = LinkShortenerOf(Host); !Shortener.isEmpty())
+        FFound.ShortenedPicture =
+            FindingReason(ScanTexts::ShortenedPictureRule(Shortener), FShown, Request.At);
+    }
+    return true;
+  }
+
+  void TakeLink(const TPostLink& Link) { TakeLogger(UrlHost(Link.Url), Link.At); }
+
+  // A request or a link to one of our loggers: labelled with the logger's domain.
+  void TakeLogger(QStringView Host, qsizetype At) {
+    if (FFound.Logger.Level != flNothing || FJudges.Loggers.Size() == 0 || Host.isEmpty()) return;
+    if (const TTrackerHosts::TListed Logger = FJudges.Loggers.Find(Host); !Logger.Host.isEmpty())
+      FFound.Logger = KnownFinding(
+          QString(Logger.Host), FDescription,
+          ScanTexts::TrackerListRule(FJudges.Loggers.Title(), QString(Logger.Rule)), FShown, At);
+  }
+
+  QStringView FShown;
+  const QString& FDescription;
+  const TRequestJudges& FJudges;
+  qsizetype FSignatureRow = std::numeric_limits<qsizetype>::max();
+  TRequestFindings FFound;
+};
+
+// The first suspect tag of ContentUpper (the text between a "<" and the next ">"), also one
+// written directly behind the previous tag's ">", quoted from its "<" as the page wrote it;
+// empty for none. The tags are views into the content, so a long post costs time in proportion
+// to its length.
+TFindingReason FirstSuspectTag(QStringView ContentUpper, QStringView Shown) {
+  for (qsizetype From = 0;;) {
+    const qsizetype Open = ContentUpper.indexOf(u'<', From);
+    if (Open < 0) return {};
+    const qsizetype Close = ContentUpper.indexOf(u'>', Open + 1);
+    if (Close < 0) return {};
+    if (const QString Rule = SuspectTagRule(ContentUpper.sliced(Open + 1, Close - Open - 1));
+        !Rule.isEmpty())
+      return FindingReason(Rule, Shown.first(Close + 1), Open);
+    From = Close + 1;
+  }
+}
+
+// The signs of a likely tracker, when nothing known was found: a script that sets an element's
+// source (it loads something the post does not show); else, in content that mentions scripts,
+// where hidden tags mean intent, a suspect tag; else a picture behind a link shortener.
+TFinding LikelyFinding(QStringView ContentUpper, QStringView Shown, const QString& Description,
+                       TFindingReason ShortenedPicture) {
+  constexpr QStringView ScriptSource = u".SRC=";
+  if (const qsizetype At = ContentUpper.indexOf(ScriptSource); At >= 0)
+    return {flLikely, ScanTexts::LikelyLabel + Description,
+            FindingReason(ScanTexts::ScriptSetsSourceRule, Shown, QuoteStart(ContentUpper, At))};
+  if (ContentUpper.contains(u"SCRIPT")) {
+    if (TFindingReason Suspect = FirstSuspectTag(ContentUpper, Shown); !Suspect.isEmpty())
+      return {flLikely, ScanTexts::LikelyLabel + Description, std::move(Suspect)};
+  }
+  if (!ShortenedPicture.isEmpty())
+    return {flLikely, ScanTexts::LikelyLabel + Description, std::move(ShortenedPicture)};
+  return {};
+}
+
+}  // namespace
+
 QStringView UrlHost(QStringView Url) {
   QStringView Found;
   AnyUrlHost(Url, [&Found](QStringView Host) {
@@ -282,162 +373,30 @@ QStringView UrlHost(QStringView Url) {
   return Found;
 }
 
-TFinding LoggerFinding(const TLoggerSignature& Row, const QString& Description, QStringView Shown,
-                       qsizetype At) {
-  return {flKnown, QStringLiteral("[http://") + Row.Domain + QStringLiteral("] ") + Description,
-          FindingReason(ScanTexts::LoggerSignatureRule(QString(Row.Service), QString(Row.Domain)),
-                        Shown, At)};
-}
-
-// What one pass over the tags of an item finds: the first URL whose host is one of our own
-// logger signatures; the first whose host the tracker list names, itself or by a domain it
-// lies under; and, when asked for, the first suspect tag. Each is quoted from its tag's "<" as
-// the page wrote it. The allow list does not count for the first two: a listed host in an
-// allowed domain is a tracker all the same.
-struct TTagFindings {
-  TFinding Logger;
-  TFinding Listed;
-  TFindingReason SuspectReason;
-};
-
-// Reads every tag of ContentUpper (the text between its "<" and the next ">"), also one written
-// directly behind the previous tag's ">", until a logger is found: that comes before every
-// other finding. The tags are views into the content, and each search for a "//" begins where
-// the one before ended, so a long post costs time in proportion to its length, and a tag
-// without a URL little more than finding it.
-TTagFindings ReadTags(QStringView ContentUpper, QStringView Shown, const QString& Description,
-                      const TTrackerHosts& Hosts, bool SuspectTests) {
-  TTagFindings Found;
-  bool LookUp = true;
-  qsizetype Slashes = -1;  // the next "//" of the content, once searched for
-  for (qsizetype From = 0; LookUp || (SuspectTests && Found.SuspectReason.isEmpty());) {
-    const qsizetype Open = ContentUpper.indexOf(u'<', From);
-    if (Open < 0) break;
-    const qsizetype Close = ContentUpper.indexOf(u'>', Open + 1);
-    if (Close < 0) break;
-    const QStringView Tag = ContentUpper.sliced(Open + 1, Close - Open - 1);
-    From = Close + 1;
-    if (SuspectTests && Found.SuspectReason.isEmpty()) {
-      if (const QString Rule = SuspectTagRule(Tag); !Rule.isEmpty())
-        Found.SuspectReason = FindingReason(Rule, Shown.first(Close + 1), Open);
-    }
-    if (!LookUp) continue;
-    if (Slashes <= Open) Slashes = NextSlashes(ContentUpper, Open + 1);
-    if (Slashes < 0) {  // no URL further on
-      LookUp = false;
-      continue;
-    }
-    if (Slashes > Close) continue;
-    const bool Listing = Found.Listed.Level == flNothing && Hosts.Size() > 0;
-    TTrackerHosts::TListed Listed;
-    const TLoggerSignature* Logger = nullptr;
-    AnyUrlHost(Tag, [&](QStringView Host) {
-      Logger = FindLoggerSignature(Host);
-      if (Logger) return true;
-      if (Listing && Listed.Host.isEmpty()) Listed = Hosts.Find(Host);
-      return false;
-    });
-    if (Logger) {
-      Found.Logger = LoggerFinding(*Logger, Description, Shown.first(Close + 1), Open);
-      break;
-    }
-    if (Listed.Host.isEmpty()) continue;
-    const QString Host = QString(Listed.Host);
-    const QString Rule = ScanTexts::TrackerListRule(Hosts.Title(), QString(Listed.Rule));
-    Found.Listed = {flKnown, QStringLiteral("[http://") + Host + QStringLiteral("] ") + Description,
-                    FindingReason(Rule, Shown.first(Close + 1), Open)};
-  }
-  return Found;
-}
-
-// The finding of the first row of TrackerSignatures that the content holds, as FindAtDots
-// found it; quoted from the word or tag the key stands in.
-TFinding SignatureFinding(const TDotFindings& Dots, QStringView ContentUpper, QStringView Shown,
-                          const QString& Description) {
-  const TrackerSignature& Signature = TrackerSignatures[Dots.Row];
-  return {flKnown, Signature.DisplayLabel + Description,
-          FindingReason(ScanTexts::KnownAddressRule(Signature.MatchKey), Shown,
-                        QuoteStart(ContentUpper, Dots.RowAt))};
-}
-
-// What the requests a post makes when the mini-homepage shows it find, read in the page's own
-// letters (a rule may mind their case): the first whose host is one of our own logger
-// signatures, which ends the reading, since it comes before every finding of the lists; and
-// the first that a network rule of Rules blocks, from a page at PageHost.
-struct TRequestFindings {
-  TFinding Logger;
-  TFinding Blocked;
-};
-
-TRequestFindings ReadRequests(QStringView Shown, const QString& Description,
-                              const TFilterRules& Rules, QStringView PageHost) {
-  const qsizetype Port = PageHost.indexOf(u':');
-  const QStringView PageName = Port < 0 ? PageHost : PageHost.first(Port);
-  TRequestFindings Found;
-  ForEachPostRequest(
-      Shown, QStringLiteral("http://") + PageHost.toString() + u'/',
-      [&](const TPostRequest& Request) {
-        const QStringView Host = UrlHost(Request.Url);
-        if (const TLoggerSignature* Row = FindLoggerSignature(Host)) {
-          Found.Logger = LoggerFinding(*Row, Description, Shown, Request.At);
-          return false;
-        }
-        if (Found.Blocked.Level != flNothing) return true;
-        const TFilterRules::TMatch Match = Rules.Match(Request.Url, Request.Type, PageName);
-        if (Match.Blocks())
-          Found.Blocked = {
-              flKnown,
-              QStringLiteral("[http://") + Host.toString().toLower() + QStringLiteral("] ") +
-                  Description,
-              FindingReason(ScanTexts::TrackerListRule(Match.ListTitle, QString(Match.Rule)), Shown,
-                            Request.At)};
-        return true;
-      });
-  return Found;
-}
-
-// The signs of a likely tracker, when nothing known was found: a script that sets an
-// element's source (it loads something the post does not show), else the suspect tag that
-// ReadTags found.
-TFinding LikelyFinding(const TDotFindings& Dots, QStringView ContentUpper, QStringView Shown,
-                       const QString& Description, TFindingReason SuspectReason) {
-  if (Dots.ScriptSource >= 0)
-    return {flLikely, ScanTexts::LikelyLabel + Description,
-            FindingReason(ScanTexts::ScriptSetsSourceRule, Shown,
-                          QuoteStart(ContentUpper, Dots.ScriptSource))};
-  if (!SuspectReason.isEmpty())
-    return {flLikely, ScanTexts::LikelyLabel + Description, std::move(SuspectReason)};
-  return {};
-}
-
-}  // namespace
-
 TFinding ClassifyContent(const QString& ContentUpper, const QString& Description,
                          const QString& Content, const TTrackerHosts& Hosts,
-                         const TFilterRules& Rules, QStringView PageHost) {
+                         const TTrackerHosts& Loggers, const TFilterRules& Rules,
+                         QStringView PageHost) {
   // Offsets in the upper-cased text are offsets in the page's own, which only ASCII letters
   // tell apart.
   const QString& Shown = Content.size() == ContentUpper.size() ? Content : ContentUpper;
-  const TDotFindings Dots = FindAtDots(ContentUpper);
-  if (Dots.Row >= 0) return SignatureFinding(Dots, ContentUpper, Shown, Description);
-  TRequestFindings Requests = ReadRequests(Shown, Description, Rules, PageHost);
-  if (Requests.Logger.Level != flNothing) return std::move(Requests.Logger);
-  // The tag tests are kept to content that mentions scripts at all, where hidden tags mean
-  // intent; a script source is a likely tracker already.
-  const bool SuspectTests = Dots.ScriptSource < 0 && ContentUpper.contains(u"SCRIPT");
-  TTagFindings Tags = ReadTags(ContentUpper, Shown, Description, Hosts, SuspectTests);
-  if (Tags.Logger.Level != flNothing) return std::move(Tags.Logger);
-  if (Requests.Blocked.Level != flNothing) return std::move(Requests.Blocked);
-  // A URL in a tag that requests nothing (a link) is known by its host alone, as is a request
-  // whose host the list names whole when an exception of the lists lets it through.
-  if (Tags.Listed.Level != flNothing) return std::move(Tags.Listed);
-  return LikelyFinding(Dots, ContentUpper, Shown, Description, std::move(Tags.SuspectReason));
+  const qsizetype Port = PageHost.indexOf(u':');
+  const TRequestJudges Judges{Hosts, Loggers, Rules, Port < 0 ? PageHost : PageHost.first(Port)};
+  TRequestFindings Found = TRequestReader(Shown, Description, Judges).Read(PageHost);
+  // The tests of a known tracker in their order: the signatures, our loggers, the lists'
+  // rules, the loaders of self-hosted analytics, a host the whole-host list names (which also
+  // judges a request an exception of the lists lets through).
+  for (TFinding* Known :
+       {&Found.Signature, &Found.Logger, &Found.Blocked, &Found.Loader, &Found.Listed}) {
+    if (Known->Level != flNothing) return std::move(*Known);
+  }
+  return LikelyFinding(ContentUpper, Shown, Description, std::move(Found.ShortenedPicture));
 }
 
 TFinding ClassifyContent(const QString& ContentUpper, const QString& Description,
                          const QString& Content) {
   return ClassifyContent(ContentUpper, Description, Content, BundledTrackerHosts(),
-                         BundledFilterRules());
+                         BundledLoggerHosts(), BundledFilterRules());
 }
 
 TFindingReason FindingReason(QStringView Rule, QStringView Text, qsizetype From) {

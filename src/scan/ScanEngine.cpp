@@ -43,6 +43,7 @@ TScanEngine::TScanEngine(TServiceHosts Hosts, TScanEvents& Events)
     : FHosts(std::move(Hosts)), FEvents(Events) {
   // Read now, while the program starts, rather than when the first post is classified.
   BundledTrackerHosts();
+  BundledLoggerHosts();
   BundledFilterRules();
 }
 

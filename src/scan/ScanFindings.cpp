@@ -14,7 +14,7 @@ std::optional<TFinding> TScanEngine::ClassifyUpper(const QString& ContentUpper,
   try {
     if (Classifier) return Classifier(ContentUpper, Description, Content);
     return ClassifyContent(ContentUpper, Description, Content, BundledTrackerHosts(),
-                           BundledFilterRules(), PageHost);
+                           BundledLoggerHosts(), BundledFilterRules(), PageHost);
   } catch (...) {
     return std::nullopt;
   }

@@ -102,6 +102,13 @@ inline QString LoggerSignatureRule(QStringView Service, QStringView Domain) {
   return QStringLiteral("알려진 IP 로거·방문 카운터: ") + Service.toString() +
          QStringLiteral(" (") + Domain.toString() + u')';
 }
+inline QString AnalyticsLoaderRule(QLatin1StringView Service, QLatin1StringView Shape) {
+  return QStringLiteral("자체 호스팅 분석 도구의 로더: ") + Service + QStringLiteral(" (") + Shape +
+         u')';
+}
+inline QString ShortenedPictureRule(QLatin1StringView Shortener) {
+  return QStringLiteral("단축 주소를 거쳐 불러오는 그림: ") + Shortener;
+}
 inline const QString ScriptSetsSourceRule =
     QStringLiteral("스크립트가 불러올 주소를 지정함: .SRC=");
 inline QString TinyFlashRule(qint32 Width, qint32 Height) {

@@ -161,11 +161,22 @@ qsizetype TTrackerHosts::TableBytes() const {
                                 FSlots.capacity() * sizeof(TSlot));
 }
 
+namespace {
+
+// The whole hosts of the one list of Role (the build lets one list at most have it).
+TTrackerHosts BundledHostsOf(TListRole Role) {
+  std::vector<std::pair<QByteArray, QString>> Lists = BundledListsOf(Role);
+  return Lists.empty() ? TTrackerHosts() : TTrackerHosts(std::move(Lists.front().first));
+}
+
+}  // namespace
+
 const TTrackerHosts& BundledTrackerHosts() {
-  static const TTrackerHosts Hosts = [] {
-    // The build lets one list at most have this role.
-    std::vector<std::pair<QByteArray, QString>> Lists = BundledListsOf(TListRole::WholeHosts);
-    return Lists.empty() ? TTrackerHosts() : TTrackerHosts(std::move(Lists.front().first));
-  }();
+  static const TTrackerHosts Hosts = BundledHostsOf(TListRole::WholeHosts);
+  return Hosts;
+}
+
+const TTrackerHosts& BundledLoggerHosts() {
+  static const TTrackerHosts Hosts = BundledHostsOf(TListRole::Loggers);
   return Hosts;
 }

@@ -69,3 +69,8 @@ class TTrackerHosts {
 // role in BundledLists.h's manifest), read the first time it is asked for and kept, unchanged,
 // until the program ends.
 const TTrackerHosts& BundledTrackerHosts();
+
+// The IP and link loggers that ship with the program (the list of the loggers role in the
+// manifest, our own), read as BundledTrackerHosts is: a request to one of them or a link to one
+// is a tracker.
+const TTrackerHosts& BundledLoggerHosts();

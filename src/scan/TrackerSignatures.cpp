@@ -29,3 +29,43 @@ const std::array<QString, 3> EmbedAllowList = {
     QStringLiteral("NAVER.COM"),
     QStringLiteral("DAUM.NET"),
 };
+
+namespace {
+
+// Whether Host holds Labels (upper case, without a final dot) at At, compared as ASCII.
+bool LabelsAt(QStringView Host, qsizetype At, QStringView Labels) {
+  if (Host.size() - At < Labels.size()) return false;
+  for (qsizetype I = 0; I < Labels.size(); ++I) {
+    char16_t C = Host[At + I].unicode();
+    if (C >= u'a' && C <= u'z') C -= u'a' - u'A';
+    if (C != Labels[I].unicode()) return false;
+  }
+  return true;
+}
+
+bool KeyNamesHost(QStringView Key, QStringView Host) {
+  if (Key.endsWith(u'.')) {
+    // Leading labels: at the start of Host or behind one of its dots, with a dot behind them
+    // and a label after that dot.
+    const QStringView Labels = Key.chopped(1);
+    for (qsizetype At = 0; At + Labels.size() + 1 < Host.size();) {
+      if (LabelsAt(Host, At, Labels) && Host[At + Labels.size()] == u'.') return true;
+      At = Host.indexOf(u'.', At);
+      if (At < 0) break;
+      ++At;
+    }
+    return false;
+  }
+  if (Host.size() < Key.size()) return false;
+  const qsizetype At = Host.size() - Key.size();
+  return LabelsAt(Host, At, Key) && (At == 0 || Host[At - 1] == u'.');
+}
+
+}  // namespace
+
+qsizetype SignatureRowOfHost(QStringView Host) {
+  while (Host.endsWith(u'.')) Host.chop(1);
+  for (size_t Row = 0; Row < TrackerSignatures.size(); ++Row)
+    if (KeyNamesHost(TrackerSignatures[Row].MatchKey, Host)) return static_cast<qsizetype>(Row);
+  return -1;
+}

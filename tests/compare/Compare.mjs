@@ -28,7 +28,8 @@ const engine = FiltersEngine.parse(listPaths.map((path) => readFileSync(path, 'u
   loadNetworkFilters: true,
 });
 
-// The file of known differences: "rule<TAB>reason" a line; "#" starts a comment.
+// The file of known differences: "rule<TAB>reason" a line, or "$option<TAB>reason" for every
+// rule with that option (as "$redirect="); "#" starts a comment.
 const known = new Map();
 for (const line of readFileSync(knownPath, 'utf8').split('\n')) {
   if (line.trim() === '' || line.startsWith('#')) continue;
@@ -38,6 +39,17 @@ for (const line of readFileSync(knownPath, 'utf8').split('\n')) {
     process.exit(2);
   }
   known.set(line.slice(0, tab), line.slice(tab + 1));
+}
+
+// The "$option" entry of the known differences that names one of a rule's options, if any.
+function optionClassOf(rule) {
+  const dollar = rule.lastIndexOf('$');
+  if (dollar < 0) return undefined;
+  for (const option of rule.slice(dollar + 1).split(',')) {
+    const name = option.includes('=') ? option.slice(0, option.indexOf('=') + 1) : option;
+    if (known.has('$' + name)) return '$' + name;
+  }
+  return undefined;
 }
 
 // Our request types by the names the other engine gives them.
@@ -69,9 +81,11 @@ for await (const line of input) {
   const rule = theirs
     ? result.filter?.rawLine
     : (result.exception?.rawLine ?? (ours.rule || result.filter?.rawLine));
-  const reason = known.get(rule);
+  const option = rule === undefined ? undefined : optionClassOf(rule);
+  const key = known.has(rule) ? rule : option;
+  const reason = key === undefined ? undefined : known.get(key);
   if (reason !== undefined) {
-    usedKnown.add(rule);
+    usedKnown.add(key);
     byReason.set(reason, (byReason.get(reason) ?? 0) + 1);
     continue;
   }

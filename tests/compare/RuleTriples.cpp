@@ -229,7 +229,7 @@ int main(int argc, char** argv) {
   const TFilterRules& Rules = BundledFilterRules();
   for (const TRequest& Request : Requests) {
     const TFilterRules::TMatch Match =
-        Rules.Match(Request.Url, Request.Type, QUrl(Request.Page).host());
+        Rules.Match(Request.Url, Request.Type, QUrl(Request.Page).host(QUrl::EncodeUnicode));
     QJsonObject Line{
         {"url", Request.Url},          {"type", QString(RequestTypeName(Request.Type))},
         {"page", Request.Page},        {"blocked", Match.Blocks()},
