@@ -4,6 +4,7 @@
 #include <QVarLengthArray>
 #include <algorithm>
 #include <bit>
+#include <bitset>
 #include <limits>
 #include <span>
 
@@ -81,6 +82,39 @@ bool IsHostRule(QByteArrayView Pattern, uint8_t Flags) {
   });
 }
 
+// Three characters of a pattern or a URL, in lower case, by the slot of a small table of bits
+// they stand for; grams that share a slot only make a rule tested in vain.
+constexpr size_t GramSlots = 4096;
+constexpr uint16_t NoGram = 0xffff;
+
+constexpr char16_t Folded(char16_t C) { return C >= u'A' && C <= u'Z' ? C + (u'a' - u'A') : C; }
+
+uint16_t GramOf(char16_t A, char16_t B, char16_t C) {
+  const uint32_t Hash =
+      (Folded(A) * 0x9E3779B1u) ^ (Folded(B) * 0x85EBCA77u) ^ (Folded(C) * 0xC2B2AE3Du);
+  return static_cast<uint16_t>((Hash >> 7) % GramSlots);
+}
+
+// A gram of the longest run of Pattern's literal characters (not "*", "^" or "|"), or NoGram
+// when no run is three long.
+uint16_t PatternGram(QByteArrayView Pattern) {
+  qsizetype Best = -1;
+  qsizetype BestSize = 0;
+  for (qsizetype I = 0; I < Pattern.size();) {
+    qsizetype J = I;
+    while (J < Pattern.size() && Pattern[J] != '*' && Pattern[J] != '^' && Pattern[J] != '|') ++J;
+    if (J - I > BestSize) {
+      Best = I;
+      BestSize = J - I;
+    }
+    I = J + 1;
+  }
+  if (BestSize < 3) return NoGram;
+  // The middle of the run: its ends are the likeliest to be common.
+  const qsizetype At = Best + (BestSize - 3) / 2;
+  return GramOf(uchar(Pattern[At]), uchar(Pattern[At + 1]), uchar(Pattern[At + 2]));
+}
+
 // Kept apart from the tokens' hashes; a clash of the two costs only a rule tested in vain.
 template <typename TText>
 uint32_t HostKey(TText Host) {
@@ -141,6 +175,7 @@ void TFilterRules::Reindex() {
   ChooseTokens();
   SortByToken();
   FillBuckets();
+  ChooseGrams();
   FRules.shrink_to_fit();
 }
 
@@ -213,6 +248,14 @@ void TFilterRules::FillBuckets() {
     while (FBuckets[Slot].Token != 0) Slot = (Slot + 1) & Mask;
     FBuckets[Slot] = {FRules[I].Token, static_cast<uint32_t>(I), static_cast<uint32_t>(End - I)};
     I = End;
+  }
+}
+
+void TFilterRules::ChooseGrams() {
+  FGrams.resize(FUntokened);
+  for (uint32_t I = 0; I < FUntokened; ++I) {
+    const TFilterRule& Rule = FRules[I];
+    FGrams[I] = PatternGram(LineOf(Rule).sliced(Rule.PatternAt, Rule.PatternSize));
   }
 }
 
@@ -391,7 +434,15 @@ TFilterRules::TMatch TFilterRules::Match(QStringView Url, TRequestType Type,
     Decision.Take(Rule);
   };
 
-  for (uint32_t I = 0; I < FUntokened; ++I) Test(FRules[I]);
+  if (FUntokened > 0) {
+    // Which grams the URL holds: a rule without a token whose gram it lacks cannot match.
+    std::bitset<GramSlots> Grams;
+    const QStringView Folded = Request.Folded();
+    for (qsizetype I = 0; I + 2 < Folded.size(); ++I)
+      Grams.set(GramOf(Folded[I].unicode(), Folded[I + 1].unicode(), Folded[I + 2].unicode()));
+    for (uint32_t I = 0; I < FUntokened; ++I)
+      if (FGrams[I] == NoGram || Grams.test(FGrams[I])) Test(FRules[I]);
+  }
   const TUrlTokens Tokens = UrlTokens(Request.Folded());
   QVarLengthArray<qsizetype, 64> Starts;
   for (qsizetype I = 0; I < Tokens.size();) {

@@ -92,6 +92,7 @@ class TFilterRules {
   void ChooseTokens();
   void SortByToken();
   void FillBuckets();
+  void ChooseGrams();
   size_t SlotOf(uint32_t Token) const;
   const TBucket* BucketOf(uint32_t Token) const;
   QByteArrayView LineOf(const TFilterRule& Rule) const;
@@ -101,6 +102,10 @@ class TFilterRules {
   std::vector<TFilterRule> FRules;   // by token; those without one first
   std::vector<TBucket> FBuckets;     // open addressing, linear probing; at most half full
   uint32_t FUntokened = 0;           // how many rules have no token (the first of FRules)
+  // For each rule without a token, three characters its pattern holds literally that a URL it
+  // matches must hold (hashed to below GramSlots), or NoGram: most such rules are passed by a
+  // URL's grams without their pattern being matched.
+  std::vector<uint16_t> FGrams;
   std::unique_ptr<TRegistrableDomain> FDomains;
 };
 
