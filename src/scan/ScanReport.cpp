@@ -22,6 +22,7 @@ QStringList TickedCaptions(const std::array<bool, CheckItems.size()>& Items) {
 }
 
 QString FindingList(const TScanFinding& Finding) {
+  using namespace Qt::Literals::StringLiterals;
   // The sentences are read back as ScanTexts builds them, so that both change together.
   static constexpr QStringView Title = u"\uFFFE";
   static constexpr QStringView Rule = u"\uFFFF";
@@ -30,6 +31,8 @@ QString FindingList(const TScanFinding& Finding) {
     return QStringLiteral("built-in signatures");
   if (Said.startsWith(TextBefore(ScanTexts::LoggerSignatureRule(Rule, Rule), Rule)))
     return QStringLiteral("built-in loggers");
+  if (Said.startsWith(TextBefore(ScanTexts::AnalyticsLoaderRule("\xFF"_L1, "\xFF"_L1), u"\xFF")))
+    return QStringLiteral("built-in analytics loaders");
   const QString Listed = ScanTexts::TrackerListRule(Title.toString(), Rule);
   const QString Before = TextBefore(Listed, Title);
   const QString Between = Listed.mid(Before.size() + Title.size()).chopped(Rule.size());

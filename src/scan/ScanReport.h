@@ -58,10 +58,12 @@ class TReportEvents : public TScanEvents {
 // The captions of the items ticked, in the window's order: how a report names its sections.
 QStringList TickedCaptions(const std::array<bool, CheckItems.size()>& Items);
 
-// The list or table that named a finding: a tracker list's title, "built-in signatures" (the
-// table of known tracker addresses), "built-in loggers" (the IP loggers and counters of our own);
-// empty for what the classifier judged by itself (hidden or tiny content, a script that sets a
-// source, Flash on the home screen).
+// The list or table that named a finding: a tracker list's title (our own loggers and counters
+// are lists too), "built-in signatures" (the table of known tracker addresses), "built-in
+// analytics loaders" (self-hosted analytics known by their loader), "built-in loggers" (the table
+// of IP loggers and counters that our own lists took the place of); empty for what the
+// classifier judged by itself (hidden or tiny content, a script that sets a source, a picture
+// behind a link shortener, Flash on the home screen).
 QString FindingList(const TScanFinding& Finding);
 
 // The report as one JSON object.
