@@ -14,6 +14,7 @@
 #include "MemoryProbe.h"
 #include "scan/BundledLists.h"
 #include "scan/FilterRules.h"
+#include "scan/TrackerHosts.h"
 
 namespace {
 
@@ -103,6 +104,10 @@ void MatchRequests(benchmark::State& State) {
     benchmark::DoNotOptimize(Blocked);
   }
   State.SetItemsProcessed(State.iterations() * static_cast<int64_t>(Requests.size()));
+  // The time of one request in microseconds: the inverse of a rate of a millionth of them.
+  State.counters["us_per_request"] =
+      benchmark::Counter(static_cast<double>(State.iterations() * Requests.size()) / 1e6,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   State.counters["blocked"] = static_cast<double>(Blocked);
 }
 
@@ -121,7 +126,10 @@ void MatchLongUrl(benchmark::State& State) {
 int RunFilterRulesProbe() {
   const long Before = ProcessStatusKiB("VmRSS");
   const TClock::time_point Begin = TClock::now();
+  // Every list the engine reads when it starts: the network rules, the whole hosts, our loggers.
   const qsizetype Rules = BundledFilterRules().Size();
+  BundledTrackerHosts();
+  BundledLoggerHosts();
   const double Us = std::chrono::duration<double, std::micro>(TClock::now() - Begin).count();
   const long After = ProcessStatusKiB("VmRSS");
   std::printf("%ld %ld %.0f %lld\n", Before, After, Us, static_cast<long long>(Rules));
