@@ -86,6 +86,38 @@ const TClassifyCase Cases[] = {
     {"PictureThroughNaversShortener", "<DIV STYLE=\"BACKGROUND:URL(HTTPS://NAVER.ME/X)\">", 2,
      LikelyLabel},
     {"ScriptStringThroughAShortener", "<SCRIPT>GO('HTTPS://BIT.LY/3XYZ')</SCRIPT>", 0, nullptr},
+    // Self-hosted analytics, by the attribute their loader reads, with a value of its shape, on
+    // any host.
+    {"UmamiLoader",
+     "<SCRIPT DEFER SRC=\"HTTPS://STATS.EXAMPLE/SCRIPT.JS\" "
+     "DATA-WEBSITE-ID=\"94DB1CB1-74F4-4A40-AD6C-962362670409\"></SCRIPT>",
+     3, "[http://stats.example] "},
+    {"WebsiteIdOfAnotherShape",
+     "<SCRIPT SRC=\"HTTPS://STATS.EXAMPLE/SCRIPT.JS\" DATA-WEBSITE-ID=\"MAIN\"></SCRIPT>", 0,
+     nullptr},
+    {"PlausibleLoader",
+     "<SCRIPT DEFER DATA-DOMAIN=\"WOOJIN.EXAMPLE\" "
+     "SRC=\"HTTPS://STATS.WOOJIN.EXAMPLE/JS/SCRIPT.JS\"></SCRIPT>",
+     3, "[http://stats.woojin.example] "},
+    {"DomainAttributeOfAWidget",
+     "<SCRIPT DATA-DOMAIN=\"WOOJIN.EXAMPLE\" SRC=\"HTTPS://W.EXAMPLE/WIDGET.JS\"></SCRIPT>", 0,
+     nullptr},
+    {"FathomLoader", "<SCRIPT SRC=\"HTTPS://CDN.EXAMPLE/SCRIPT.JS\" DATA-SITE=\"ABCDEFG\" DEFER>",
+     3, "[http://cdn.example] "},
+    {"SiteAttributeOfAWidget",
+     "<SCRIPT SRC=\"HTTPS://W.EXAMPLE/EMBED.JS\" DATA-SITE=\"ABCDEFG\"></SCRIPT>", 0, nullptr},
+    {"GoatCounterLoader",
+     "<SCRIPT DATA-GOATCOUNTER=\"HTTPS://STATS.EXAMPLE/COUNT\" ASYNC "
+     "SRC=\"//STATS.EXAMPLE/COUNT.JS\"></SCRIPT>",
+     3, "[http://stats.example] "},
+    {"LoaderAttributeOnAPicture",
+     "<IMG SRC=\"HTTPS://STATS.EXAMPLE/A.GIF\" "
+     "DATA-WEBSITE-ID=\"94DB1CB1-74F4-4A40-AD6C-962362670409\">",
+     0, nullptr},
+    {"MatomoContainerFromAScript",
+     "<SCRIPT>G.ASYNC=TRUE; G.SRC='HTTPS://M.EXAMPLE/JS/CONTAINER_RVRH7IMW.JS';</SCRIPT>", 3,
+     "[http://m.example] "},
+    {"ContainerOfAnotherName", "<SCRIPT SRC=//M.EXAMPLE/JS/CONTAINER_1.JS></SCRIPT>", 0, nullptr},
     // Known by the tracker list: the host of a URL in a tag, or a domain it lies under.
     {"ListedHostOfGoogleTag",
      "<!-- GOOGLE TAG (GTAG.JS) -->\r\n"

@@ -57,21 +57,23 @@ bool IsMatomoContainer(QStringView Url) {
   const QStringView Name = FileName(Url);
   constexpr qsizetype IdSize = 8;
   if (!StartsAt(Name, 0, "container_"_L1) || Name.size() != 10 + IdSize + 3) return false;
-  if (!Name.endsWith(u".js") || !AllOf(Name.sliced(10, IdSize), IsAlnum)) return false;
+  if (!Name.endsWith(u".js", Qt::CaseInsensitive) || !AllOf(Name.sliced(10, IdSize), IsAlnum))
+    return false;
   const qsizetype NameAt = Url.size() - Name.size();
-  return NameAt >= 4 && Url.sliced(0, NameAt).endsWith(u"/js/");
+  return NameAt >= 4 && Url.sliced(0, NameAt).endsWith(u"/js/", Qt::CaseInsensitive);
 }
 
 // The row whose attribute Name, of Value, marks a loader of the file FileName; -1 for none.
 int LoaderRow(QStringView Name, QStringView Value, QStringView File) {
   const bool ScriptJs = Is(File, "script.js"_L1);
   if (Is(Name, "data-website-id"_L1)) return IsWebsiteId(Value) ? rUmami : -1;
-  if (Is(Name, "data-goatcounter"_L1)) return Value.contains(u"/count") ? rGoatCounter : -1;
+  if (Is(Name, "data-goatcounter"_L1))
+    return Value.contains(u"/count", Qt::CaseInsensitive) ? rGoatCounter : -1;
   if (Is(Name, "data-domain"_L1)) {
     const bool Domain = Value.contains(u'.') && !Value.contains(u' ') && !Value.contains(u'/');
     const bool PlausibleFile =
         ScriptJs || StartsAt(File, 0, "script."_L1) || StartsAt(File, 0, "plausible"_L1);
-    return Domain && PlausibleFile && File.endsWith(u".js") ? rPlausible : -1;
+    return Domain && PlausibleFile && File.endsWith(u".js", Qt::CaseInsensitive) ? rPlausible : -1;
   }
   if (Is(Name, "data-site"_L1)) {
     const bool SiteId = Value.size() >= 5 && Value.size() <= 16 && AllOf(Value, IsUpperOrDigit);
