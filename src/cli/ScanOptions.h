@@ -36,7 +36,8 @@ struct TScanOptions {
   int PauseMs = 0;
   // One of ReportFormats().
   const TReportFormat* Format = &TextFormat;
-  QString OutputFile;  // empty: standard output
+  bool FormatGiven = false;  // --format was given
+  QString OutputFile;        // empty: standard output
   bool Resume = false;
   // With Resume: a finished report counts whatever kind and sections it was made with.
   bool ResumeAnyScan = false;
@@ -47,6 +48,12 @@ struct TScanOptions {
   int RetryPauseMs = 5000;
   // Not empty: no scan, but the reports of this file compared with those of Targets' one file.
   QString CompareWith;
+  // Not empty: the list's lines come from this file ("-": standard input) in place of targets.
+  QString InputFile;
+  // Where standard error is no terminal, a line of progress every so many seconds; 0: none.
+  int ProgressIntervalS = 60;
+  // Not empty: no scan, but the reports of Targets' files merged into this file.
+  QString MergeInto;
 };
 
 // The command line read: options to run with, or what to print instead.
