@@ -1153,7 +1153,9 @@ TEST_F(ScanProgramTest, CompareTellsWhatChangedBetweenTwoSurveys) {
 
   const TRun Same = RunProgram({QStringLiteral("--compare"), Old, Old});
   EXPECT_EQ(Same.Status, 0) << Same.Err.toStdString();
-  EXPECT_EQ(Same.Out, "0 changed, 0 only in the old reports, 0 only in the new, 3 unchanged\n");
+  EXPECT_EQ(Same.Out,
+            "0 changed, 0 only in the old reports, 0 only in the new, 0 not comparable, 3 "
+            "unchanged\n");
 
   const TRun Text = RunProgram({QStringLiteral("--compare"), Old, New});
   EXPECT_EQ(Text.Status, 1);
@@ -1188,6 +1190,81 @@ TEST_F(ScanProgramTest, CompareTellsWhatChangedBetweenTwoSurveys) {
       RunProgram({QStringLiteral("--compare"), Old, Folder.filePath(QStringLiteral("none"))});
   EXPECT_EQ(Missing.Status, 66);
   EXPECT_TRUE(Missing.Err.startsWith("sentavi-scan: cannot read ")) << Missing.Err.toStdString();
+}
+
+// A member whose section pages got no answer (an outage, a freeze) is cut short: its report is
+// to retry (exit 75), and --compare calls it not comparable, naming what was unread, never
+// unchanged or removed. --resume scans it again, and only it; then it compares as unchanged.
+TEST_F(ScanProgramTest, MemberCutShortIsRescannedAndNotComparableUntilThen) {
+  std::atomic<bool> Faulty = false;
+  Service.SetHandler([&](const TRecordedRequest& Request) -> std::optional<TCannedAnswer> {
+    if (Faulty && Request.Target.contains("tid=27182818") && Request.Target.endsWith("&cpage=1"))
+      return TCannedAnswer::Page("").WithFault(TCannedAnswer::CloseBeforeStatusLine);
+    return Site.Answer(Request.Target);
+  });
+  QTemporaryDir Folder;
+  const QString Monday = Folder.filePath(QStringLiteral("monday.jsonl"));
+  const QString Tuesday = Folder.filePath(QStringLiteral("tuesday.jsonl"));
+  const auto Survey = [&](const QString& File) {
+    return Scan({QStringLiteral("--format"), QStringLiteral("jsonl"), QStringLiteral("--output"),
+                 File, QStringLiteral("--resume"), QStringLiteral("31415926"),
+                 QStringLiteral("27182818")});
+  };
+  const auto Compare = [&] {
+    return RunProgram({QStringLiteral("--compare"), Monday, Tuesday, QStringLiteral("--format"),
+                       QStringLiteral("jsonl")});
+  };
+  ASSERT_EQ(Survey(Monday).Status, 1);
+  Faulty = true;
+  const TRun Cut = Survey(Tuesday);
+  EXPECT_EQ(Cut.Status, 75) << Cut.Err.toStdString();
+  const QList<QJsonObject> CutReports = ReportsOf(ReadWhole(Tuesday));
+  ASSERT_EQ(CutReports.size(), 2);
+  EXPECT_EQ(CutReports[1].value(QStringLiteral("state")).toString(), QStringLiteral("to_retry"));
+  EXPECT_EQ(EndOf(CutReports[1], "outcome"), QStringLiteral("completed"));
+
+  const TRun NotComparable = Compare();
+  EXPECT_EQ(NotComparable.Status, 2) << NotComparable.Err.toStdString();
+  EXPECT_EQ(SchemaFaults(NotComparable.Out, SENTAVI_COMPARE_SCHEMA), QString());
+  std::map<QString, QJsonObject> ByTarget;
+  for (const QJsonObject& Line : ReportsOf(NotComparable.Out))
+    ByTarget[Line.value(QStringLiteral("target")).toString()] = Line;
+  ASSERT_EQ(ByTarget.size(), 2u);
+  EXPECT_EQ(ByTarget[QStringLiteral("31415926")].value(u"change").toString(),
+            QStringLiteral("unchanged"));
+  const QJsonObject& Member = ByTarget[QStringLiteral("27182818")];
+  EXPECT_EQ(Member.value(u"change").toString(), QStringLiteral("not_comparable"));
+  EXPECT_EQ(Member.value(u"findings_removed").toArray(), QJsonArray());
+  const QJsonArray Unread =
+      Member.value(u"unread").toObject().value(u"now").toObject().value(u"pages").toArray();
+  ASSERT_FALSE(Unread.isEmpty());
+  // Each section's first list page.
+  EXPECT_EQ(Unread.size(), 4);
+  for (const QJsonValue Page : Unread) {
+    EXPECT_TRUE(Page.toObject().value(u"status").isNull());
+    EXPECT_TRUE(Page.toObject().value(u"url").toString().endsWith(QStringLiteral("&cpage=1")));
+  }
+  const TRun Text = RunProgram({QStringLiteral("--compare"), Monday, Tuesday});
+  EXPECT_EQ(Text.Status, 2);
+  EXPECT_TRUE(
+      Text.Out.contains("TID 27182818: not comparable, scanned incompletely (then "
+                        "complete; now 소개 /pims/profile/i_profile_list.asp?tid=27182818"
+                        "&cpage=1 (응답 없음); 다이어리 "))
+      << Text.Out.toStdString();
+
+  Faulty = false;
+  Service.ClearRequests();
+  const TRun Resumed = Survey(Tuesday);
+  EXPECT_EQ(Resumed.Status, 1) << Resumed.Err.toStdString();
+  EXPECT_EQ(TidsAsked(), QStringList{QStringLiteral("27182818")});
+  const QList<QJsonObject> All = ReportsOf(ReadWhole(Tuesday));
+  ASSERT_EQ(All.size(), 3);
+  EXPECT_EQ(All[2].value(QStringLiteral("tries")).toInt(), 2);
+  EXPECT_EQ(All[2].value(QStringLiteral("state")).toString(), QStringLiteral("final"));
+  const TRun Comparable = Compare();
+  EXPECT_EQ(Comparable.Status, 0) << Comparable.Out.toStdString();
+  for (const QJsonObject& Line : ReportsOf(Comparable.Out))
+    EXPECT_EQ(Line.value(u"change").toString(), QStringLiteral("unchanged"));
 }
 
 // ---- A survey's files merged ----

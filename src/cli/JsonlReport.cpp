@@ -47,5 +47,5 @@ constinit const TReportFormat JsonlFormat = {
     .Report = JsonlReport,
     .RepairCut = RepairCut,
     .ReadBack = ReadBack,
-    .Comparison = ComparisonJsonl,
+    .Comparison = &ComparisonJsonl,
 };

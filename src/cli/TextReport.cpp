@@ -33,5 +33,5 @@ constinit const TReportFormat TextFormat = {
     .Help = u"both panes as the window shows them",
     .Report = TextReport,
     .RepairCut = RepairCut,
-    .Comparison = ComparisonText,
+    .Comparison = &ComparisonText,
 };
