@@ -261,15 +261,17 @@ struct TPanesCase {
 };
 
 // The text report is the header line and the window's panes, byte for byte but for the clocks'
-// readings.
+// readings, its lines ending in LF where the window's end in CR LF.
 void ExpectTextReport(const TPanesCase& Case) {
   const QString Out = QString::fromUtf8(Case.Run.Out);
   const QString Header =
-      QStringLiteral("== 대상: %1 %2 ==\r\n")
+      QStringLiteral("== 대상: %1 %2 ==\n")
           .arg(Case.Scan.ByDomain ? QStringLiteral("도메인") : QStringLiteral("TID"),
                QLatin1StringView(Case.Scan.Target));
   ASSERT_TRUE(Out.startsWith(Header)) << Out.toStdString();
-  EXPECT_EQ(Masked(Out.mid(Header.size())), Masked(Case.Expected));
+  EXPECT_FALSE(Out.contains(u'\r'));
+  EXPECT_EQ(Masked(Out.mid(Header.size())),
+            Masked(QString(Case.Expected).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))));
 }
 
 // The jsonl report is valid by the schema and says what the panes say.
@@ -759,7 +761,7 @@ TEST_F(ScanProgramTest, InterruptEndsThePause) {
        QStringLiteral("27182818")},
       {.WhileRunning = [](QProcess& Program) {
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return Program.bytesAvailable() > 0 && Program.peek(1 << 20).endsWith("\r\n"); },
+            [&] { return Program.bytesAvailable() > 0 && Program.peek(1 << 20).endsWith("\n"); },
             RunBoundMs));
         kill(Program.processId(), SIGINT);
       }});
@@ -966,7 +968,7 @@ TEST_F(ScanProgramTest, ASecondRunOnOneOutputFileStopsAtOnce) {
        QStringLiteral("31415926"), QStringLiteral("27182818")},
       {.WhileRunning = [&](QProcess& Program) {
         // Its first report is in: the run pauses before its second target.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return ReadWhole(File).endsWith("\r\n"); }, RunBoundMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ReadWhole(File).endsWith("\n"); }, RunBoundMs));
         Second = Scan({QStringLiteral("--output"), File, QStringLiteral("16180339")});
         kill(static_cast<pid_t>(Program.processId()), SIGINT);
       }});
