@@ -81,11 +81,48 @@ TEST(CommandLineOptions, TakeTheWindowsNamesAndDefaults) {
   }
 }
 
+// Item, kind and format names are taken in any letter case, the English names and the window's
+// captions alike.
+TEST(CommandLineOptions, TakeNamesInAnyLetterCase) {
+  const struct {
+    QStringList Arguments;
+    TScanKindIndex Kind;
+    std::array<bool, 5> Items;
+    const TReportFormat* Format;
+  } Cases[] = {
+      {{"--kind", "DETAILED", "--items", "Diary,BOARD"},
+       skDetailed,
+       {false, false, true, false, true},
+       &TextFormat},
+      {{"--kind", "Simple", "--items", "사진첩, Home", "--format", "JSONL"},
+       skSimple,
+       {true, false, false, true, false},
+       &JsonlFormat},
+      {{"--kind", "표준", "--items", "INTRO", "--format", "Csv"},
+       skStandard,
+       {false, true, false, false, false},
+       &CsvFormat},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Arguments.join(u' ').toStdString());
+    const TParsedCommandLine Parsed = ParseCommandLine(CommandLine(Case.Arguments));
+    ASSERT_TRUE(Parsed.Options) << Parsed.Error.toStdString();
+    EXPECT_EQ(Parsed.Options->Kind->Index, Case.Kind);
+    EXPECT_EQ(Parsed.Options->Items, Case.Items);
+    EXPECT_EQ(Parsed.Options->Format, Case.Format);
+  }
+}
+
 // --help says what every exit status means, those of a list's run included.
 TEST(CommandLineOptions, HelpListsEveryExitStatus) {
   const TParsedCommandLine Help = ParseCommandLine(CommandLine({QStringLiteral("--help")}));
   ASSERT_TRUE(Help.Help);
-  for (const char* Status : {"0", "1", "2", "3", "64", "66", "73", "74", "130", "141"}) {
+  // --help-all, which the toolkit lists beside --help, gives the same help.
+  const TParsedCommandLine All = ParseCommandLine(CommandLine({QStringLiteral("--help-all")}));
+  EXPECT_TRUE(All.Help);
+  EXPECT_EQ(All.HelpText, Help.HelpText);
+  for (const char* Status :
+       {"0", "1", "2", "3", "64", "65", "66", "73", "74", "75", "130", "141"}) {
     EXPECT_TRUE(Help.HelpText.contains(
         QRegularExpression(QStringLiteral("\\n  %1 +[a-z]").arg(QLatin1StringView(Status)))))
         << Status << "\n"

@@ -31,6 +31,7 @@
 #include "SampleSite.h"
 #include "cli/ScanOptions.h"
 #include "loopback/LoopbackService.h"
+#include "net/BuildSettings.h"
 #include "support/ExpectedTexts.h"
 #include "support/QtPrinters.h"
 
@@ -903,6 +904,11 @@ TEST_F(ScanProgramTest, ResumeRepairsACutLastLineAndScansItsTargetAgain) {
       Done.Err.contains(": 0 targets reported: 0 nothing found, 0 found, 0 incomplete, 0 "
                         "not scanned, 0 to retry; 3 already reported; "))
       << Done.Err.toStdString();
+  // A member listed twice is one member already reported.
+  const TRun Twice = Scan(Arguments, {.Input = List + "27182818\n"});
+  EXPECT_EQ(Twice.Status, 0);
+  EXPECT_TRUE(Twice.Err.contains("; 3 already reported; 1 listed again, skipped; "))
+      << Twice.Err.toStdString();
 }
 
 // A list is scanned as its lines arrive: the first target's report is out before the list
@@ -1478,34 +1484,46 @@ TEST_F(ScanProgramTest, CsvKeepsHostileTextAsText) {
   EXPECT_EQ(Hostile.Requests().size(), 0u);
 }
 
-// ---- On a terminal ----
+// ---- Progress ----
+
+// What a run showed on a terminal Columns wide that was its standard error.
+struct TShown {
+  TRun Run;
+  QByteArray Shown;
+};
+
+TShown OnATerminal(const std::function<TRun(const TRunSetup&)>& Start, int Columns) {
+  int Master = -1;
+  int Slave = -1;
+  winsize Size = {};
+  Size.ws_col = static_cast<unsigned short>(Columns);
+  Size.ws_row = 24;
+  if (openpty(&Master, &Slave, nullptr, nullptr, &Size) != 0) return {};
+  fcntl(Master, F_SETFD, FD_CLOEXEC);
+  fcntl(Slave, F_SETFD, FD_CLOEXEC);
+  TShown Shown;
+  Shown.Run = Start({.InChild = [Slave] { dup2(Slave, STDERR_FILENO); },
+                     .WhileRunning = [Slave](QProcess&) { close(Slave); }});
+  fcntl(Master, F_SETFL, O_NONBLOCK);
+  char Buffer[4096];
+  for (ssize_t Read; (Read = read(Master, Buffer, sizeof Buffer)) > 0;)
+    Shown.Shown.append(Buffer, Read);
+  close(Master);
+  return Shown;
+}
 
 // Standard error on a terminal shows one progress line, drawn over in its place, never wider
 // than the terminal, and taken away at the end, before the run's summary; --quiet shows
-// neither. (On a pipe no test here
-// sees a byte of standard error.)
+// neither.
 TEST_F(ScanProgramTest, ProgressLineOnATerminalOnly) {
   for (const bool Quiet : {false, true}) {
     SCOPED_TRACE(Quiet);
-    int Master = -1;
-    int Slave = -1;
-    winsize Size = {};
-    Size.ws_col = 40;
-    Size.ws_row = 24;
-    ASSERT_EQ(openpty(&Master, &Slave, nullptr, nullptr, &Size), 0);
-    fcntl(Master, F_SETFD, FD_CLOEXEC);
-    fcntl(Slave, F_SETFD, FD_CLOEXEC);
     QStringList Arguments = {QStringLiteral("31415926"), QStringLiteral("17320508")};
     if (Quiet) Arguments << QStringLiteral("--quiet");
-    const TRun Run = Scan(Arguments, {.InChild = [Slave] { dup2(Slave, STDERR_FILENO); },
-                                      .WhileRunning = [Slave](QProcess&) { close(Slave); }});
-    EXPECT_EQ(Run.Status, 1);
-    fcntl(Master, F_SETFL, O_NONBLOCK);
-    QByteArray Shown;
-    char Buffer[4096];
-    for (ssize_t Read; (Read = read(Master, Buffer, sizeof Buffer)) > 0;)
-      Shown.append(Buffer, Read);
-    close(Master);
+    TShown Terminal =
+        OnATerminal([&](const TRunSetup& Setup) { return Scan(Arguments, Setup); }, 40);
+    EXPECT_EQ(Terminal.Run.Status, 1);
+    QByteArray& Shown = Terminal.Shown;
     if (Quiet) {
       EXPECT_TRUE(Shown.isEmpty()) << Shown.toStdString();
       continue;
@@ -1530,6 +1548,114 @@ TEST_F(ScanProgramTest, ProgressLineOnATerminalOnly) {
       EXPECT_LT(Text.size(), 40) << Text.toStdString();
     }
   }
+}
+
+// A list from a file has a known length, given with --input or on standard input from a file
+// (never from a pipe, whose lines come once): the progress line shows the targets done of all,
+// and once one is done the rate and the time left.
+TEST_F(ScanProgramTest, ListFromAFileShowsDoneOfAllAndTheTimeLeft) {
+  QTemporaryDir Folder;
+  const QString List = Folder.filePath(QStringLiteral("members.txt"));
+  {
+    QFile Members(List);
+    ASSERT_TRUE(Members.open(QIODevice::WriteOnly));
+    Members.write("# three\n31415926\n\n17320508\n16180339\n");
+  }
+  const int Input = open(QFile::encodeName(List).constData(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(Input, 0);
+  const struct {
+    const char* Name;
+    QStringList Arguments;
+    std::function<void()> InChild;
+  } Cases[] = {
+      {"--input", {QStringLiteral("--input"), List}, {}},
+      {"standard input", {}, [Input] { dup2(Input, STDIN_FILENO); }},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    const TShown Terminal = OnATerminal(
+        [&](TRunSetup Setup) {
+          if (Case.InChild) {
+            Setup.InChild = [Redirect = Case.InChild, Terminal = Setup.InChild] {
+              Terminal();
+              Redirect();
+            };
+          }
+          return Scan(Case.Arguments, Setup);
+        },
+        200);
+    EXPECT_EQ(Terminal.Run.Status, 1) << Terminal.Shown.toStdString();
+    EXPECT_EQ(TidsAsked(), (QStringList{QStringLiteral("31415926"), QStringLiteral("17320508"),
+                                        QStringLiteral("16180339")}));
+    Service.ClearRequests();
+    const QByteArray& Shown = Terminal.Shown;
+    EXPECT_TRUE(Shown.startsWith("\rsentavi-scan 0/3  31415926")) << Shown.toStdString();
+    static const QRegularExpression Later(QStringLiteral(
+        "\rsentavi-scan 2/3  16180339  pages [0-9]+  items [0-9]+  [0-9.]+/min  [0-9.]+ s left"));
+    EXPECT_TRUE(Later.match(QString::fromUtf8(Shown)).hasMatch()) << Shown.toStdString();
+  }
+  close(Input);
+}
+
+// Where standard error is no terminal (a batch engine's log), a line of progress comes every
+// --progress-interval seconds, none with --quiet or an interval of 0.
+TEST_F(ScanProgramTest, ProgressLinesForALog) {
+  // Each target takes more than half a second, so that the run lasts past the interval.
+  Service.SetNetwork([](const TRecordedRequest& Request) {
+    return TDelivery{.Delay = Request.Target.contains("pims_main4") ? 600ms : 0ms};
+  });
+  const struct {
+    QStringList Arguments;
+    bool Lines;
+  } Cases[] = {
+      {{QStringLiteral("--progress-interval"), QStringLiteral("1")}, true},
+      {{QStringLiteral("--progress-interval"), QStringLiteral("1"), QStringLiteral("--quiet")},
+       false},
+      {{QStringLiteral("--progress-interval"), QStringLiteral("0")}, false},
+  };
+  static const QRegularExpression Progress(QStringLiteral(
+      "^sentavi-scan: [0-2] of 2 targets reported in [0-9.]+ s(, [0-9.]+ per minute, about "
+      "[0-9.]+ s left)?$"));
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Arguments.join(u' ').toStdString());
+    const TRun Run =
+        Scan(Case.Arguments + QStringList{QStringLiteral("--items"), QStringLiteral("home"),
+                                          QStringLiteral("31415926"), QStringLiteral("17320508")});
+    EXPECT_EQ(Run.Status, 0) << Run.Err.toStdString();
+    const QStringList Notices = NoticesOf(Run.Err);
+    if (!Case.Lines) {
+      EXPECT_EQ(Notices, QStringList()) << Run.Err.toStdString();
+      continue;
+    }
+    EXPECT_FALSE(Notices.isEmpty()) << Run.Err.toStdString();
+    for (const QString& Line : Notices)
+      EXPECT_TRUE(Progress.match(Line).hasMatch()) << Line.toStdString();
+  }
+}
+
+// The build's placeholder hosts, when no --main-site or --minihome names the service, are said
+// once, before anything is asked, with the options that point the scanner at a service.
+TEST(ScanProgramHosts, PlaceholderHostsAreSaidBeforeAnythingIsAsked) {
+  const QString Host = QStringLiteral(SENTAVI_MINIHOME_HOST);
+  if (!Host.endsWith(QStringLiteral(".example")))
+    GTEST_SKIP() << "this build names the service's hosts: " << Host.toStdString();
+  // A target too long for the box: nothing goes out for it.
+  const TRun Run = RunProgram({QString(40, u'1'), QString(40, u'2')});
+  EXPECT_EQ(Run.Status, 3) << Run.Err.toStdString();
+  const QStringList Lines = QString::fromUtf8(Run.Err).split(u'\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(Lines.size(), 2) << Run.Err.toStdString();
+  EXPECT_TRUE(Lines[0].startsWith(QStringLiteral("sentavi-scan: ") +
+                                  QStringLiteral(SENTAVI_MAIN_SITE_HOST) + QStringLiteral(" and ") +
+                                  Host))
+      << Lines[0].toStdString();
+  EXPECT_TRUE(Lines[0].contains(QStringLiteral("--main-site HOST[:PORT]")));
+  EXPECT_TRUE(Lines[0].contains(QStringLiteral("--minihome HOST[:PORT]")));
+  EXPECT_TRUE(OnlySummary(Lines[1].toUtf8() + "\n")) << Lines[1].toStdString();
+  // Hosts given: not a word of it.
+  const TRun Given =
+      RunProgram({QStringLiteral("--minihome"), QStringLiteral("127.0.0.1:1"),
+                  QStringLiteral("--main-site"), QStringLiteral("127.0.0.1:1"), QString(40, u'1')});
+  EXPECT_TRUE(OnlySummary(Given.Err)) << Given.Err.toStdString();
 }
 
 }  // namespace
