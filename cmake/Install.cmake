@@ -17,6 +17,11 @@ if(TARGET sentavi-scan)
   install(FILES "${PROJECT_SOURCE_DIR}/tools/batch/survey-indexed-job.yaml"
     "${PROJECT_SOURCE_DIR}/tools/batch/survey-merge-job.yaml"
     DESTINATION ${CMAKE_INSTALL_DATADIR}/sentavi/batch)
+  # Shell completion, where bash-completion and Debian's zsh look for it.
+  install(FILES "${PROJECT_SOURCE_DIR}/packaging/completion/sentavi-scan.bash"
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME sentavi-scan)
+  install(FILES "${PROJECT_SOURCE_DIR}/packaging/completion/_sentavi-scan"
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
 endif()
 
 if(UNIX AND NOT APPLE)

@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimeZone>
@@ -130,6 +131,92 @@ TEST(CommandLineOptions, HelpListsEveryExitStatus) {
   }
   EXPECT_TRUE(Help.HelpText.contains(QStringLiteral("143 by SIGTERM")));
   EXPECT_TRUE(Help.HelpText.contains(QStringLiteral("--compare")));
+}
+
+// The long options --help lists.
+QStringList HelpOptions() {
+  static const QRegularExpression Option(QStringLiteral("^  (?:-.?, )?(--[a-z][a-z-]*)"),
+                                         QRegularExpression::MultilineOption);
+  QStringList Options;
+  const QString Help = ParseCommandLine(CommandLine({QStringLiteral("--help")})).HelpText;
+  for (auto Match = Option.globalMatch(Help); Match.hasNext();) Options << Match.next().captured(1);
+  Options.sort();
+  return Options;
+}
+
+// The shell completion files offer every long option --help lists and no other, and every name
+// of a kind, a section and a format.
+TEST(Completion, OffersEveryOptionAndName) {
+  const QStringList Options = HelpOptions();
+  ASSERT_GE(Options.size(), 20) << Options.join(u' ').toStdString();
+  QStringList Names;
+  for (const TScanKind& Kind : ScanKinds) Names << KindOptionName(Kind);
+  for (const TSection& Section : CheckItems) Names << ItemOptionName(Section.CheckItem);
+  for (const TReportFormat* Format : ReportFormats()) Names << Format->Name.toString();
+  static const QRegularExpression Option(QStringLiteral("--[a-z][a-z-]*"));
+  for (const char* Name : {"sentavi-scan.bash", "_sentavi-scan"}) {
+    SCOPED_TRACE(Name);
+    QFile File(QStringLiteral(SENTAVI_COMPLETION_DIR "/") + QLatin1StringView(Name));
+    ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+    const QString Text = QString::fromUtf8(File.readAll());
+    QStringList Offered;
+    for (auto Match = Option.globalMatch(Text); Match.hasNext();)
+      Offered << Match.next().captured();
+    Offered.sort();
+    Offered.removeDuplicates();
+    EXPECT_EQ(Offered, Options);
+    for (const QString& Word : Names) {
+      EXPECT_TRUE(Text.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(Word))))
+          << Word.toStdString();
+    }
+  }
+}
+
+// What bash's completion offers for the words typed so far (the last one being completed), as
+// bash would call it.
+QStringList BashCompletes(const QStringList& Words) {
+  QStringList Quoted;
+  for (const QString& Word : Words)
+    Quoted << QStringLiteral("'%1'").arg(QString(Word).replace(u'\'', QStringLiteral("'\\''")));
+  QProcess Bash;
+  Bash.start(
+      QStringLiteral("bash"),
+      {QStringLiteral("-c"),
+       QStringLiteral("source '%1'; COMP_WORDS=(sentavi-scan %2); COMP_CWORD=%3; "
+                      "_sentavi_scan; printf '%s\\n' \"${COMPREPLY[@]}\"")
+           .arg(QStringLiteral(SENTAVI_COMPLETION_DIR "/sentavi-scan.bash"), Quoted.join(u' '))
+           .arg(Words.size())});
+  if (!Bash.waitForFinished(60000)) return {QStringLiteral("(bash hung)")};
+  QStringList Offered = QString::fromUtf8(Bash.readAllStandardOutput()).split(u'\n');
+  Offered.removeAll(QString());
+  return Offered;
+}
+
+// bash completes option names, the names of kinds, sections (after the last comma of a list)
+// and formats, with the value joined by = too, and file names where a file goes.
+TEST(Completion, BashCompletesOptionsNamesAndFiles) {
+  QTemporaryDir Folder;
+  QFile(Folder.filePath(QStringLiteral("reports.jsonl"))).open(QIODevice::WriteOnly);
+  const struct {
+    QStringList Words;
+    QStringList Offered;
+  } Cases[] = {
+      {{"--ki"}, {"--kind"}},
+      {{"--res"}, {"--resume", "--resume-any-scan"}},
+      {{"--kind", ""}, {"simple", "standard", "detailed"}},
+      {{"--kind", "=", "de"}, {"detailed"}},
+      {{"--items", "diary,p"}, {"diary,photo"}},
+      {{"--format", "j"}, {"jsonl"}},
+      {{"--output", Folder.filePath(QStringLiteral("rep"))},
+       {Folder.filePath(QStringLiteral("reports.jsonl"))}},
+      {{"--merge", "m.jsonl", Folder.filePath(QStringLiteral("r"))},
+       {Folder.filePath(QStringLiteral("reports.jsonl"))}},
+      {{"--shard", ""}, {}},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Words.join(u' ').toStdString());
+    EXPECT_EQ(BashCompletes(Case.Words), Case.Offered);
+  }
 }
 
 // --format takes the name of every format of the table, each named in --help with what it
