@@ -241,7 +241,7 @@ const std::vector<TOptionRow>& OptionRows() {
        }},
       {{"resume"},
        QStringLiteral("Skip the targets that the file of --output (%1) already reports as "
-                      "scanned to their end with this kind and these items.")
+                      "final or failed with this kind and these items; scan those to retry.")
            .arg(FormatNames(Resumable)),
        {},
        {},
