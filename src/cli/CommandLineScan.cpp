@@ -150,28 +150,32 @@ int TCommandLineScan::Run(const TNextTarget& Next, std::optional<int> Total, TSe
     AnySent = AnySent || GoesOut;
     FProgress.Target = Target.Text;
     const TScanReport Report = ScanWithNewTries(Target);
-    FProgressLine.Clear();
-    const TReportOutput::TResult Written = FOutput.Write(FOptions.Format->Report(Report));
-    if (Written == TReportOutput::Closed) return esOutputClosed;
-    if (Written == TReportOutput::Failed) {
-      FError = FOutput.Error();
-      return esOutputFailed;
-    }
-    const TReportClass Class = ClassOf(Report);
-    ++FSummary.ByClass[Class];
-    Highest = std::max(Highest, ExitStatusOf(Class));
-    ++FProgress.Done;
-    NoServerInARow = Report.NoAnswerFrom.isEmpty() ? 0 : NoServerInARow + 1;
-    if (NoServerInARow == OutageTargets && !FInterrupted) {
-      FSummary.Outage = Report.NoAnswerFrom;
-      Say(QStringLiteral("%1 targets in a row met no server at %2: the run stops here, and the "
-                         "rest of the list is not reported (--resume scans it later)")
-              .arg(OutageTargets)
-              .arg(Report.NoAnswerFrom));
-      return FInterrupted ? FInterruptStatus : esTryAgain;
-    }
+    if (const std::optional<int> Ended = Conclude(Report, Highest, NoServerInARow)) return *Ended;
   }
   return FInterrupted ? FInterruptStatus : Highest;
+}
+
+std::optional<int> TCommandLineScan::Conclude(const TScanReport& Report, int& Highest,
+                                              int& NoServerInARow) {
+  FProgressLine.Clear();
+  const TReportOutput::TResult Written = FOutput.Write(FOptions.Format->Report(Report));
+  if (Written == TReportOutput::Closed) return esOutputClosed;
+  if (Written == TReportOutput::Failed) {
+    FError = FOutput.Error();
+    return esOutputFailed;
+  }
+  const TReportClass Class = ClassOf(Report);
+  ++FSummary.ByClass[Class];
+  Highest = std::max(Highest, ExitStatusOf(Class));
+  ++FProgress.Done;
+  NoServerInARow = Report.NoAnswerFrom.isEmpty() ? 0 : NoServerInARow + 1;
+  if (NoServerInARow < OutageTargets || FInterrupted) return std::nullopt;
+  FSummary.Outage = Report.NoAnswerFrom;
+  Say(QStringLiteral("%1 targets in a row met no server at %2: the run stops here, and the rest "
+                     "of the list is not reported (--resume scans it later)")
+          .arg(OutageTargets)
+          .arg(Report.NoAnswerFrom));
+  return esTryAgain;
 }
 
 bool TCommandLineScan::ToScan(const TTarget& Target, TSeenTargets* Seen) {

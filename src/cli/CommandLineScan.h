@@ -105,6 +105,9 @@ class TCommandLineScan : public QObject {
   TScanReport Scan(const TTarget& Target);
   // Scans Target, and again while it meets no server, NewTries times at most.
   TScanReport ScanWithNewTries(const TTarget& Target);
+  // Writes Report and counts it, raising Highest to its status: the run's status when it ends
+  // here (the output gone, or the service taken to be down), none when it goes on.
+  std::optional<int> Conclude(const TScanReport& Report, int& Highest, int& NoServerInARow);
   // Whether Target is to be scanned now; says so when it is skipped as listed again.
   bool ToScan(const TTarget& Target, TSeenTargets* Seen);
   void Pause(int Milliseconds);
