@@ -33,7 +33,7 @@ void TScanEngine::SectionDone(TCheckItem Item) {
   TScanRun::TProgress& P = FRun.Progress;
   if (!P.Running) return;
   // After a Stop the progress stays where the scan got to.
-  if (P.Counted[Item] && StopFlag == 0) SetProgress(P.Value + P.Share - P.InSection);
+  if (P.Counted[Item] && FState.StopFlag == 0) SetProgress(P.Value + P.Share - P.InSection);
   // The sections run in the order of their items.
   P.Section = Item + 1;
   P.InSection = 0;
