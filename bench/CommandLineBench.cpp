@@ -1,3 +1,4 @@
+// sentavi-scan over a long list (its memory and time per scan) and its text reports.
 #include "CommandLineBench.h"
 
 #include <benchmark/benchmark.h>

@@ -1,5 +1,5 @@
 // TCurlReplayer: a scan's requests sent again by libcurl alone, one after another or several at
-// once.
+// once, the floor of a scan's fetching.
 #include "CurlReplayer.h"
 
 #include <memory>

@@ -325,48 +325,10 @@ TEST(SeenTargets, MeetsEachTargetOnce) {
   EXPECT_EQ(Seen.Meet(Long), TSeenTargets::New);
 }
 
-// Every list of the tracker-list folder is named with its header's title, version and date
-// (none where the header keeps a template's placeholder) and its digest; a list added to the
-// folder is reported too, in the order of the names.
-TEST(Provenance, NamesEveryTrackerListOfTheFolder) {
-  QTemporaryDir Folder;
-  const struct {
-    const char* Name;
-    QByteArray Text;
-    const char* Title;
-    const char* Version;
-    const char* Modified;
-  } Lists[] = {
-      {"b-list.txt",
-       "[Adblock Plus 2.0]\n! Version: 202612250931\n! Title: EasyList\n"
-       "! Last modified: 25 Dec 2026 09:31 UTC\n||ads.example^\n! Title: not the header\n",
-       "EasyList", "202612250931", "25 Dec 2026 09:31 UTC"},
-      {"a-list.txt", "! Title: Privacy\n! Last modified: %timestamp%\n||t.example^\n", "Privacy",
-       "", ""},
-      {"rules.txt", "||x.example^\n", "", "", ""},
-  };
-  for (const auto& List : Lists) {
-    QFile File(Folder.filePath(QLatin1StringView(List.Name)));
-    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
-    File.write(List.Text);
-  }
-  QFile(Folder.filePath(QStringLiteral("README.md"))).open(QIODevice::WriteOnly);
-  const std::vector<TTrackerListInfo> Read = TrackerLists(Folder.path());
-  ASSERT_EQ(Read.size(), 3u);
-  const int Order[] = {1, 0, 2};
-  for (size_t I = 0; I < Read.size(); ++I) {
-    const auto& List = Lists[Order[I]];
-    EXPECT_EQ(Read[I].File, QLatin1StringView(List.Name));
-    EXPECT_EQ(Read[I].Title, QString::fromUtf8(List.Title)) << List.Name;
-    EXPECT_EQ(Read[I].Version, QString::fromUtf8(List.Version)) << List.Name;
-    EXPECT_EQ(Read[I].LastModified, QString::fromUtf8(List.Modified)) << List.Name;
-    EXPECT_EQ(Read[I].Sha256,
-              QCryptographicHash::hash(List.Text, QCryptographicHash::Sha256).toHex());
-  }
-}
-
 // A report names the program's version, the hosts and transfers it ran with and every tracker
-// list the program is built with, each with the digest of its file in the source tree.
+// list the program is built with (each list of the folder, as the lists' manifest names them),
+// in the order of the files' names, each with a title, version and date and the digest of its
+// file in the source tree.
 TEST(Provenance, OfAReportNamesTheBuiltInLists) {
   TScanOptions Options;
   Options.Hosts = {QStringLiteral("127.0.0.1:1"), QStringLiteral("127.0.0.1:2")};
@@ -379,14 +341,24 @@ TEST(Provenance, OfAReportNamesTheBuiltInLists) {
                          {QStringLiteral("minihome"), QStringLiteral("127.0.0.1:2")}}));
   const QDir Sources(QStringLiteral(SENTAVI_TRACKER_LISTS));
   const QStringList Files = Sources.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name);
+  QFile Manifest(Sources.filePath(QStringLiteral("lists.json")));
+  ASSERT_TRUE(Manifest.open(QIODevice::ReadOnly));
+  QStringList Named;
+  for (const QJsonValue Row :
+       QJsonDocument::fromJson(Manifest.readAll()).object().value(u"lists").toArray())
+    Named.append(Row.toObject().value(u"file").toString());
+  Named.sort();
+  EXPECT_EQ(Named, Files) << "a list of the folder that the manifest does not name, or one "
+                             "it names that is not there";
   const QJsonArray Lists = Made.value(QStringLiteral("tracker_lists")).toArray();
   ASSERT_EQ(Lists.size(), Files.size());
   ASSERT_FALSE(Files.isEmpty());
   for (qsizetype I = 0; I < Files.size(); ++I) {
     const QJsonObject List = Lists[I].toObject();
     EXPECT_EQ(List.value(QStringLiteral("file")).toString(), Files[I]);
-    EXPECT_FALSE(List.value(QStringLiteral("title")).toString().isEmpty())
-        << Files[I].toStdString();
+    for (const char* Key : {"title", "version", "last_modified"})
+      EXPECT_FALSE(List.value(QLatin1StringView(Key)).toString().isEmpty())
+          << Files[I].toStdString() << " " << Key;
     QFile Source(Sources.filePath(Files[I]));
     ASSERT_TRUE(Source.open(QIODevice::ReadOnly));
     EXPECT_EQ(List.value(QStringLiteral("sha256")).toString(),

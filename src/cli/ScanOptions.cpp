@@ -1,3 +1,5 @@
+// sentavi-scan's command line: its options, each read by a row of one table, and the names of
+// the check items and scan kinds on it.
 #include "cli/ScanOptions.h"
 
 #include <QCommandLineParser>
@@ -9,18 +11,25 @@
 
 namespace {
 
-constexpr std::array<const char*, CheckItems.size()> ItemNames = {"home", "intro", "diary", "photo",
-                                                                  "board"};
 constexpr std::array<const char*, ScanKinds.size()> KindNames = {"simple", "standard", "detailed"};
 
 // A day between two targets is as long as any list needs.
 constexpr int LongestPauseMs = 24 * 60 * 60 * 1000;
 
 std::optional<TCheckItem> ItemNamed(const QString& Name) {
-  for (const TCheckItemInfo& Info : CheckItems) {
-    if (Name == QLatin1StringView(ItemNames[Info.Item]) || Name == Info.Caption) return Info.Item;
+  for (const TSection& Section : CheckItems) {
+    if (Name == Section.OptionName || Name == Section.Caption) return Section.CheckItem;
   }
   return std::nullopt;
+}
+
+// The check items' names on the command line, in the window's order, the last one after
+// LastSeparator: "home, intro, diary, photo or board".
+QString ItemNameList(const QString& LastSeparator) {
+  QStringList Names;
+  for (const TSection& Section : CheckItems) Names << Section.OptionName.toString();
+  const QString Last = Names.takeLast();
+  return Names.isEmpty() ? Last : Names.join(QStringLiteral(", ")) + LastSeparator + Last;
 }
 
 const TScanKind* KindNamed(const QString& Name) {
@@ -75,14 +84,14 @@ QString ReadItems(const QString& List, bool Given, TScanOptions& Options) {
   for (const QString& Name : List.split(u',', Qt::SkipEmptyParts)) {
     const std::optional<TCheckItem> Item = ItemNamed(Name.trimmed());
     if (!Item)
-      return QStringLiteral("unknown item '%1': home, intro, diary, photo or board")
-          .arg(Name.trimmed());
+      return QStringLiteral("unknown item '%1': %2")
+          .arg(Name.trimmed(), ItemNameList(QStringLiteral(" or ")));
     Options.Items[*Item] = true;
   }
   // A scan that looks at nothing would say nothing was found; as the window, it does not start.
   if (std::find(Options.Items.begin(), Options.Items.end(), true) == Options.Items.end())
-    return QStringLiteral(
-        "--items names no section: tick at least one of home, intro, diary, photo or board");
+    return QStringLiteral("--items names no section: tick at least one of ") +
+           ItemNameList(QStringLiteral(" or "));
   return {};
 }
 
@@ -131,8 +140,8 @@ const std::vector<TOptionRow>& OptionRows() {
          return QStringLiteral("unknown scan kind '%1': simple, standard or detailed").arg(Value);
        }},
       {{"items"},
-       "The sections to look at, separated by commas, of home, intro, diary, photo, board; all "
-       "unless given.",
+       QStringLiteral("The sections to look at, separated by commas, of %1; all unless given.")
+           .arg(ItemNameList(QStringLiteral(", "))),
        "LIST",
        {},
        ReadItems},
@@ -283,7 +292,7 @@ const char* const ExitStatusHelp =
     "At the end of a run, a line on standard error counts the targets by status (not with\n"
     "--quiet).\n";
 
-QString ItemOptionName(TCheckItem Item) { return QString::fromLatin1(ItemNames[Item]); }
+QString ItemOptionName(TCheckItem Item) { return SectionOf(Item).OptionName.toString(); }
 
 QString KindOptionName(const TScanKind& Kind) { return QString::fromLatin1(KindNames[Kind.Index]); }
 

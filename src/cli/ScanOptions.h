@@ -19,12 +19,19 @@ struct TShard {
   int Count = 1;
 };
 
+// Every check item ticked, as the window starts.
+constexpr std::array<bool, CheckItems.size()> EveryCheckItem() {
+  std::array<bool, CheckItems.size()> Items{};
+  Items.fill(true);
+  return Items;
+}
+
 struct TScanOptions {
   // As given; "-" stands for the lines of standard input, and none given for them alone.
   QStringList Targets;
   bool ByDomain = false;
   const TScanKind* Kind = &ScanKinds[skStandard];
-  std::array<bool, CheckItems.size()> Items = {true, true, true, true, true};
+  std::array<bool, CheckItems.size()> Items = EveryCheckItem();
   int Transfers = 6;
   TServiceHosts Hosts;
   int PauseMs = 0;

@@ -103,8 +103,8 @@ QByteArray TextReport(const TScanReport& Report) {
 
 QJsonObject JsonReport(const TScanReport& Report) {
   QJsonArray Items;
-  for (const TCheckItemInfo& Info : CheckItems) {
-    if (Report.Items[Info.Item]) Items.append(Info.Caption.toString());
+  for (const TSection& Section : CheckItems) {
+    if (Report.Items[Section.CheckItem]) Items.append(Section.Caption.toString());
   }
   QJsonArray Findings;
   for (const TScanFinding& F : Report.Findings) {
@@ -203,8 +203,8 @@ bool ReportIsFinal(const QJsonObject& Report) {
 
 void ReadReportedTargets(QIODevice& Reports, const TScanOptions& Options, TSeenTargets& Seen) {
   QJsonArray Items;
-  for (const TCheckItemInfo& Info : CheckItems) {
-    if (Options.Items[Info.Item]) Items.append(Info.Caption.toString());
+  for (const TSection& Section : CheckItems) {
+    if (Options.Items[Section.CheckItem]) Items.append(Section.Caption.toString());
   }
   const QString Kind = Options.Kind->Name.toString();
   while (!Reports.atEnd()) {

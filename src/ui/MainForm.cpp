@@ -1,3 +1,5 @@
+// TMainForm: the window's controls, their captions, layout and wiring, and how it keeps to its
+// screen and its minimum size.
 #include "ui/MainForm.h"
 
 #include <QAccessible>
@@ -14,7 +16,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "net/BuildSettings.h"
 #include "scan/ScanState.h"
 #include "ui/MainFormScan.h"
 #include "ui/Sizing.h"
@@ -159,7 +160,7 @@ TMainForm::TMainForm(TServiceHosts Hosts, QWidget* Parent)
 TMainForm::~TMainForm() = default;
 
 void TMainForm::CreateControls() {
-  setWindowTitle(QStringLiteral("Sentavi"));
+  setWindowTitle(WindowTexts::Title);
   setFont(WindowFont());
   // The controls do not exist yet; they are laid out once they do.
   QWidget::resize(DesignWidth, DesignHeight);
@@ -175,9 +176,9 @@ void TMainForm::CreateControls() {
   Edit_Target->setMaxLength(32);
   GroupBox_Options = new QGroupBox(WindowTexts::Options, this);
   CheckListBox_Options = new TCheckList(GroupBox_Options);
-  for (const TCheckItemInfo& Info : CheckItems) {
-    auto* Item = new QListWidgetItem(Info.Caption.toString(), CheckListBox_Options);
-    Item->setToolTip(Info.Hint.toString());
+  for (const TSection& Section : CheckItems) {
+    auto* Item = new QListWidgetItem(Section.Caption.toString(), CheckListBox_Options);
+    Item->setToolTip(Section.Hint.toString());
     Item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
     // The layout stores no tick states; FormCreate ticks them.
     Item->setCheckState(Qt::Unchecked);
@@ -187,8 +188,8 @@ void TMainForm::CreateControls() {
   auto* ListStyle = new TCheckListStyle;
   ListStyle->setParent(this);
   CheckListBox_Options->setStyle(ListStyle);
-  Label_VerInfo = new QLabel(QStringLiteral("v0.12d (2009. 01. 28)"), this);
-  Label_AuthorEmail = new QLabel(QStringLiteral(SENTAVI_CONTACT_ADDRESS), this);
+  Label_VerInfo = new QLabel(WindowTexts::VersionCaption, this);
+  Label_AuthorEmail = new QLabel(WindowTexts::AuthorContact, this);
   QStringList KindNames;
   for (const TScanKind& Kind : ScanKinds) KindNames << Kind.Name.toString();
   RadioGroup_Mode = new TRadioGroup(WindowTexts::Mode, KindNames, this);
@@ -198,7 +199,7 @@ void TMainForm::CreateControls() {
   RadioGroup_Mode->SetItemIndex(skStandard);
   Button_Stop = new QPushButton(WindowTexts::Stop, this);
   Button_Stop->setEnabled(false);
-  RadioButton_TID = new QRadioButton(QStringLiteral("TID"), GroupBox_Target);
+  RadioButton_TID = new QRadioButton(WindowTexts::Tid, GroupBox_Target);
   RadioButton_TID->setChecked(true);
   RadioButton_Domain = new QRadioButton(WindowTexts::Domain, GroupBox_Target);
   ProgressBar_Scan = new QProgressBar(this);

@@ -1,3 +1,5 @@
+// TMemo, the log pane: its text as CR LF lines, and each line's reason shown by mouse, menu and
+// keyboard.
 #include "ui/Memo.h"
 
 #include <QContextMenuEvent>
