@@ -108,6 +108,31 @@ QString ReadShard(const QString& Value, bool Given, TScanOptions& Options) {
   return {};
 }
 
+// "a, b or c".
+QString OneOf(QStringList Names) {
+  const QString Last = Names.takeLast();
+  return Names.isEmpty() ? Last : Names.join(QStringLiteral(", ")) + QStringLiteral(" or ") + Last;
+}
+
+// The names of the formats that Has (all of them without it): "text, jsonl or csv".
+QString FormatNames(bool (*Has)(const TReportFormat&) = nullptr) {
+  QStringList Names;
+  for (const TReportFormat* Format : ReportFormats()) {
+    if (Has == nullptr || Has(*Format)) Names << Format->Name.toString();
+  }
+  return OneOf(Names);
+}
+
+bool Resumable(const TReportFormat& Format) { return Format.ReadBack != nullptr; }
+
+// What --format says: each format's name and what it writes.
+QString FormatHelp() {
+  QStringList Formats;
+  for (const TReportFormat* Format : ReportFormats())
+    Formats << QStringLiteral("%1 (%2)").arg(Format->Name, Format->Help);
+  return QStringLiteral("%1; %2 unless given.").arg(OneOf(Formats), TScanOptions().Format->Name);
+}
+
 // A number of milliseconds from 0 to a day, read into Field.
 QString ReadMilliseconds(const QString& Name, const QString& Value, int& Field) {
   const std::optional<int> Ms = NumberIn(Value, 0, LongestPauseMs);
@@ -187,19 +212,13 @@ const std::vector<TOptionRow>& OptionRows() {
          return ReadMilliseconds(QStringLiteral("retry-pause"), Value, O.RetryPauseMs);
        }},
       {{"format"},
-       "text (both panes as the window shows them) or jsonl (one JSON object per line); text "
-       "unless given.",
+       FormatHelp(),
        "FORMAT",
-       "text",
+       TScanOptions().Format->Name.toString(),
        [](const QString& Value, bool, TScanOptions& O) {
-         if (Value == QStringLiteral("text")) {
-           O.Format = TReportFormat::Text;
-         } else if (Value == QStringLiteral("jsonl")) {
-           O.Format = TReportFormat::Jsonl;
-         } else {
-           return QStringLiteral("unknown format '%1': text or jsonl").arg(Value);
-         }
-         return QString();
+         O.Format = ReportFormatNamed(Value);
+         if (O.Format != nullptr) return QString();
+         return QStringLiteral("unknown format '%1': %2").arg(Value, FormatNames());
        }},
       {{"output"},
        "Append the reports to FILE instead of writing them to standard output; one run at a "
@@ -212,8 +231,9 @@ const std::vector<TOptionRow>& OptionRows() {
          return Value.isEmpty() ? QStringLiteral("--output takes a file name") : QString();
        }},
       {{"resume"},
-       "Skip the targets that the jsonl file of --output already reports as scanned to their "
-       "end with this kind and these items.",
+       QStringLiteral("Skip the targets that the file of --output (%1) already reports as "
+                      "scanned to their end with this kind and these items.")
+           .arg(FormatNames(Resumable)),
        {},
        {},
        [](const QString&, bool Given, TScanOptions& O) {
@@ -262,11 +282,16 @@ QString CheckTogether(const TScanOptions& Options) {
   if (!Options.CompareWith.isEmpty()) {
     if (Options.Targets.size() != 1 || Options.Targets[0] == QStringLiteral("-"))
       return QStringLiteral("--compare OLD takes one file of new reports: --compare OLD NEW");
+    if (Options.Format->Comparison == nullptr)
+      return QStringLiteral("--compare writes no %1: --format %2")
+          .arg(Options.Format->Name,
+               FormatNames([](const TReportFormat& F) { return F.Comparison != nullptr; }));
     return {};
   }
-  // Only a file of whole lines tells which reports came to their end.
-  if (Options.Resume && (Options.OutputFile.isEmpty() || Options.Format != TReportFormat::Jsonl))
-    return QStringLiteral("--resume needs --output FILE and --format jsonl");
+  // Only a file that is read back tells which reports came to their end.
+  if (Options.Resume && (Options.OutputFile.isEmpty() || Options.Format->ReadBack == nullptr))
+    return QStringLiteral("--resume needs --output FILE and --format %1")
+        .arg(FormatNames(Resumable));
   if (Options.ResumeAnyScan && !Options.Resume)
     return QStringLiteral("--resume-any-scan goes with --resume");
   return {};

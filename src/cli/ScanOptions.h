@@ -5,12 +5,11 @@
 #include <array>
 #include <optional>
 
+#include "cli/ReportFormat.h"
 #include "net/ServiceHosts.h"
 #include "scan/ScanChoices.h"
 
 // What a run of sentavi-scan is asked to do, read from its command line.
-
-enum class TReportFormat { Text, Jsonl };
 
 // Of a list split over Count machines, the part with this Index (0 to Count - 1): the targets
 // whose place in the list leaves Index when divided by Count.
@@ -35,7 +34,8 @@ struct TScanOptions {
   int Transfers = 6;
   TServiceHosts Hosts;
   int PauseMs = 0;
-  TReportFormat Format = TReportFormat::Text;
+  // One of ReportFormats().
+  const TReportFormat* Format = &TextFormat;
   QString OutputFile;  // empty: standard output
   bool Resume = false;
   // With Resume: a finished report counts whatever kind and sections it was made with.
