@@ -55,6 +55,7 @@ TEST(CommandLineOptions, TakeTheWindowsNamesAndDefaults) {
   EXPECT_EQ(Defaults.Options->Kind->Index, skStandard);
   EXPECT_EQ(Defaults.Options->Items, (std::array<bool, 5>{true, true, true, true, true}));
   EXPECT_EQ(Defaults.Options->Transfers, 6);
+  EXPECT_EQ(Defaults.Options->MembersAtOnce, 1);
   EXPECT_EQ(Defaults.Options->Format, &TextFormat);
   EXPECT_EQ(Defaults.Options->Shard.Count, 1);
 
@@ -71,6 +72,13 @@ TEST(CommandLineOptions, TakeTheWindowsNamesAndDefaults) {
   EXPECT_EQ(Korean.Options->Transfers, 1);
   EXPECT_EQ(Korean.Options->Hosts.MiniHome, QStringLiteral("127.0.0.1:8949"));
   EXPECT_EQ(Korean.Options->Targets, (QStringList{QStringLiteral("-"), QStringLiteral("123")}));
+
+  // With several members at once, the transfers are the whole run's: up to 6 for each.
+  const TParsedCommandLine Side = ParseCommandLine(CommandLine(
+      {QStringLiteral("--members-at-once=4"), QStringLiteral("--transfers=24"), "123"}));
+  ASSERT_TRUE(Side.Options) << Side.Error.toStdString();
+  EXPECT_EQ(Side.Options->MembersAtOnce, 4);
+  EXPECT_EQ(Side.Options->Transfers, 24);
 
   // Nothing ticked is no scan, as the window starts none with every item unticked.
   for (const char* Items : {"--items=", "--items=,"}) {
