@@ -1,6 +1,6 @@
-// The survey benchmark: sentavi-scan over a list of synthetic members in one process, one or
+// The survey benchmarks: sentavi-scan over a list of synthetic members in one process, one or
 // several members at a time, against a bare libcurl replay of the same pages at six
-// connections.
+// connections, on loopback and over a slow link.
 #include <benchmark/benchmark.h>
 
 #include <QFile>
@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "CurlReplayer.h"
+#include "DelayProxy.h"
 #include "SampleMembers.h"
 #include "SampleSite.h"
 #include "loopback/LoopbackService.h"
@@ -19,46 +20,49 @@ namespace {
 using TClock = std::chrono::steady_clock;
 
 constexpr int SurveyMembers = 1000;
+constexpr int SlowLinkMembers = 12;
+constexpr std::chrono::milliseconds SlowLinkDelay{25};
 constexpr int ReplayConnections = 6;
 
 double SecondsSince(TClock::time_point Begin) {
   return std::chrono::duration<double>(TClock::now() - Begin).count();
 }
 
-// The synthetic members of the sample service, served on loopback, and the list of all of them.
+// Count synthetic members of the sample service, served on loopback, and the list of all of
+// them.
 struct TSurveySite {
-  TSampleSite Site{SyntheticMembers(SurveyMembers)};
+  const int Count;
+  TSampleSite Site{SyntheticMembers(Count)};
   TLoopbackService Service;
   QTemporaryDir Folder;
   QString List = Folder.filePath(QStringLiteral("members.txt"));
   QString Reports = Folder.filePath(QStringLiteral("reports.jsonl"));
 
-  TSurveySite() {
+  explicit TSurveySite(int Members) : Count(Members) {
     Service.SetHandler([this](const TRecordedRequest& Request) -> std::optional<TCannedAnswer> {
       return Site.Answer(Request.Target);
     });
-    QFile Members(List);
-    if (!Members.open(QIODevice::WriteOnly)) return;
-    for (int I = 0; I < SurveyMembers; ++I)
-      Members.write(QByteArray::number(FirstSyntheticTid + I) + '\n');
+    QFile File(List);
+    if (!File.open(QIODevice::WriteOnly)) return;
+    for (int I = 0; I < Count; ++I) File.write(QByteArray::number(FirstSyntheticTid + I) + '\n');
   }
 
   // One run of sentavi-scan over the whole list, MembersAtOnce at a time, its six transfers
-  // shared: its wall time from the program's start to its end, or less than 0 when it did not
-  // report every member as the sample site says.
-  double Survey(int MembersAtOnce) {
+  // shared, the service at Address: its wall time from the program's start to its end, or less
+  // than 0 when it did not report every member as the sample site says.
+  double Survey(int MembersAtOnce, const QString& Address) {
     QFile::remove(Reports);
-    QStringList Arguments = {QStringLiteral("--main-site"),
-                             Service.Address(),
-                             QStringLiteral("--minihome"),
-                             Service.Address(),
-                             QStringLiteral("--format"),
-                             QStringLiteral("jsonl"),
-                             QStringLiteral("--quiet"),
-                             QStringLiteral("--output"),
-                             Reports};
-    if (MembersAtOnce > 1)
-      Arguments << QStringLiteral("--members-at-once") << QString::number(MembersAtOnce);
+    const QStringList Arguments = {QStringLiteral("--main-site"),
+                                   Address,
+                                   QStringLiteral("--minihome"),
+                                   Address,
+                                   QStringLiteral("--members-at-once"),
+                                   QString::number(MembersAtOnce),
+                                   QStringLiteral("--format"),
+                                   QStringLiteral("jsonl"),
+                                   QStringLiteral("--quiet"),
+                                   QStringLiteral("--output"),
+                                   Reports};
     QProcess Scan;
     Scan.setStandardInputFile(List);
     Scan.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -70,26 +74,23 @@ struct TSurveySite {
       return -1;
     const double Seconds = SecondsSince(Begin);
     QFile Written(Reports);
-    if (!Written.open(QIODevice::ReadOnly) || Written.readAll().count('\n') != SurveyMembers)
-      return -1;
+    if (!Written.open(QIODevice::ReadOnly) || Written.readAll().count('\n') != Count) return -1;
     return Seconds;
   }
 };
 
-// The survey of SurveyMembers members with --members-at-once given by the argument, and the
-// pages it asked for sent again by libcurl alone, six at a time, in the order the service
+// Surveys of the whole list with --members-at-once MembersAtOnce, the service at Address, and
+// the pages they asked for sent again by libcurl alone, six at a time, in the order the service
 // received them. Each iteration times one survey and one replay, taking turns at going first;
 // the ratio counter of a repetition is its surveys' time over its replays'. The replay sends
 // the requests of the first survey of the benchmark.
-void SurveyThroughput(benchmark::State& State) {
-  const int MembersAtOnce = static_cast<int>(State.range(0));
-  TSurveySite Survey;
-  if (Survey.Survey(MembersAtOnce) < 0) {
+void TimeSurveys(benchmark::State& State, TSurveySite& Survey, int MembersAtOnce,
+                 const QString& Address) {
+  if (Survey.Survey(MembersAtOnce, Address) < 0) {
     State.SkipWithError("the survey did not report every member");
     return;
   }
-  const std::vector<TReplayRequest> Requests =
-      ReplayRequests(Survey.Service.Requests(), Survey.Service.Address());
+  const std::vector<TReplayRequest> Requests = ReplayRequests(Survey.Service.Requests(), Address);
   auto Replay = [&] {
     const TClock::time_point Begin = TClock::now();
     return ReplayAtOnce(Requests, ReplayConnections) ? SecondsSince(Begin) : -1.0;
@@ -103,11 +104,11 @@ void SurveyThroughput(benchmark::State& State) {
     double ThisSurvey = 0;
     double ThisReplay = 0;
     if (SurveyFirst) {
-      ThisSurvey = Survey.Survey(MembersAtOnce);
+      ThisSurvey = Survey.Survey(MembersAtOnce, Address);
       ThisReplay = Replay();
     } else {
       ThisReplay = Replay();
-      ThisSurvey = Survey.Survey(MembersAtOnce);
+      ThisSurvey = Survey.Survey(MembersAtOnce, Address);
     }
     SurveyFirst = !SurveyFirst;
     if (ThisSurvey < 0 || ThisReplay < 0) {
@@ -120,11 +121,29 @@ void SurveyThroughput(benchmark::State& State) {
     ReplaySeconds += ThisReplay;
   }
   Survey.Service.ClearRequests();
-  State.counters["members"] = SurveyMembers;
+  State.counters["members"] = Survey.Count;
   State.counters["requests"] = static_cast<double>(Requests.size());
   State.counters["replay_ms"] =
       benchmark::Counter(ReplaySeconds * 1000, benchmark::Counter::kAvgIterations);
   State.counters["ratio"] = ReplaySeconds > 0 ? SurveySeconds / ReplaySeconds : 0;
+}
+
+// SurveyMembers members on loopback, where a request costs a fraction of a millisecond.
+void SurveyThroughput(benchmark::State& State) {
+  TSurveySite Survey(SurveyMembers);
+  TimeSurveys(State, Survey, static_cast<int>(State.range(0)), Survey.Service.Address());
+}
+
+// SlowLinkMembers members over a link of SlowLinkDelay each way (DelayProxy), where a request
+// costs a round trip and the pages of one member that wait for each other leave transfers idle.
+void SurveyOverSlowLink(benchmark::State& State) {
+  TSurveySite Survey(SlowLinkMembers);
+  TDelayProxy Proxy(Survey.Service.Port(), SlowLinkDelay);
+  if (!Proxy.Ok()) {
+    State.SkipWithError("the proxy could not listen");
+    return;
+  }
+  TimeSurveys(State, Survey, static_cast<int>(State.range(0)), Proxy.Address());
 }
 
 }  // namespace
@@ -138,3 +157,11 @@ BENCHMARK(SurveyThroughput)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2)
     ->Repetitions(5);
+// A repetition takes ten seconds and more: three.
+BENCHMARK(SurveyOverSlowLink)
+    ->Arg(1)
+    ->Arg(4)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3);
