@@ -1420,13 +1420,20 @@ TEST_F(ScanProgramTest, MembersSideBySideReportAsEachAlone) {
       Alone += Timeless(Run.Out);
       Highest = std::max(Highest, Run.Status);
     }
-    for (const int Members : {1, 4}) {
+    // Four at once share six transfers, then have six each.
+    for (const auto& [Members, Transfers] : {std::pair(1, 6), std::pair(4, 6), std::pair(4, 24)}) {
       SCOPED_TRACE(Members);
+      SCOPED_TRACE(Transfers);
       const TRun Run =
-          Scan(Common + QStringList{QStringLiteral("--members-at-once"), QString::number(Members)} +
+          Scan(Common +
+               QStringList{QStringLiteral("--members-at-once"), QString::number(Members),
+                           QStringLiteral("--transfers"), QString::number(Transfers)} +
                Targets);
       EXPECT_EQ(Run.Status, Highest) << Run.Err.toStdString();
       EXPECT_EQ(Timeless(Run.Out), Alone);
+      if (QLatin1StringView(Format) == QLatin1StringView("jsonl")) {
+        EXPECT_EQ(SchemaFaults(Run.Out), QString());
+      }
     }
   }
 }

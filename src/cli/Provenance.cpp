@@ -29,6 +29,7 @@ QJsonObject Provenance(const TScanOptions& Options) {
       {QStringLiteral("tracker_lists"), Lists},
       {QStringLiteral("hosts"), QJsonObject{{QStringLiteral("main_site"), Options.Hosts.MainSite},
                                             {QStringLiteral("minihome"), Options.Hosts.MiniHome}}},
-      {QStringLiteral("transfers"), Options.Transfers},
+      // Those of the report's own scan: at most a member's share of the run's.
+      {QStringLiteral("transfers"), std::min(Options.Transfers, MostTransfersOfAMember)},
   };
 }
