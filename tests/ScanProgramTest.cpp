@@ -1444,7 +1444,7 @@ TEST_F(ScanProgramTest, MembersSideBySideReportAsEachAlone) {
 TEST_F(ScanProgramTest, MemberThatEndsEarlyWaitsForThoseListedBefore) {
   const QByteArray Slow = "tid=17320508";
   Service.SetNetwork([Slow](const TRecordedRequest& Request) {
-    return TDelivery{.Delay = Request.Target.contains(Slow) ? 20ms : 0ms};
+    return TDelivery{.Delay = Request.Target.contains(Slow) ? 40ms : 0ms};
   });
   const QStringList Targets = {QStringLiteral("17320508"), QStringLiteral("31415926"),
                                QStringLiteral("27182818"), QStringLiteral("69314718")};
