@@ -55,9 +55,9 @@ class TScanEngine : private TCrawlHost {
   // Pages fetched at once. At 1 the scan asks for its pages one after another, in the order of
   // the sections, as a scan that waits for each page does.
   int MaxTransfers = 6;
-  // Where the scan's transfers come from: a budget of its own session's (none here), or one
-  // that the sessions of several engines share, each still with its own cookies and at most
-  // MaxTransfers of its own at once. It outlives every scan of the engine.
+  // The pool the scan's sessions draw their transfers from: none, each session with a pool of
+  // its own; or one that the sessions of several engines share, each session still with its
+  // own cookies and at most MaxTransfers of its own at once. It outlives the engine's scans.
   THttpPool* SharedTransfers = nullptr;
   TPageFetch PageFetch = SessionPageFetch();
   // What classifies an item's upper-cased content (Content as the page wrote it) in place of
