@@ -13,6 +13,7 @@
 #include "loopback/LoopbackService.h"
 #include "net/FetchPage.h"
 #include "net/HttpClient.h"
+#include "net/HttpPool.h"
 #include "net/HttpSession.h"
 #include "net/RequestHeaders.h"
 #include "support/QtPrinters.h"

@@ -18,10 +18,8 @@ struct TRequestAwaiter {
 }  // namespace
 
 struct THttpSession::TImpl {
-  TImpl(THttpPool* Shared, THttpLimits Limits, int Limit)
-      : OwnPool(Shared == nullptr ? std::make_unique<THttpPool>(Limit) : nullptr),
-        Pool(PoolOf(Shared == nullptr ? *OwnPool : *Shared)),
-        Share(Limits, Limit) {}
+  TImpl(std::unique_ptr<THttpPool> Own, THttpPool::TImpl& GivenPool, THttpLimits Limits, int Limit)
+      : OwnPool(std::move(Own)), Pool(GivenPool), Share(Limits, Limit) {}
 
   // The session's requests, running or waiting.
   TRequestChoice Own() const {
@@ -34,11 +32,14 @@ struct THttpSession::TImpl {
   TSessionShare Share;
 };
 
-THttpSession::THttpSession(THttpLimits Limits, int MaxRunning, QObject* Parent)
-    : QObject(Parent), FImpl(std::make_unique<TImpl>(nullptr, Limits, MaxRunning)) {}
+THttpSession::THttpSession(THttpLimits Limits, int MaxRunning, QObject* Parent) : QObject(Parent) {
+  auto Own = std::make_unique<THttpPool>(MaxRunning);
+  THttpPool::TImpl& Pool = *Own->FImpl;
+  FImpl = std::make_unique<TImpl>(std::move(Own), Pool, Limits, MaxRunning);
+}
 
 THttpSession::THttpSession(THttpPool& Pool, THttpLimits Limits, int MaxRunning, QObject* Parent)
-    : QObject(Parent), FImpl(std::make_unique<TImpl>(&Pool, Limits, MaxRunning)) {}
+    : QObject(Parent), FImpl(std::make_unique<TImpl>(nullptr, *Pool.FImpl, Limits, MaxRunning)) {}
 
 THttpSession::~THttpSession() {
   FImpl->Share.Closing = true;

@@ -6,8 +6,9 @@
 #include <QString>
 #include <memory>
 
-#include "net/HttpPool.h"
 #include "net/HttpResult.h"
+
+class THttpPool;
 
 // Where a request stands among those of its session: Group names the requests that AbortGroup
 // gives up together (a section's pages, say); a View request waits behind every other waiting
@@ -65,5 +66,4 @@ class THttpSession : public QObject {
  private:
   struct TImpl;
   std::unique_ptr<TImpl> FImpl;
-  static THttpPool::TImpl& PoolOf(THttpPool& Pool) { return *Pool.FImpl; }
 };
