@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QShowEvent>
+#include <QToolTip>
 #include <QWindow>
 #include <algorithm>
 #include <utility>
@@ -18,6 +19,7 @@
 #include "scan/ScanState.h"
 #include "ui/MainFormScan.h"
 #include "ui/Sizing.h"
+#include "ui/TargetEdit.h"
 #include "ui/WindowTexts.h"
 
 #ifdef Q_OS_WIN
@@ -137,7 +139,7 @@ QAccessibleInterface* MainFormAccessible(const QString& ClassName, QObject* Obje
 
 TMainForm::TMainForm(TServiceHosts Hosts, QWidget* Parent)
     : QWidget(Parent),
-      FScan(std::make_unique<TScan>(*this, std::move(Hosts))),
+      FScan(std::make_unique<TScan>(*this, Hosts)),
       FEngine(FScan->Engine),
       TickCounter(FEngine.TickCounter),
       WallClock(FEngine.WallClock),
@@ -146,7 +148,7 @@ TMainForm::TMainForm(TServiceHosts Hosts, QWidget* Parent)
       PageFetch(FEngine.PageFetch) {
   FBarPaintDue.setSingleShot(true);
   connect(&FBarPaintDue, &QTimer::timeout, this, &TMainForm::PaintProgressNow);
-  CreateControls();
+  CreateControls(Hosts);
   NameControls();
   ConnectControls();
   SetTabOrder();
@@ -158,7 +160,7 @@ TMainForm::TMainForm(TServiceHosts Hosts, QWidget* Parent)
 
 TMainForm::~TMainForm() = default;
 
-void TMainForm::CreateControls() {
+void TMainForm::CreateControls(const TServiceHosts& Hosts) {
   setWindowTitle(QStringLiteral("Sentavi"));
   setFont(WindowFont());
   // The controls do not exist yet; they are laid out once they do.
@@ -171,7 +173,7 @@ void TMainForm::CreateControls() {
   Memo_Result = new TMemo(GroupBox_Result);
   Memo_Progress = new TMemo(GroupBox_Progress);
   GroupBox_Target = new QGroupBox(WindowTexts::Target, this);
-  Edit_Target = new QLineEdit(GroupBox_Target);
+  Edit_Target = new TTargetEdit(Hosts, GroupBox_Target);
   Edit_Target->setMaxLength(32);
   GroupBox_Options = new QGroupBox(WindowTexts::Options, this);
   CheckListBox_Options = new TCheckList(GroupBox_Options);
@@ -266,6 +268,7 @@ void TMainForm::ConnectControls() {
   connect(Edit_Target, &QLineEdit::returnPressed, this, [this] {
     if (Button_Scan->isEnabled()) Button_Scan->click();
   });
+  ConnectTargetBox();
   auto* StopKey = new QShortcut(QKeySequence(Qt::Key_Escape), this);
   connect(StopKey, &QShortcut::activated, this, [this] {
     if (Button_Stop->isEnabled()) Button_Stop->click();
@@ -282,6 +285,21 @@ void TMainForm::ConnectControls() {
   // A section not yet at its turn follows the check items at once.
   connect(CheckListBox_Options, &QListWidget::itemChanged, this,
           [this] { FEngine.CheckItemsChanged(); });
+}
+
+// A pasted address names its member, and the box then shows it with the choice it names; a
+// paste that the box cannot take is refused with a line that says what it takes, also beside
+// the box, where the eyes are.
+void TMainForm::ConnectTargetBox() {
+  auto* Box = static_cast<TTargetEdit*>(Edit_Target);
+  Box->MemberPasted = [this](const TTargetInput& Member) {
+    (Member.ByDomain ? RadioButton_Domain : RadioButton_TID)->setChecked(true);
+  };
+  Box->PasteRefused = [this] {
+    AppendLog(Memo_Progress, WindowTexts::PasteRefused, true);
+    QToolTip::showText(Edit_Target->mapToGlobal(QPoint(0, Edit_Target->height())),
+                       WindowTexts::PasteRefused, Edit_Target);
+  };
 }
 
 // Tab order among the window's own controls: Start, the status and result groups, the scan

@@ -128,9 +128,10 @@ class TMainForm : public QWidget {
  private:
   // The controls, their names (as the program and assistive technology know them) and their
   // wiring, each once.
-  void CreateControls();
+  void CreateControls(const TServiceHosts& Hosts);
   void NameControls();
   void ConnectControls();
+  void ConnectTargetBox();
   void SetTabOrder();
   void LayOutControls();
   // The frame around the client area, as far as the platform knows it (none before the window

@@ -19,6 +19,9 @@ inline const QString ProgressBar = QStringLiteral("진행");
 inline const QString TargetHint = QStringLiteral(
     "TID: 미니홈피 주인의 회원 번호 (숫자)\n"
     "도메인: 미니홈피의 개인 주소 (사이트 주소 뒤의 이름)");
+// A paste that the target box cannot take: no address of the service, and longer than the box.
+inline const QString PasteRefused = QStringLiteral(
+    "붙여넣기 취소 - 대상에는 TID나 도메인(32자까지) 또는 미니홈피 주소를 넣으십시오.");
 // The result pane's context menu: the reason of the finding on the caret's line.
 inline const QString ShowReason = QStringLiteral("이유 보기");
 // A scan kind's tool tip: how many items each section looks at.
