@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <optional>
 
 #include "scan/ScanState.h"
 #include "support/ScanWindow.h"
@@ -280,6 +281,38 @@ TEST_F(DesktopUseTest, BarIsBusyWhileAPageOfTheTargetIsAwaited) {
   EXPECT_EQ(Form.ProgressBar_Scan->value(), 0);
   // No line was written for the busy bar.
   EXPECT_EQ(ProgressUnstamped(), QStringList({StartLine(), Stopped}));
+}
+
+// What a screen reader hears of a scan's end is what the result pane says below the counts: a
+// verdict over pages that could not be read comes after the line that says so, never alone.
+TEST_F(DesktopUseTest, VerdictIsToldWithTheLineThatTheScanIsIncomplete) {
+  const QByteArray FlashPreview =
+      OwnerPage + "<a id=\"PreViewWindow\" href=\"#\"><embed src=\"a.swf\"></a>";
+  const struct {
+    const char* Name;
+    QByteArray VerifyPage;
+    std::optional<TCannedAnswer> IntroPage;  // none: the intro is not ticked
+    QString Told;
+  } Cases[] = {
+      {"Complete", OwnerPage, {}, NothingFound},
+      {"FindingOverAPageUnread", FlashPreview, TCannedAnswer::Status(503),
+       PagesUnread(1) + u' ' + PossiblyUsesTracker(QStringLiteral("Kim"))},
+      {"NothingExamined", OwnerPage,
+       TCannedAnswer::Page("x").WithFault(TCannedAnswer::CloseBeforeStatusLine),
+       PagesUnread(1) + u' ' + NothingExamined},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Service.ServePage(VerifyPath + "123", Case.VerifyPage);
+    if (Case.IntroPage) Service.Serve(IntroPath + "1", *Case.IntroPage);
+    Tick(Case.IntroPage ? QList<TCheckItem>{ciHomeScreen, ciIntro}
+                        : QList<TCheckItem>{ciHomeScreen});
+    Form.Edit_Target->clear();
+    StartFromTheKeyboard(QStringLiteral("123"));
+    EXPECT_EQ(
+        QAccessible::queryAccessibleInterface(Form.Button_Scan)->text(QAccessible::Description),
+        Case.Told);
+  }
 }
 
 // The reason of a finding is within reach of the keyboard: the result pane's accessible

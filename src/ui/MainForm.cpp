@@ -5,7 +5,6 @@
 #include <QCloseEvent>
 #include <QFont>
 #include <QGuiApplication>
-#include <QPainter>
 #include <QProxyStyle>
 #include <QScreen>
 #include <QShortcut>
@@ -17,6 +16,7 @@
 
 #include "net/BuildSettings.h"
 #include "scan/ScanState.h"
+#include "ui/CheckList.h"
 #include "ui/MainFormScan.h"
 #include "ui/Sizing.h"
 #include "ui/TargetEdit.h"
@@ -59,12 +59,8 @@ QRect Anchored(const QRect& Design, int Anchors, int Width, int Height) {
   return R;
 }
 
-// The check items are 13 pixels high, and the toolkit's own tick box is taller than that: it
-// was clipped at the top and overlapped its neighbours. The list draws one that fits, with a
-// pixel free above and below.
-constexpr int CheckItemHeight = 13;
-constexpr int CheckBoxSize = CheckItemHeight - 2;
-
+// The toolkit's own tick box is taller than the check items: it was clipped at the top and
+// overlapped its neighbours. The list draws one that fits.
 class TCheckListStyle : public QProxyStyle {
  public:
   int pixelMetric(PixelMetric Metric, const QStyleOption* Option,
@@ -72,33 +68,6 @@ class TCheckListStyle : public QProxyStyle {
     if (Metric == PM_IndicatorWidth || Metric == PM_IndicatorHeight) return CheckBoxSize;
     return QProxyStyle::pixelMetric(Metric, Option, Widget);
   }
-};
-
-// Between two tick boxes lies the free space of both items, above the first only that of its
-// own: the list keeps the rest free at its top, so that the first box stands as far from the
-// list's edge as from the box below it. Nothing else differs from the toolkit's list.
-class TCheckList : public QListWidget {
- public:
-  explicit TCheckList(QWidget* Parent) : QListWidget(Parent) {
-    setViewportMargins(0, TopMargin, 0, 0);
-  }
-
- protected:
-  // The margin lies outside the items' area, inside the frame. It is painted after the frame,
-  // in the items' background and across their width, as the items' area itself is.
-  bool event(QEvent* Event) override {
-    const bool Handled = QListWidget::event(Event);
-    if (Event->type() == QEvent::Paint) {
-      const QRect Items = viewport()->geometry();
-      QPainter(this).fillRect(Items.x(), Items.y() - TopMargin, Items.width(), TopMargin,
-                              palette().base());
-    }
-    return Handled;
-  }
-
- private:
-  static constexpr int FreeSpace = CheckItemHeight - CheckBoxSize;
-  static constexpr int TopMargin = FreeSpace - FreeSpace / 2;
 };
 
 // Below the right-hand column the labels keep at least the distance between its buttons and
@@ -146,6 +115,9 @@ TMainForm::TMainForm(TServiceHosts Hosts, QWidget* Parent)
       HttpLimits(FEngine.HttpLimits),
       MaxTransfers(FEngine.MaxTransfers),
       PageFetch(FEngine.PageFetch) {
+  // Before any control exists: assistive technology is told of them from their first change on.
+  QAccessible::installFactory(MainFormAccessible);
+  QAccessible::installFactory(CheckListAccessible);
   FBarPaintDue.setSingleShot(true);
   connect(&FBarPaintDue, &QTimer::timeout, this, &TMainForm::PaintProgressNow);
   CreateControls(Hosts);
@@ -154,7 +126,6 @@ TMainForm::TMainForm(TServiceHosts Hosts, QWidget* Parent)
   SetTabOrder();
   LayOutControls();
   FEngine.IsItemChecked = [this](TCheckItem Item) { return IsItemChecked(Item); };
-  QAccessible::installFactory(MainFormAccessible);
   FormCreate(this);
 }
 

@@ -128,10 +128,19 @@ void TMainForm::TPaneEvents::TargetPageAwaited(bool Awaited) { FForm.ShowBusy(Aw
 
 // A screen reader is told how the scan ended, although its lines went into panes without the
 // focus: the result pane's last line when the scan completed (the verdict), else the line that
-// ended it. The focus then comes to Start, which carries the same text as its description
-// until the next scan.
+// ended it. A verdict over pages that could not be read or posts that could not be examined
+// comes after the line that says so, as the pane shows it above the verdict: a clean verdict
+// heard alone would pass for a complete scan. The focus then comes to Start, which carries the
+// same text as its description until the next scan.
 void TMainForm::AnnounceEnd(const TScanEnd& End) {
-  const QString Line = End.Kind == TScanEnd::Completed ? Memo_Result->LastLine() : End.Line;
+  QString Line = End.Line;
+  if (End.Kind == TScanEnd::Completed) {
+    QStringList Told;
+    if (End.UnreadablePages > 0) Told << ScanTexts::PagesUnread(End.UnreadablePages);
+    if (End.ItemsUnexamined > 0) Told << ScanTexts::ItemsUnexamined(End.ItemsUnexamined);
+    Told << Memo_Result->LastLine();
+    Line = Told.join(u' ');
+  }
   Button_Scan->setAccessibleDescription(Line);
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
   QAccessibleAnnouncementEvent Announcement(Memo_Result, Line);
