@@ -3,8 +3,11 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QDate>
 #include <QFont>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QProxyStyle>
 #include <QScreen>
 #include <QShortcut>
@@ -17,6 +20,7 @@
 #include "net/BuildSettings.h"
 #include "scan/ScanState.h"
 #include "ui/CheckList.h"
+#include "ui/InfoPopup.h"
 #include "ui/MainFormScan.h"
 #include "ui/Sizing.h"
 #include "ui/TargetEdit.h"
@@ -179,6 +183,7 @@ void TMainForm::CreateControls(const TServiceHosts& Hosts) {
   ProgressBar_Scan->setRange(0, 1);
   ProgressBar_Scan->setValue(0);
   Memo_Result->OfferReasons();
+  Memo_Result->ExtendMenu = [this](QMenu& Menu) { AddWindowEntries(Menu); };
 
   Label_VerInfo->adjustSize();
   Label_AuthorEmail->adjustSize();
@@ -271,6 +276,31 @@ void TMainForm::ConnectTargetBox() {
     QToolTip::showText(Edit_Target->mapToGlobal(QPoint(0, Edit_Target->height())),
                        WindowTexts::PasteRefused, Edit_Target);
   };
+}
+
+// Right-clicked where no control has a menu of its own: the window's.
+void TMainForm::contextMenuEvent(QContextMenuEvent* Event) {
+  QMenu Menu(this);
+  AddWindowEntries(Menu);
+  Menu.exec(Event->globalPos());
+}
+
+void TMainForm::AddWindowEntries(QMenu& Menu) {
+  QAction* About = Menu.addAction(WindowTexts::AboutEntry);
+  About->setObjectName(QStringLiteral("About"));
+  // Shown once the menu is gone, which would otherwise take the note away with it.
+  connect(About, &QAction::triggered, this, [this, &Menu] {
+    const QPoint At = Menu.geometry().topLeft();
+    QTimer::singleShot(0, this, [this, At] { ShowAbout(At); });
+  });
+}
+
+void TMainForm::ShowAbout(const QPoint& At) {
+  const QString Released = QDate::fromString(QStringLiteral(SENTAVI_RELEASE_DATE), Qt::ISODate)
+                               .toString(QStringLiteral("yyyy. MM. dd"));
+  TInfoPopup::Show(WindowTexts::About(QStringLiteral(SENTAVI_VERSION), Released,
+                                      QStringLiteral(SENTAVI_CONTACT_ADDRESS)),
+                   At, At.y(), this, QStringLiteral("AboutPopup"));
 }
 
 // Tab order among the window's own controls: Start, the status and result groups, the scan

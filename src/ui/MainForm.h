@@ -24,6 +24,7 @@
 struct tagMSG;
 #endif
 
+class QMenu;
 class TScanEngine;
 struct TScanEnd;
 
@@ -121,6 +122,7 @@ class TMainForm : public QWidget {
   void showEvent(QShowEvent* Event) override;
   bool eventFilter(QObject* Watched, QEvent* Event) override;
   void changeEvent(QEvent* Event) override;
+  void contextMenuEvent(QContextMenuEvent* Event) override;
 #ifdef Q_OS_WIN
   bool nativeEvent(const QByteArray& EventType, void* Message, qintptr* Result) override;
 #endif
@@ -132,6 +134,10 @@ class TMainForm : public QWidget {
   void NameControls();
   void ConnectControls();
   void ConnectTargetBox();
+  // The window's own entries of a context menu (its own, and the result pane's), and what
+  // they show.
+  void AddWindowEntries(QMenu& Menu);
+  void ShowAbout(const QPoint& At);
   void SetTabOrder();
   void LayOutControls();
   // The frame around the client area, as far as the platform knows it (none before the window

@@ -24,6 +24,13 @@ inline const QString PasteRefused = QStringLiteral(
     "붙여넣기 취소 - 대상에는 TID나 도메인(32자까지) 또는 미니홈피 주소를 넣으십시오.");
 // The result pane's context menu: the reason of the finding on the caret's line.
 inline const QString ShowReason = QStringLiteral("이유 보기");
+// The window's context menu, and what it tells of the program: its version and the day it was
+// released (given as "2009. 01. 28", as the window's caption gives its own).
+inline const QString AboutEntry = QStringLiteral("Sentavi 정보");
+inline QString About(const QString& Version, const QString& ReleaseDay, const QString& Contact) {
+  return QStringLiteral("Sentavi %1 (%2)\n미니홈피의 방문자 추적기를 찾아 주는 프로그램\n문의: %3")
+      .arg(Version, ReleaseDay, Contact);
+}
 // A scan kind's tool tip: how many items each section looks at.
 inline QString KindHint(int Items) {
   return QStringLiteral("구역마다 글을 %1개까지 살펴봅니다.").arg(Items);
