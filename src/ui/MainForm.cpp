@@ -460,6 +460,9 @@ void TMainForm::showEvent(QShowEvent* Event) {
   FitToScreen();
   if (QWindow* Window = windowHandle()) Window->installEventFilter(this);
   Button_Scan->setFocus(Qt::OtherFocusReason);
+  // The keys go to the window from the start. A window manager makes a new window active; where
+  // none runs (a virtual display), nothing would, and no key typed into it would arrive.
+  activateWindow();
 }
 
 // A close asked for during a scan waits until the scan has returned (see EndScan).

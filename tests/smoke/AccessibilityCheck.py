@@ -1,8 +1,9 @@
 # Drives the Sentavi window through AT-SPI alone, as a screen reader's user would, and checks
 # what assistive technology is told: the check items as tick boxes, the verdict (after the line
 # that says a scan is incomplete), and the reason of the caret's line. Exits 1 on the first thing that is not as it should be.
-# (No window manager runs, so no window is active and no focus event comes: Start's description,
-# which the focus brings to a screen reader when it returns there, is watched instead.)
+# No window manager runs: the window makes itself active, so that the keys go to it from the
+# start. (Start's description, which the focus brings to a screen reader when it returns there,
+# is watched through its own events.)
 import sys
 import time
 
@@ -83,6 +84,11 @@ print("top level:", window.getRoleName(), repr(window.name))
 target = find(window, pyatspi.ROLE_TEXT, "대상")
 start = find(window, pyatspi.ROLE_PUSH_BUTTON, "시작")
 status = find(window, pyatspi.ROLE_TEXT, "상태")
+focused = lambda: (window.getState().contains(pyatspi.STATE_ACTIVE)
+                   and start.getState().contains(pyatspi.STATE_FOCUSED))
+if not run_until(focused, 10):
+    fail("the window is not active with the focus on Start: %r, %r"
+         % (window.getState().getStates(), start.getState().getStates()))
 result = find(window, pyatspi.ROLE_TEXT, "결과")
 options = find(window, pyatspi.ROLE_LIST, "검사 항목")
 
