@@ -1,3 +1,4 @@
+// The benchmark program: runs the benchmarks or a probe, then prints each goal beside its ratio.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// The sample site's largest member as the scan benchmarks serve it, and the window set to scan it.
 #include "BenchSite.h"
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// What the classifier costs on one post: busy posts of growing size, and hostile ones.
 #include <benchmark/benchmark.h>
 
 #include "scan/ContentClassifier.h"

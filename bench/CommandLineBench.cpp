@@ -1,3 +1,4 @@
+// sentavi-scan over a long list (its memory and time per scan) and its text reports.
 #include "CommandLineBench.h"
 
 #include <benchmark/benchmark.h>
@@ -28,7 +29,7 @@ constexpr int FirstPart = 10;
 TScanOptions ProbeOptions(const QString& Address) {
   TScanOptions Options;
   Options.Hosts = {Address, Address};
-  Options.Format = TReportFormat::Jsonl;
+  Options.Format = &JsonlFormat;
   return Options;
 }
 
@@ -95,9 +96,9 @@ void CommandLineTextReports(benchmark::State& State) {
       const QString File = Folder.filePath(QString::fromLatin1(Case.Name));
       QFile::remove(File);
       TScanOptions Options = ProbeOptions(Service.Address());
-      Options.Format = TReportFormat::Text;
+      Options.Format = &TextFormat;
       Options.Kind = &ScanKinds[Case.Kind];
-      TReportOutput Output(File, Options.Format == TReportFormat::Jsonl);
+      TReportOutput Output(File, *Options.Format);
       TProgressLine Progress(false);
       TCommandLineScan Run(Options, Output, Progress);
       const QDateTime Now(QDate(2009, 1, 28), QTime(14, 3, 5));
@@ -133,7 +134,7 @@ void CommandLineTextReports(benchmark::State& State) {
 int RunCommandLineProbe(const QString& Address) {
   QTemporaryDir Folder;
   const QString File = Folder.filePath(QStringLiteral("reports.jsonl"));
-  TReportOutput Output(File, true);
+  TReportOutput Output(File, JsonlFormat);
   TProgressLine Progress(false);
   const std::vector<TTarget> Members = MemberList(static_cast<int>(TSampleSite().Members().size()));
   const TScanOptions Options = ProbeOptions(Address);

@@ -1,3 +1,4 @@
+// TCurlReplayer: a scan's requests sent again by libcurl alone, the floor of a scan's fetching.
 #include "CurlReplayer.h"
 
 #include "loopback/LoopbackService.h"

@@ -1,3 +1,4 @@
+// What the extraction cursor costs on a list page, beside a bare indexOf over the same page.
 #include <benchmark/benchmark.h>
 
 #include <QString>

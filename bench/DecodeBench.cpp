@@ -1,3 +1,4 @@
+// What decoding a page from the legacy code page costs, beside one bare iconv conversion.
 #include <benchmark/benchmark.h>
 #include <iconv.h>
 

@@ -1,3 +1,4 @@
+// TDelayProxy: a TCP relay on loopback that holds back every byte, a slow link for benchmarks.
 #include "DelayProxy.h"
 
 #include <arpa/inet.h>

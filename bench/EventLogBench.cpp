@@ -1,3 +1,4 @@
+// What appending a stamped line costs in a status pane that already holds many lines.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>

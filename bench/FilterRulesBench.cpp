@@ -1,11 +1,10 @@
-// What the network rules cost: reading both lists at start-up, and matching requests.
+// What the network rules cost: reading the lists at start-up, and matching requests.
 #include "FilterRulesBench.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QProcess>
-#include <QResource>
 #include <QStringList>
 #include <chrono>
 #include <cstdio>
@@ -13,13 +12,14 @@
 
 #include "Goals.h"
 #include "MemoryProbe.h"
+#include "scan/BundledLists.h"
 #include "scan/FilterRules.h"
 
 namespace {
 
 using TClock = std::chrono::steady_clock;
 
-// The start-up cost: both lists read for the first time in a process of their own, the
+// The start-up cost: the lists read for the first time in a process of their own, the
 // program file's pages of them included. Each iteration is one such process.
 void FilterRulesStartUp(benchmark::State& State) {
   for (auto _ : State) {
@@ -44,21 +44,15 @@ void FilterRulesStartUp(benchmark::State& State) {
   }
 }
 
-// Both lists read again with everything warm: the reader's and the index's own cost, and what
+// The lists read again with everything warm: the reader's and the index's own cost, and what
 // the rules and their index take beside the lists.
 void BuildFilterRules(benchmark::State& State) {
-  std::vector<QByteArray> Texts;
-  for (const char* Name : {":/tracker-list/easyprivacy.txt", ":/tracker-list/easylist.txt"}) {
-    const QResource List(QString::fromLatin1(Name));
-    Texts.push_back(
-        QByteArray::fromRawData(reinterpret_cast<const char*>(List.data()), List.size()));
-  }
+  const auto Lists = BundledListsOf(TListRole::NetworkRules);
   qsizetype Rules = 0;
   qsizetype TableBytes = 0;
   for (auto _ : State) {
     TFilterRules Read;
-    Read.AddLists(
-        {{Texts[0], QStringLiteral("EasyPrivacy")}, {Texts[1], QStringLiteral("EasyList")}});
+    Read.AddLists(Lists);
     Rules = Read.Size();
     TableBytes = Read.TableBytes();
     benchmark::DoNotOptimize(Rules);

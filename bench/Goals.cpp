@@ -1,3 +1,4 @@
+// The medians of every benchmark, and each goal printed beside the ratio measured in this run.
 #include "Goals.h"
 
 #include <algorithm>

@@ -1,3 +1,7 @@
+// Pages a member could write to make the crawlers slow: as large as a fetch may be, full of
+// items that are read but lead nowhere, the markers that would end a search early left out.
+// Each crawler reads its page through the window and the loopback service, as in a scan; the
+// goal is that a page of 16 MiB costs no more per byte than one of 1 MiB.
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
@@ -7,11 +11,6 @@
 #include "loopback/LoopbackService.h"
 #include "scan/SeenList.h"
 #include "ui/MainForm.h"
-
-// Pages a member could write to make the crawlers slow: as large as a fetch may be, full of
-// items that are read but lead nowhere, the markers that would end a search early left out.
-// Each crawler reads its page through the window and the loopback service, as in a scan; the
-// goal is that a page of 16 MiB costs no more per byte than one of 1 MiB.
 
 namespace {
 
@@ -97,12 +96,11 @@ THostilePages BoardPages(qsizetype Size) {
   return Pages;
 }
 
-enum TCrawler { Photo, Diary, Intro, Board };
-
-void ReadHostilePage(benchmark::State& State, TCrawler Crawler) {
+// One section's hostile pages, read through the window's operation for that section.
+void ReadHostilePage(benchmark::State& State, TCheckItem Section,
+                     THostilePages (*MakePages)(qsizetype)) {
   const qsizetype Size = State.range(0);
-  THostilePages (*const Make[])(qsizetype) = {PhotoPages, DiaryPages, IntroPages, BoardPages};
-  const THostilePages Pages = Make[Crawler](Size);
+  const THostilePages Pages = MakePages(Size);
   TLoopbackService Service;
   for (const auto& [Target, Body] : Pages.Pages) Service.ServePage(Target, Body);
   TMainForm Form({Service.Address(), Service.Address()});
@@ -111,20 +109,7 @@ void ReadHostilePage(benchmark::State& State, TCrawler Crawler) {
     Form.Memo_Progress->clear();
     Form.Memo_Result->clear();
     Service.ClearRequests();
-    switch (Crawler) {
-      case Photo:
-        Form.ScanPhotoAlbum(Tid, ItemLimit);
-        break;
-      case Diary:
-        Form.ScanDiary(Tid, ItemLimit);
-        break;
-      case Intro:
-        Form.ScanIntro(Tid, ItemLimit);
-        break;
-      case Board:
-        Form.ScanBoard(Tid, ItemLimit);
-        break;
-    }
+    Form.ScanSection(SectionOf(Section), Tid, ItemLimit);
   }
   if (!Pages.Reached.isEmpty() && Service.RequestCount(Pages.Reached) != 1) {
     State.SkipWithError("the crawler did not read its page to the end");
@@ -132,10 +117,10 @@ void ReadHostilePage(benchmark::State& State, TCrawler Crawler) {
   State.SetBytesProcessed(State.iterations() * Size);
 }
 
-void HostilePhotoList(benchmark::State& State) { ReadHostilePage(State, Photo); }
-void HostileDiaryDay(benchmark::State& State) { ReadHostilePage(State, Diary); }
-void HostileIntroList(benchmark::State& State) { ReadHostilePage(State, Intro); }
-void HostileBoardList(benchmark::State& State) { ReadHostilePage(State, Board); }
+void HostilePhotoList(benchmark::State& State) { ReadHostilePage(State, ciPhotoAlbum, PhotoPages); }
+void HostileDiaryDay(benchmark::State& State) { ReadHostilePage(State, ciDiary, DiaryPages); }
+void HostileIntroList(benchmark::State& State) { ReadHostilePage(State, ciIntro, IntroPages); }
+void HostileBoardList(benchmark::State& State) { ReadHostilePage(State, ciBoard, BoardPages); }
 
 // A lookup that misses, among keys that share its first 998 characters: the worst a list that
 // compares key by key can meet.

@@ -1,3 +1,4 @@
+// The memory probe and its goals: the window's peak resident size idle and after a scan.
 #include "MemoryProbe.h"
 
 #include <QApplication>

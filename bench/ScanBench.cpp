@@ -1,3 +1,4 @@
+// A detailed scan of the largest sample member, against its requests replayed by libcurl alone.
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>

@@ -1,3 +1,4 @@
+// Scans over a slow link, and how soon a Stop ends a scan whose server stalls.
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>

@@ -1,15 +1,16 @@
+// What the whole-host lookup costs: its list read at start-up, and read again warm.
 #include "TrackerListBench.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QProcess>
-#include <QResource>
 #include <chrono>
 #include <cstdio>
 
 #include "Goals.h"
 #include "MemoryProbe.h"
+#include "scan/BundledLists.h"
 #include "scan/TrackerHosts.h"
 
 namespace {
@@ -45,9 +46,12 @@ void TrackerListStartUp(benchmark::State& State) {
 // Reading the list again, with everything warm: the parser's own cost, and what its table
 // takes beside the list.
 void BuildTrackerHosts(benchmark::State& State) {
-  const QResource List(QStringLiteral(":/tracker-list/easyprivacy.txt"));
-  const QByteArray Text =
-      QByteArray::fromRawData(reinterpret_cast<const char*>(List.data()), List.size());
+  const auto Lists = BundledListsOf(TListRole::WholeHosts);
+  if (Lists.empty()) {
+    State.SkipWithError("no list for the whole-host lookup");
+    return;
+  }
+  const QByteArray Text = Lists.front().first;
   qsizetype Hosts = 0;
   qsizetype TableBytes = 0;
   for (auto _ : State) {

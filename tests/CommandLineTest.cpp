@@ -17,22 +17,27 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <vector>
 
 #include "SampleScans.h"
 #include "SampleSite.h"
 #include "cli/CommandLineScan.h"
+#include "cli/CsvRecords.h"
 #include "cli/ProgressLine.h"
 #include "cli/Provenance.h"
 #include "cli/ReportComparison.h"
 #include "cli/ReportOutput.h"
+#include "cli/ResumeFile.h"
 #include "cli/ScanOptions.h"
-#include "cli/ScanReport.h"
 #include "cli/SeenTargets.h"
 #include "cli/TargetList.h"
 #include "loopback/LoopbackService.h"
 #include "net/BuildSettings.h"
+#include "scan/ScanReport.h"
+#include "scan/ScanTexts.h"
+#include "scan/TargetInput.h"
 #include "support/ExpectedTexts.h"
 #include "support/QtPrinters.h"
 #include "support/ServicePaths.h"
@@ -51,7 +56,7 @@ TEST(CommandLineOptions, TakeTheWindowsNamesAndDefaults) {
   EXPECT_EQ(Defaults.Options->Kind->Index, skStandard);
   EXPECT_EQ(Defaults.Options->Items, (std::array<bool, 5>{true, true, true, true, true}));
   EXPECT_EQ(Defaults.Options->Transfers, 6);
-  EXPECT_EQ(Defaults.Options->Format, TReportFormat::Text);
+  EXPECT_EQ(Defaults.Options->Format, &TextFormat);
   EXPECT_EQ(Defaults.Options->Shard.Count, 1);
 
   const TParsedCommandLine Korean = ParseCommandLine(
@@ -88,6 +93,35 @@ TEST(CommandLineOptions, HelpListsEveryExitStatus) {
   }
   EXPECT_TRUE(Help.HelpText.contains(QStringLiteral("143 by SIGTERM")));
   EXPECT_TRUE(Help.HelpText.contains(QStringLiteral("--compare")));
+}
+
+// --format takes the name of every format of the table, each named in --help with what it
+// writes; --resume goes with the formats that are read back, --compare with those that have a
+// form for a comparison.
+TEST(CommandLineOptions, FormatIsAnyOfTheTable) {
+  const QString Help =
+      ParseCommandLine(CommandLine({QStringLiteral("--help")})).HelpText.simplified();
+  for (const TReportFormat* Format : ReportFormats()) {
+    const QString Name = Format->Name.toString();
+    SCOPED_TRACE(Name.toStdString());
+    EXPECT_TRUE(Help.contains(QStringLiteral("%1 (%2)").arg(Name, Format->Help)))
+        << Help.toStdString();
+    const TParsedCommandLine Chosen =
+        ParseCommandLine(CommandLine({QStringLiteral("--format"), Name}));
+    ASSERT_TRUE(Chosen.Options) << Chosen.Error.toStdString();
+    EXPECT_EQ(Chosen.Options->Format, Format);
+    const TParsedCommandLine Resumed =
+        ParseCommandLine(CommandLine({QStringLiteral("--format"), Name, QStringLiteral("--output"),
+                                      QStringLiteral("reports"), QStringLiteral("--resume")}));
+    EXPECT_EQ(Resumed.Options.has_value(), Format->ReadBack != nullptr)
+        << Resumed.Error.toStdString();
+    const TParsedCommandLine Compared =
+        ParseCommandLine(CommandLine({QStringLiteral("--format"), Name, QStringLiteral("--compare"),
+                                      QStringLiteral("old"), QStringLiteral("new")}));
+    EXPECT_EQ(Compared.Options.has_value(), Format->Comparison != nullptr)
+        << Compared.Error.toStdString();
+  }
+  EXPECT_EQ(ReportFormatNamed(u"xml"), nullptr);
 }
 
 // A list as people keep one: comments, blank lines, blanks around the targets, CR LF line ends,
@@ -142,8 +176,9 @@ TEST(TargetList, KeepsLongLinesTooLongToScan) {
   ASSERT_EQ(Lines.size(), 4);
   EXPECT_EQ(Lines[0], QStringLiteral("123"));
   EXPECT_EQ(Lines[1], QStringLiteral("456"));
+  // Kept as long as the longest address of the service in UTF-8 may be, no longer.
   for (const int Cut : {2, 3}) {
-    EXPECT_LE(Lines[Cut].size(), 1024);
+    EXPECT_LE(Lines[Cut].size(), 3 * LongestAddress);
     EXPECT_FALSE(TargetProblem({Lines[Cut], false}).isEmpty()) << Cut;
   }
 }
@@ -237,6 +272,53 @@ TEST(PaneText, ReadsAsTheWindowsPane) {
   }
 }
 
+// A scan's report as the engine's events make it, for the formats to write.
+struct TMadeReport {
+  const char* Target;
+  TScanEnd::TKind Outcome = TScanEnd::Completed;
+  QString Line = QStringLiteral("검사 완료");
+  bool Domain = false;
+  TScanKindIndex Kind = skStandard;
+  std::array<bool, CheckItems.size()> Items = {true, true, true, true, true};
+  int Findings = 0;
+  // Put into the first finding's post: text that a CSV field must quote.
+  QString Heading = QStringLiteral("제목");
+};
+
+TScanReport MadeReport(const TMadeReport& Made) {
+  TScanReport Report;
+  Report.Target = {QString::fromUtf8(Made.Target), Made.Domain};
+  Report.Kind = &ScanKinds[Made.Kind];
+  Report.Items = Made.Items;
+  Report.Start = QDateTime(QDate(2009, 1, 28), QTime(14, 3, 5), QTimeZone(9 * 3600));
+  Report.End.Kind = Made.Outcome;
+  Report.End.Line = Made.Line;
+  Report.End.OwnerName = QStringLiteral("김민지");
+  for (int I = 0; I < Made.Findings; ++I) {
+    TScanFinding Finding;
+    Finding.Section = QStringLiteral("다이어리");
+    Finding.Level = flKnown;
+    Finding.Rule = ScanTexts::TrackerListRule(QStringLiteral("EasyPrivacy"),
+                                              u"||tracker.example^$script,third-party");
+    Finding.Url =
+        QStringLiteral("http://minihome.example/diary?tid=%1&n=%2").arg(Made.Target).arg(I);
+    Finding.Description = QStringLiteral("다이어리 - %1 (2009.01.19 21:30)")
+                              .arg(I == 0 ? Made.Heading : QStringLiteral("%1").arg(I));
+    Finding.When = Report.Start;
+    Report.Findings.push_back(Finding);
+  }
+  Report.End.Trackers = Made.Findings;
+  Report.End.Level = Made.Findings > 0 ? flKnown : flNothing;
+  return Report;
+}
+
+// The bytes of a file of Reports in Format, its head first.
+QByteArray FileOf(const TReportFormat& Format, const std::vector<TMadeReport>& Reports) {
+  QByteArray Text = Format.Head.toByteArray();
+  for (const TMadeReport& Made : Reports) Text += Format.Report(MadeReport(Made));
+  return Text;
+}
+
 struct TReportLine {
   const char* Target;
   const char* Outcome = "completed";
@@ -261,6 +343,36 @@ QByteArray ReportLine(const TReportLine& Report) {
          "\n";
 }
 
+// What --resume is to make of a target of a file of reports: whether it is done for a run of
+// the kind and items of the reports of TMadeReport's and ReportLine's defaults, and for a run
+// that takes any scan.
+struct TResumed {
+  const char* Target;
+  bool Domain;
+  bool Done;
+  bool DoneWhateverTheScan;
+};
+
+void ExpectResumed(const QByteArray& File, const TReportFormat& Format,
+                   std::span<const TResumed> Cases) {
+  for (const bool AnyScan : {false, true}) {
+    QByteArray Text = File;
+    QBuffer Reports(&Text);
+    ASSERT_TRUE(Reports.open(QIODevice::ReadOnly));
+    TScanOptions Options;
+    Options.Format = &Format;
+    Options.ResumeAnyScan = AnyScan;
+    TSeenTargets Seen;
+    ReadReportedTargets(Reports, Options, Seen);
+    for (const auto& Case : Cases) {
+      const bool Done = AnyScan ? Case.DoneWhateverTheScan : Case.Done;
+      EXPECT_EQ(Seen.Meet({QString::fromUtf8(Case.Target), Case.Domain}),
+                Done ? TSeenTargets::ReportedBefore : TSeenTargets::New)
+          << Case.Target << (Case.Domain ? " (domain)" : "") << (AnyScan ? " any scan" : "");
+    }
+  }
+}
+
 // What --resume passes over: the targets whose last report is final (a verdict, or an answer
 // about the target itself) and was made with the run's kind and items, told apart by target and
 // by kind of target. A stopped scan, one that met no server or a server's error, a report of
@@ -280,33 +392,54 @@ TEST(ResumeFile, NamesTheTargetsWhoseLastReportIsFinal) {
       ReportLine({"555", "stopped", QStringLiteral("검사 중단")}) +
       ReportLine({"556", "stopped", QStringLiteral("검사 중단")}) + ReportLine({"556"}) +
       "not a report\n" + "{\"target\":\"666\"}\n" + Cut.left(Cut.size() / 2);
-  const struct {
-    const char* Target;
-    bool Domain;
-    bool Done;
-    bool DoneWhateverTheScan;
-  } Cases[] = {
+  const TResumed Cases[] = {
       {"111", false, true, true},   {"222", false, false, false},    {"333", false, true, true},
       {"334", false, true, true},   {"335", false, false, false},    {"336", false, false, false},
       {"haneul", true, true, true}, {"haneul", false, false, false}, {"444", false, false, true},
       {"445", false, false, true},  {"555", false, false, false},    {"556", false, true, true},
       {"557", false, false, false}, {"666", false, false, false},
   };
-  for (const bool AnyScan : {false, true}) {
-    QByteArray Text = File;
-    QBuffer Reports(&Text);
-    ASSERT_TRUE(Reports.open(QIODevice::ReadOnly));
-    TScanOptions Options;
-    Options.ResumeAnyScan = AnyScan;
-    TSeenTargets Seen;
-    ReadReportedTargets(Reports, Options, Seen);
-    for (const auto& Case : Cases) {
-      const bool Done = AnyScan ? Case.DoneWhateverTheScan : Case.Done;
-      EXPECT_EQ(Seen.Meet({QString::fromUtf8(Case.Target), Case.Domain}),
-                Done ? TSeenTargets::ReportedBefore : TSeenTargets::New)
-          << Case.Target << (Case.Domain ? " (domain)" : "") << (AnyScan ? " any scan" : "");
-    }
+  ExpectResumed(File, JsonlFormat, Cases);
+}
+
+// Every format that --resume reads back gives the same answer as the program wrote its
+// reports: the targets whose last whole report is final and of this scan, a report of many
+// rows (or findings) counting once it is whole, a cut one not at all.
+TEST(ResumeFile, ReadsBackEveryFormatItCanResume) {
+  const std::vector<TMadeReport> Reports = {
+      {"111"},
+      {"222", TScanEnd::Stopped, QStringLiteral("검사 중단")},
+      {"333", TScanEnd::Cancelled, QStringLiteral("검사 취소 - 올바르지 않은 TID")},
+      {"334", TScanEnd::Cancelled, QStringLiteral("검사 취소 - 접근 차단됨")},
+      {"335", TScanEnd::Cancelled, QStringLiteral("검사 취소 - 서버에 연결할 수 없음")},
+      {"336", TScanEnd::Cancelled, QStringLiteral("검사 취소 - 서버 오류 (503)")},
+      {.Target = "haneul", .Domain = true, .Findings = 2},
+      {.Target = "444", .Kind = skDetailed},
+      {.Target = "445", .Items = {false, false, true, false, false}},
+      {.Target = "446", .Findings = 3, .Heading = QStringLiteral("\"a, b\"\r\nc")},
+      {.Target = "=1+1", .Findings = 1},
+      {"555"},
+      {"555", TScanEnd::Stopped, QStringLiteral("검사 중단")},
+      {"556", TScanEnd::Stopped, QStringLiteral("검사 중단")},
+      {.Target = "556", .Findings = 2},
+  };
+  const TResumed Cases[] = {
+      {"111", false, true, true},   {"222", false, false, false},    {"333", false, true, true},
+      {"334", false, true, true},   {"335", false, false, false},    {"336", false, false, false},
+      {"haneul", true, true, true}, {"haneul", false, false, false}, {"444", false, false, true},
+      {"445", false, false, true},  {"446", false, true, true},      {"=1+1", false, true, true},
+      {"555", false, false, false}, {"556", false, true, true},      {"557", false, false, false},
+  };
+  int Formats = 0;
+  for (const TReportFormat* Format : ReportFormats()) {
+    if (Format->ReadBack == nullptr) continue;
+    ++Formats;
+    SCOPED_TRACE(Format->Name.toString().toStdString());
+    // The last report, of three findings, is cut inside its second half.
+    const QByteArray Cut = Format->Report(MadeReport({.Target = "557", .Findings = 3}));
+    ExpectResumed(FileOf(*Format, Reports) + Cut.left(Cut.size() * 3 / 4), *Format, Cases);
   }
+  EXPECT_GE(Formats, 2);
 }
 
 // A list's targets each once: a second listing says so once, a third is silent; a domain and
@@ -325,48 +458,10 @@ TEST(SeenTargets, MeetsEachTargetOnce) {
   EXPECT_EQ(Seen.Meet(Long), TSeenTargets::New);
 }
 
-// Every list of the tracker-list folder is named with its header's title, version and date
-// (none where the header keeps a template's placeholder) and its digest; a list added to the
-// folder is reported too, in the order of the names.
-TEST(Provenance, NamesEveryTrackerListOfTheFolder) {
-  QTemporaryDir Folder;
-  const struct {
-    const char* Name;
-    QByteArray Text;
-    const char* Title;
-    const char* Version;
-    const char* Modified;
-  } Lists[] = {
-      {"b-list.txt",
-       "[Adblock Plus 2.0]\n! Version: 202612250931\n! Title: EasyList\n"
-       "! Last modified: 25 Dec 2026 09:31 UTC\n||ads.example^\n! Title: not the header\n",
-       "EasyList", "202612250931", "25 Dec 2026 09:31 UTC"},
-      {"a-list.txt", "! Title: Privacy\n! Last modified: %timestamp%\n||t.example^\n", "Privacy",
-       "", ""},
-      {"rules.txt", "||x.example^\n", "", "", ""},
-  };
-  for (const auto& List : Lists) {
-    QFile File(Folder.filePath(QLatin1StringView(List.Name)));
-    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
-    File.write(List.Text);
-  }
-  QFile(Folder.filePath(QStringLiteral("README.md"))).open(QIODevice::WriteOnly);
-  const std::vector<TTrackerListInfo> Read = TrackerLists(Folder.path());
-  ASSERT_EQ(Read.size(), 3u);
-  const int Order[] = {1, 0, 2};
-  for (size_t I = 0; I < Read.size(); ++I) {
-    const auto& List = Lists[Order[I]];
-    EXPECT_EQ(Read[I].File, QLatin1StringView(List.Name));
-    EXPECT_EQ(Read[I].Title, QString::fromUtf8(List.Title)) << List.Name;
-    EXPECT_EQ(Read[I].Version, QString::fromUtf8(List.Version)) << List.Name;
-    EXPECT_EQ(Read[I].LastModified, QString::fromUtf8(List.Modified)) << List.Name;
-    EXPECT_EQ(Read[I].Sha256,
-              QCryptographicHash::hash(List.Text, QCryptographicHash::Sha256).toHex());
-  }
-}
-
 // A report names the program's version, the hosts and transfers it ran with and every tracker
-// list the program is built with, each with the digest of its file in the source tree.
+// list the program is built with (each list of the folder, as the lists' manifest names them),
+// in the order of the files' names, each with a title, version and date and the digest of its
+// file in the source tree.
 TEST(Provenance, OfAReportNamesTheBuiltInLists) {
   TScanOptions Options;
   Options.Hosts = {QStringLiteral("127.0.0.1:1"), QStringLiteral("127.0.0.1:2")};
@@ -379,14 +474,24 @@ TEST(Provenance, OfAReportNamesTheBuiltInLists) {
                          {QStringLiteral("minihome"), QStringLiteral("127.0.0.1:2")}}));
   const QDir Sources(QStringLiteral(SENTAVI_TRACKER_LISTS));
   const QStringList Files = Sources.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name);
+  QFile Manifest(Sources.filePath(QStringLiteral("lists.json")));
+  ASSERT_TRUE(Manifest.open(QIODevice::ReadOnly));
+  QStringList Named;
+  for (const QJsonValue Row :
+       QJsonDocument::fromJson(Manifest.readAll()).object().value(u"lists").toArray())
+    Named.append(Row.toObject().value(u"file").toString());
+  Named.sort();
+  EXPECT_EQ(Named, Files) << "a list of the folder that the manifest does not name, or one "
+                             "it names that is not there";
   const QJsonArray Lists = Made.value(QStringLiteral("tracker_lists")).toArray();
   ASSERT_EQ(Lists.size(), Files.size());
   ASSERT_FALSE(Files.isEmpty());
   for (qsizetype I = 0; I < Files.size(); ++I) {
     const QJsonObject List = Lists[I].toObject();
     EXPECT_EQ(List.value(QStringLiteral("file")).toString(), Files[I]);
-    EXPECT_FALSE(List.value(QStringLiteral("title")).toString().isEmpty())
-        << Files[I].toStdString();
+    for (const char* Key : {"title", "version", "last_modified"})
+      EXPECT_FALSE(List.value(QLatin1StringView(Key)).toString().isEmpty())
+          << Files[I].toStdString() << " " << Key;
     QFile Source(Sources.filePath(Files[I]));
     ASSERT_TRUE(Source.open(QIODevice::ReadOnly));
     EXPECT_EQ(List.value(QStringLiteral("sha256")).toString(),
@@ -474,22 +579,135 @@ TEST(ReportComparison, TellsWhatChangedPerMember) {
             QStringLiteral("없음"));
 }
 
+// A field of a CSV record is quoted where RFC 4180 needs it, and one that a spreadsheet would
+// take for a formula starts with '; read back, every field is the text it was.
+TEST(CsvRecords, KeepEachFieldTextAndWhole) {
+  const struct {
+    QString Text;
+    QByteArray Field;
+  } Cases[] = {
+      {QStringLiteral("31415926"), "31415926"},
+      {QString(), ""},
+      {QStringLiteral("이하늘"), "이하늘"},
+      {QStringLiteral("x=1"), "x=1"},
+      {QStringLiteral("a,b"), "\"a,b\""},
+      {QStringLiteral("say \"hi\""), "\"say \"\"hi\"\"\""},
+      {QStringLiteral("a\r\nb"), "\"a\r\nb\""},
+      {QStringLiteral("a\nb\rc"), "\"a\nb\rc\""},
+      {QStringLiteral("=1+1"), "'=1+1"},
+      {QStringLiteral("+1"), "'+1"},
+      {QStringLiteral("-1"), "'-1"},
+      {QStringLiteral("@SUM(A1)"), "'@SUM(A1)"},
+      {QStringLiteral("\tx"), "'\tx"},
+      {QStringLiteral("\rx"), "\"'\rx\""},
+      {QStringLiteral("'x"), "''x"},
+      {QStringLiteral("=HYPERLINK(\"a\",\"b\")"), "\"'=HYPERLINK(\"\"a\"\",\"\"b\"\")\""},
+  };
+  QList<QByteArray> Fields;
+  for (const auto& Case : Cases) {
+    EXPECT_EQ(CsvField(Case.Text), Case.Field) << Case.Text.toStdString();
+    Fields << CsvField(Case.Text);
+  }
+  QByteArray Text = CsvRecord(Fields) + CsvRecord(Fields);
+  EXPECT_TRUE(Text.endsWith(",\"'=HYPERLINK(\"\"a\"\",\"\"b\"\")\"\r\n"));
+  QBuffer File(&Text);
+  ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+  TCsvRecords Records(File);
+  for (int Copy = 0; Copy < 2; ++Copy) {
+    TCsvRecord Record;
+    ASSERT_TRUE(Records.Next(Record));
+    EXPECT_TRUE(Record.Whole);
+    EXPECT_EQ(Record.Start, Copy * Text.size() / 2);
+    EXPECT_EQ(Record.End, (Copy + 1) * Text.size() / 2);
+    ASSERT_EQ(Record.Fields.size(), qsizetype(std::size(Cases)));
+    for (size_t I = 0; I < std::size(Cases); ++I)
+      EXPECT_EQ(UnguardedField(Record.Fields[I]), Cases[I].Text) << I;
+  }
+  TCsvRecord Record;
+  EXPECT_FALSE(Records.Next(Record));
+}
+
+// Whatever a file holds, a record costs bounded memory: a field past MostFieldBytes is cut, a
+// record past MostFields fields keeps those; a quote inside a field is text, so a stray one
+// cannot join the rest of the file into one field; a record cut inside its quotes is not whole.
+TEST(CsvRecords, ReadAnyFileInBoundedMemory) {
+  QByteArray Text = '"' + QByteArray(3000000, 'x') + "\",b\r\n" + QByteArray(1000, ',') + "\n" +
+                    "a\"b,c\r\nd\r\n" + "\"cut\r\nhere";
+  QBuffer File(&Text);
+  ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+  TCsvRecords Records(File);
+  TCsvRecord Record;
+  ASSERT_TRUE(Records.Next(Record));
+  EXPECT_EQ(Record.Fields, (QList<QByteArray>{QByteArray(TCsvRecords::MostFieldBytes, 'x'), "b"}));
+  ASSERT_TRUE(Records.Next(Record));
+  EXPECT_EQ(Record.Fields.size(), TCsvRecords::MostFields);
+  ASSERT_TRUE(Records.Next(Record));
+  EXPECT_EQ(Record.Fields, (QList<QByteArray>{"a\"b", "c"}));
+  ASSERT_TRUE(Records.Next(Record));
+  EXPECT_EQ(Record.Fields, QList<QByteArray>{"d"});
+  ASSERT_TRUE(Records.Next(Record));
+  EXPECT_FALSE(Record.Whole);
+  EXPECT_EQ(Record.Start, Text.indexOf("\"cut"));
+  EXPECT_EQ(Record.End, Text.size());
+  EXPECT_FALSE(Records.Next(Record));
+  EXPECT_FALSE(Records.Failed());
+}
+
+// A finding's list column names the list or table whose rule found it, and nothing for what the
+// classifier judged by itself.
+TEST(CsvRecords, NameTheListThatFoundAFinding) {
+  const std::pair<QString, const char*> Cases[] = {
+      {ScanTexts::TrackerListRule(QStringLiteral("EasyPrivacy"), u"||x.example^$third-party"),
+       "EasyPrivacy"},
+      {ScanTexts::TrackerListRule(QStringLiteral("EasyList"), u"/pixel.gif?의 규칙: x"),
+       "EasyList"},
+      {ScanTexts::TrackerListRule(QString(), u"||x.example^"), "tracker list"},
+      {ScanTexts::KnownAddressRule(u"STATCOUNTER.COM"), "built-in signatures"},
+      {ScanTexts::LoggerSignatureRule(u"Grabify", u"grabify.link"), "built-in loggers"},
+      {ScanTexts::TinyFlashRule(1, 1), ""},
+      {ScanTexts::ScriptSetsSourceRule, ""},
+      {ScanTexts::HomeFlashRule, ""},
+  };
+  for (const auto& [Rule, List] : Cases) {
+    TScanFinding Finding;
+    Finding.Rule = Rule;
+    EXPECT_EQ(FindingList(Finding), QString::fromUtf8(List)) << Rule.toStdString();
+  }
+}
+
 // Before a report is appended, a last line that is no whole report is dropped from a file of
-// JSON lines and kept in FILE.cut (each cut on a line of its own there); a file of text
-// reports gets a line break instead. Whole files are left as they are.
+// JSON lines and kept in FILE.cut (each cut on a line of its own there), as is every row of a
+// CSV report that is not whole; a file of text reports gets a line break instead. Whole files
+// are left as they are, and an empty one gets its format's head before the next report.
 TEST(ReportFile, DropsACutLastLineBeforeAppending) {
+  const QByteArray Head = CsvFormat.Head.toByteArray();
+  const QByteArray Csv = FileOf(CsvFormat, {{"111"}, {.Target = "222", .Findings = 2}});
+  const QByteArray Cut = CsvFormat.Report(MadeReport({.Target = "333", .Findings = 2}));
+  const qsizetype SecondRow = Cut.indexOf("\r\n") + 2;
+  const QByteArray Quoted = CsvFormat.Report(
+      MadeReport({.Target = "334", .Findings = 2, .Heading = QStringLiteral("a\r\nc")}));
+  const qsizetype QuotedBreak = Quoted.indexOf("\r\nc") + 2;
+  const TMadeReport Next = {.Target = "444"};
   const struct {
     QByteArray Before;
-    bool JsonLines;
+    const TReportFormat* Format;
     QByteArray After;
     QByteArray Cut;
   } Cases[] = {
-      {"", true, "", ""},
-      {"{}\n", true, "{}\n", ""},
-      {"{}\n{\"tar", true, "{}\n", "{\"tar\n"},
-      {"{\"tar", true, "", "{\"tar\n"},
-      {"{}\n" + QByteArray(100000, 'x'), true, "{}\n", QByteArray(100000, 'x') + "\n"},
-      {"== 대상\r\nhalf", false, "== 대상\r\nhalf\n", ""},
+      {"", &JsonlFormat, "", ""},
+      {"{}\n", &JsonlFormat, "{}\n", ""},
+      {"{}\n{\"tar", &JsonlFormat, "{}\n", "{\"tar\n"},
+      {"{\"tar", &JsonlFormat, "", "{\"tar\n"},
+      {"{}\n" + QByteArray(100000, 'x'), &JsonlFormat, "{}\n", QByteArray(100000, 'x') + "\n"},
+      {"== 대상\r\nhalf", &TextFormat, "== 대상\r\nhalf\n", ""},
+      // A CSV report is taken out with all its rows: cut inside a row, at a row's end, inside
+      // a quoted line break; a header cut; what is no row of a report is left as it is.
+      {Csv, &CsvFormat, Csv, ""},
+      {Csv + Cut.left(SecondRow + 9), &CsvFormat, Csv, Cut.left(SecondRow + 9) + "\n"},
+      {Csv + Cut.left(SecondRow), &CsvFormat, Csv, Cut.left(SecondRow) + "\n"},
+      {Csv + Quoted.left(QuotedBreak), &CsvFormat, Csv, Quoted.left(QuotedBreak) + "\n"},
+      {Head.left(10), &CsvFormat, "", Head.left(10) + "\n"},
+      {Csv + "x,\"y\"\r\n", &CsvFormat, Csv + "x,\"y\"\r\n", ""},
   };
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.Before.left(40).toStdString());
@@ -499,13 +717,21 @@ TEST(ReportFile, DropsACutLastLineBeforeAppending) {
     ASSERT_TRUE(File.open(QIODevice::WriteOnly));
     File.write(Case.Before);
     File.close();
+    const QByteArray Appended = Case.Format->Report(MadeReport(Next));
     {
-      const TReportOutput Output(Name, Case.JsonLines);
+      TReportOutput Output(Name, *Case.Format);
       ASSERT_TRUE(Output.Ok()) << Output.Error().toStdString();
       EXPECT_EQ(Output.CutBytes(), Case.Cut.isEmpty() ? 0 : Case.Cut.size() - 1);
+      QFile Repaired(Name);
+      ASSERT_TRUE(Repaired.open(QIODevice::ReadOnly));
+      EXPECT_EQ(Repaired.readAll(), Case.After);
+      ASSERT_EQ(Output.Write(Appended), TReportOutput::Written);
     }
+    // The next report follows, after the format's head if nothing was left.
     ASSERT_TRUE(File.open(QIODevice::ReadOnly));
-    EXPECT_EQ(File.readAll(), Case.After);
+    EXPECT_EQ(
+        File.readAll(),
+        Case.After + (Case.After.isEmpty() ? Case.Format->Head.toByteArray() : "") + Appended);
     QFile Cut(Name + QStringLiteral(".cut"));
     EXPECT_EQ(Cut.open(QIODevice::ReadOnly) ? Cut.readAll() : QByteArray(), Case.Cut);
   }
@@ -516,13 +742,13 @@ TEST(ReportFile, DropsACutLastLineBeforeAppending) {
 TEST(ReportFile, TakesOneWriterAtATime) {
   QTemporaryDir Folder;
   const QString Name = Folder.filePath(QStringLiteral("reports.jsonl"));
-  auto First = std::make_unique<TReportOutput>(Name, true);
+  auto First = std::make_unique<TReportOutput>(Name, JsonlFormat);
   ASSERT_TRUE(First->Ok());
-  const TReportOutput Second(Name, true);
+  const TReportOutput Second(Name, JsonlFormat);
   EXPECT_FALSE(Second.Ok());
   EXPECT_TRUE(Second.Busy());
   First.reset();
-  const TReportOutput Third(Name, true);
+  const TReportOutput Third(Name, JsonlFormat);
   EXPECT_TRUE(Third.Ok());
   EXPECT_FALSE(Third.Busy());
 }
@@ -566,8 +792,8 @@ TEST(CommandLineRun, ReportsAnItemTheClassifierFailedOnAsIncomplete) {
   TScanOptions Options;
   Options.Hosts = {Service.Address(), Service.Address()};
   Options.Items = {false, true, false, false, false};
-  Options.Format = TReportFormat::Jsonl;
-  TReportOutput Output(File, true);
+  Options.Format = &JsonlFormat;
+  TReportOutput Output(File, JsonlFormat);
   TProgressLine Progress(false);
   TCommandLineScan Run(Options, Output, Progress);
   Run.Engine().Classifier = [](const QString&, const QString&, const QString&) -> TFinding {
@@ -611,8 +837,8 @@ TEST(CommandLineRun, CountsAndListsTheSameUnreadablePages) {
         Options.Hosts = {Service.Address(), Service.Address()};
         Options.Kind = &ScanKinds[Case.Kind];
         Options.Transfers = Transfers;
-        Options.Format = TReportFormat::Jsonl;
-        TReportOutput Output(File, true);
+        Options.Format = &JsonlFormat;
+        TReportOutput Output(File, JsonlFormat);
         TProgressLine Progress(false);
         TCommandLineScan Run(Options, Output, Progress);
         Run.Run({{QString::fromLatin1(Case.Target), Case.ByDomain}});

@@ -1,3 +1,4 @@
+// The content classifier: its findings, their reasons and counts, its tables, and known embeds.
 #include <gtest/gtest.h>
 
 #include <QDir>

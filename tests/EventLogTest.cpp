@@ -1,3 +1,4 @@
+// The event log: lines appended to a pane, their stamps, the last line kept in view, tool tips.
 #include <gtest/gtest.h>
 
 #include <QScrollBar>

@@ -1,3 +1,4 @@
+// The extraction cursor, held to its rules on worked examples and long runs, and the text helpers.
 #include <gtest/gtest.h>
 
 #include <random>

@@ -1,3 +1,4 @@
+// Scans whose pages fail or that look at nothing, and the window left idle after every end.
 #include <gtest/gtest.h>
 
 #include <QMetaObject>

@@ -1,3 +1,4 @@
+// The blocking fetch: answers sorted, the request sent, cookies, the legacy code page, the limits.
 #include <gtest/gtest.h>
 
 #include <QSet>
@@ -8,6 +9,7 @@
 #include "net/CodePage.h"
 #include "net/FetchPage.h"
 #include "net/HttpClient.h"
+#include "net/RequestHeaders.h"
 #include "support/QtPrinters.h"
 
 namespace {

@@ -1,8 +1,10 @@
+// The filter lists' network rules: matching, precedence, counts by kind, and the bundled lists.
 #include <gtest/gtest.h>
 
 #include <QByteArray>
 #include <QString>
 
+#include "scan/BundledLists.h"
 #include "scan/FilterRules.h"
 #include "support/QtPrinters.h"
 
@@ -281,6 +283,31 @@ TEST(FilterRules, CountsEveryLineOfAListByKind) {
             QLatin1StringView("||blanks.example^$third-party"));
 }
 
+// A rule the matcher cannot read is passed over and counted, whatever stands in it, and the
+// rules around it are read as if it were not there.
+TEST(FilterRules, PassesOverARuleItCannotRead) {
+  const QByteArray Unreadable[] = {
+      "||long.example/" + QByteArray(70000, 'a'),  // beyond what a rule's offsets hold
+      "||bad.example^$domain=",
+      "||bad.example^$domain=a.example||b.example",
+      "||bad.example^$domain=~",
+      "||bad.example^$domain=a.example,domain=b.example",
+      "||bad.example^$third-party,~third-party",
+      "||bad.example^$1p,3p",
+  };
+  for (const QByteArray& Line : Unreadable) {
+    TFilterRules Rules;
+    Rules.AddList("||before.example^\n" + Line + "\n||after.example^", QStringLiteral("Test"));
+    const TFilterRules::TCounts Counts = Rules.Counts().at(0);
+    EXPECT_EQ(Counts.Of(TRuleKind::Malformed), 1) << Line.left(60).toStdString();
+    EXPECT_EQ(Counts.Taken(), 2) << Line.left(60).toStdString();
+    for (const char16_t* Url : {u"http://before.example/", u"http://after.example/"})
+      EXPECT_TRUE(Rules.Match(Url, Script, u"x.example").Blocks()) << Line.left(60).toStdString();
+    EXPECT_FALSE(Rules.Match(u"http://bad.example/", Script, u"a.example").Blocks())
+        << Line.left(60).toStdString();
+  }
+}
+
 // A list may take back a rule of a list added before it, and only that rule as written.
 TEST(FilterRules, ARevocationTakesBackTheSameRuleInAnyList) {
   TFilterRules Rules;
@@ -358,13 +385,20 @@ TEST_P(BundledTest, JudgesTodaysEmbedCodes) {
 
 INSTANTIATE_TEST_SUITE_P(FilterRules, BundledTest, testing::ValuesIn(BundledCases));
 
+// The matcher reads every list the manifest gives the network-rule role, in its order:
+// EasyPrivacy, then EasyList.
 TEST(FilterRules, TheBundledListsAreEasyPrivacyThenEasyList) {
   const TFilterRules& Rules = BundledFilterRules();
   const std::vector<TFilterRules::TCounts> Counts = Rules.Counts();
-  ASSERT_EQ(Counts.size(), 2u);
+  std::vector<QString> Named;
+  for (const TBundledList& List : BundledLists())
+    if (List.Has(TListRole::NetworkRules)) Named.push_back(List.Title);
+  ASSERT_EQ(Counts.size(), Named.size());
+  for (size_t I = 0; I < Counts.size(); ++I) EXPECT_EQ(Counts[I].Title, Named[I]);
+  ASSERT_GE(Counts.size(), 2u);
   EXPECT_EQ(Counts[0].Title, QStringLiteral("EasyPrivacy"));
   EXPECT_EQ(Counts[1].Title, QStringLiteral("EasyList"));
-  for (const TFilterRules::TCounts& List : Counts) {
+  for (const TFilterRules::TCounts& List : {Counts[0], Counts[1]}) {
     EXPECT_GT(List.Of(TRuleKind::Block), 10000) << List.Title.toStdString();
     EXPECT_GT(List.Of(TRuleKind::Exception), 100) << List.Title.toStdString();
   }

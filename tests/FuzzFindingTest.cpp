@@ -1,10 +1,9 @@
+// Inputs that the fuzz targets (fuzz/) found to crash or hang the program, kept so that the
+// fault stays fixed. Each row names what the input showed.
 #include <gtest/gtest.h>
 
 #include "net/CodePage.h"
 #include "support/QtPrinters.h"
-
-// Inputs that the fuzz targets (fuzz/) found to crash or hang the program, kept so that the
-// fault stays fixed. Each row names what the input showed.
 
 namespace {
 

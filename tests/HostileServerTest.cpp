@@ -1,15 +1,14 @@
+// Servers that stall, flood, lie or break off, each met by a whole scan through the window.
+// The fetch limits are lowered so that each case ends in seconds; the body limit stays the
+// program's own. Every scan must write its lines and end with the window idle, whatever the
+// server does. How long each case takes and how much memory it needs are measured apart from
+// the tests (the program under /usr/bin/time -v with a filter for one case), never asserted.
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "support/ScanWindow.h"
 #include "support/ServicePaths.h"
-
-// Servers that stall, flood, lie or break off, each met by a whole scan through the window.
-// The fetch limits are lowered so that each case ends in seconds; the body limit stays the
-// program's own. Every scan must write its lines and end with the window idle, whatever the
-// server does. How long each case takes and how much memory it needs are measured apart from
-// the tests (the program under /usr/bin/time -v with a filter for one case), never asserted.
 
 namespace {
 

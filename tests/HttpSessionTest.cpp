@@ -1,3 +1,4 @@
+// The session: answers and requests as the blocking client's, transfers at once, aborts, order.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -10,7 +11,9 @@
 
 #include "loopback/LoopbackService.h"
 #include "net/FetchPage.h"
+#include "net/HttpClient.h"
 #include "net/HttpSession.h"
+#include "net/RequestHeaders.h"
 #include "support/QtPrinters.h"
 
 namespace {
@@ -124,6 +127,46 @@ TEST(HttpSessionTest, SendsEachRequestInTheBlockingClientsForm) {
   EXPECT_EQ(Requests[1].Header("Cookie"), "sid=abc");
   EXPECT_EQ(Requests[2].Header("Cookie"), "");  // another session, another scan
   EXPECT_NE(Requests[0].Connection, Requests[1].Connection);
+}
+
+// A request as it arrived: its request line, its header lines in their order, and its body.
+QByteArray RequestText(const TRecordedRequest& Request) {
+  QByteArray Text = Request.Method + ' ' + Request.Target + ' ' + Request.Version + "\r\n";
+  for (const auto& [Name, Value] : Request.Headers) Text += Name + ": " + Value + "\r\n";
+  return Text + "\r\n" + Request.Body;
+}
+
+// The session and the blocking client send a scan's requests alike, byte for byte: the request
+// line, every header (the cookie an earlier answer set among them) in the same order, and the
+// body, also with post data and a referer of the caller's.
+TEST(HttpSessionTest, SendsTheSameRequestsAsTheBlockingClient) {
+  TLoopbackService Service;
+  Service.Serve("/first?tid=1", TCannedAnswer::Page("one").WithHeader("Set-Cookie", "sid=abc"));
+  Service.ServePage("/second", "two");
+  const QString First = UrlOf(Service, QStringLiteral("/first?tid=1"));
+  const QString Second = UrlOf(Service, QStringLiteral("/second"));
+  const QString PostData = QStringLiteral("q=\uD55C");
+  const QString Referer = QStringLiteral("http://referer.example/r");
+  {
+    THttpClient Http;
+    QString Body;
+    ASSERT_TRUE(FetchPage(Body, Http, First));
+    ASSERT_TRUE(FetchPage(Body, Http, Second));
+    ASSERT_TRUE(FetchPage(Body, Http, Second, PostData, Referer));
+  }
+  THttpSession Session;
+  EXPECT_TRUE(QCoro::waitFor(FetchPageAsync(Session, First)).Fetched);
+  EXPECT_TRUE(QCoro::waitFor(FetchPageAsync(Session, Second)).Fetched);
+  EXPECT_TRUE(QCoro::waitFor(FetchPageAsync(Session, Second, PostData, Referer)).Fetched);
+
+  const auto Requests = Service.Requests();
+  ASSERT_EQ(Requests.size(), 6u);
+  for (std::size_t I = 0; I < 3; ++I) {
+    SCOPED_TRACE(I);
+    EXPECT_EQ(RequestText(Requests[I + 3]), RequestText(Requests[I]));
+  }
+  EXPECT_EQ(Requests[4].Header("Cookie"), "sid=abc");
+  EXPECT_EQ(Requests[5].Header("Referer"), Referer.toUtf8());
 }
 
 // Holds every answer until Count requests are waiting for one (or a bound has passed).

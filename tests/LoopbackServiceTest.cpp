@@ -1,3 +1,4 @@
+// The loopback service the tests rest on: what it records and answers, its faults and deliveries.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>

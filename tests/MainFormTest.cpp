@@ -1,3 +1,4 @@
+// The main window as designed: its controls, settings, tab order, resizing, and its fit on screens.
 #include <gtest/gtest.h>
 
 #include <QAccessible>

@@ -1,3 +1,4 @@
+// The requests a post makes, in document order, resolved against the page, within their bounds.
 #include <gtest/gtest.h>
 
 #include <QStringList>

@@ -4,15 +4,21 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QCoroTimer>
+#include <QTimer>
 #include <chrono>
 #include <deque>
 #include <functional>
 #include <stdexcept>
+#include <string>
 
 #include "support/EngineScan.h"
 #include "support/ServicePaths.h"
 
 namespace {
+
+using namespace std::chrono_literals;
 
 const QByteArray VerifyTid1 = VerifyPath + "1";
 const QByteArray IntroList1 = IntroListPath("1", 1);
@@ -393,6 +399,97 @@ TEST_F(ScanRunEngineTest, StopDuringTheLastTickedSection) {
             QStringList({StartLine(), ConfirmedKim, SectionStarts[0], Stopped}));
   EXPECT_EQ(ResultLines(), QStringList());
   ExpectIdle();
+}
+
+// The engine's operations on their own wait for their task as a scan does; one whose task
+// throws ends all the same, and its caller gets the exception, the session for the call gone.
+TEST_F(ScanEngineTest, OperationWhoseTaskThrowsGivesItsCallerTheException) {
+  const struct {
+    const char* Name;
+    std::function<void(TScanEngine&)> Operation;
+    QByteArray Page;
+  } Cases[] = {
+      {"ScanSection",
+       [](TScanEngine& Engine) { Engine.ScanSection(ciIntro, QStringLiteral("1"), 20); },
+       IntroList1},
+      {"VerifyTarget",
+       [](TScanEngine& Engine) {
+         QString Owner;
+         Engine.VerifyTarget(Owner, QStringLiteral("1"));
+       },
+       VerifyTid1},
+      {"ResolveDomain",
+       [](TScanEngine& Engine) {
+         QString TID;
+         Engine.ResolveDomain(TID, QStringLiteral("my.home"));
+       },
+       "/my.home"},
+  };
+  Engine.PageFetch = FetchThenThrow;
+  Service.Serve(IntroList1, TCannedAnswer::Page(IntroItem(1)).InPieces(3, 30ms));
+  Service.Serve("/my.home", TCannedAnswer::Page("?tid=1&").InPieces(3, 30ms));
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Service.ClearRequests();
+    EXPECT_THROW(Case.Operation(Engine), std::runtime_error);
+    EXPECT_EQ(Service.RequestTargets(), QList<QByteArray>{Case.Page});
+    ExpectIdle();
+  }
+}
+
+// RunToEnd, the wait every scan and operation goes through: a task that throws has ended as
+// one that returns has, whether it threw before it first waited, once the event loop had run it
+// on, or after its wait was cut short (the abort meant for that case then made it end).
+QCoro::Task<int> ThrowAfter(int Waits, const bool& Aborted) {
+  for (int I = 0; I < Waits && !Aborted; ++I) co_await QCoro::sleepFor(5ms);
+  throw std::runtime_error("task");
+}
+
+// What Run threw, as its text; empty when it threw nothing.
+std::string ThrownBy(const std::function<void()>& Run) {
+  try {
+    Run();
+  } catch (const std::exception& Failure) {
+    return Failure.what();
+  }
+  return {};
+}
+
+TEST(RunToEndTest, GivesTheCallerWhatTheTaskThrew) {
+  const struct {
+    const char* Name;
+    int Waits;
+    bool LoopEndedEarly;
+  } Cases[] = {
+      {"BeforeItsFirstWait", 0, false},
+      {"AfterWaiting", 3, false},
+      {"AfterItsLoopWasEnded", 1000, true},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    bool Aborted = false;
+    std::string Thrown;
+    const auto Wait = [&] {
+      if (Case.LoopEndedEarly) QTimer::singleShot(10ms, [] { QCoreApplication::exit(); });
+      Thrown =
+          ThrownBy([&] { RunToEnd(ThrowAfter(Case.Waits, Aborted), [&] { Aborted = true; }); });
+    };
+    if (Case.LoopEndedEarly) {
+      // Only an application loop clears the exit for the loops that come after it.
+      QTimer::singleShot(0, Wait);
+      QCoreApplication::exec();
+    } else {
+      Wait();
+    }
+    EXPECT_EQ(Thrown, "task");
+    EXPECT_EQ(Aborted, Case.LoopEndedEarly);
+  }
+  // A task without a value, the same.
+  const auto Throws = []() -> QCoro::Task<> {
+    co_await QCoro::sleepFor(1ms);
+    throw std::logic_error("void task");
+  };
+  EXPECT_EQ(ThrownBy([&] { RunToEnd(Throws(), [] {}); }), "void task");
 }
 
 }  // namespace

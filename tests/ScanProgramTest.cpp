@@ -31,6 +31,7 @@
 #include "SampleSite.h"
 #include "cli/ScanOptions.h"
 #include "loopback/LoopbackService.h"
+#include "support/ExpectedTexts.h"
 #include "support/QtPrinters.h"
 
 namespace {
@@ -249,57 +250,199 @@ void ExpectReportOfPanes(const QJsonObject& Report, const TPanes& Panes) {
   }
 }
 
-enum TFormat { Text, Jsonl };
-
-class ScanProgramPanes : public ScanProgramTest,
-                         public testing::WithParamInterface<std::tuple<TSampleScan, TFormat, int>> {
+// What a report in one format must show of one of the window's scans, Expected being the
+// window's panes (data/e2e/).
+struct TPanesCase {
+  const TSampleScan& Scan;
+  const QString& Expected;
+  const TRun& Run;
+  const TLoopbackService& Service;
 };
 
-// The program's report of each of the window's scans: the text report is the header line and
-// the window's panes, byte for byte but for the clocks' readings; the jsonl report is valid by
-// the schema and says what the panes say. One page at a time and six at once, the answers
-// arriving late and in pieces.
+// The text report is the header line and the window's panes, byte for byte but for the clocks'
+// readings.
+void ExpectTextReport(const TPanesCase& Case) {
+  const QString Out = QString::fromUtf8(Case.Run.Out);
+  const QString Header =
+      QStringLiteral("== 대상: %1 %2 ==\r\n")
+          .arg(Case.Scan.ByDomain ? QStringLiteral("도메인") : QStringLiteral("TID"),
+               QLatin1StringView(Case.Scan.Target));
+  ASSERT_TRUE(Out.startsWith(Header)) << Out.toStdString();
+  EXPECT_EQ(Masked(Out.mid(Header.size())), Masked(Case.Expected));
+}
+
+// The jsonl report is valid by the schema and says what the panes say.
+void ExpectJsonlReport(const TPanesCase& Case) {
+  EXPECT_EQ(SchemaFaults(Case.Run.Out), QString());
+  const QList<QJsonObject> Reports = ReportsOf(Case.Run.Out);
+  ASSERT_EQ(Reports.size(), 1) << Case.Run.Out.toStdString();
+  EXPECT_EQ(Reports[0].value(QStringLiteral("target")).toString(),
+            QLatin1StringView(Case.Scan.Target));
+  EXPECT_EQ(Reports[0].value(QStringLiteral("domain")).toBool(), Case.Scan.ByDomain);
+  EXPECT_EQ(Reports[0].value(QStringLiteral("requests")).toInt(),
+            int(Case.Service.Requests().size()));
+  ExpectReportOfPanes(Reports[0], PanesOf(Case.Expected));
+}
+
+// The records of a CSV file as a strict reader reads them (cli/CsvRows.py), or what is wrong
+// with the file.
+struct TCsv {
+  QString Fault;  // empty when it is CSV exactly as RFC 4180 writes it
+  QList<QStringList> Rows;
+};
+
+TCsv CsvOf(const QByteArray& Csv) {
+  QTemporaryDir Folder;
+  QFile Reports(Folder.filePath(QStringLiteral("reports.csv")));
+  if (!Reports.open(QIODevice::WriteOnly) || Reports.write(Csv) != Csv.size())
+    return {QStringLiteral("(could not write the reports)"), {}};
+  Reports.close();
+  QProcess Reader;
+  Reader.start(QStringLiteral(SENTAVI_PYTHON),
+               {QStringLiteral(SENTAVI_CSV_ROWS), Reports.fileName()});
+  if (!Reader.waitForFinished(RunBoundMs)) return {QStringLiteral("(the reader hung)"), {}};
+  const QByteArray Said = Reader.readAllStandardOutput();
+  if (Reader.exitStatus() != QProcess::NormalExit || Reader.exitCode() != 0)
+    return {Said.isEmpty() ? QStringLiteral("(the reader failed)") : QString::fromUtf8(Said), {}};
+  TCsv Read;
+  for (const QJsonValue Row : QJsonDocument::fromJson(Said).array()) {
+    QStringList Fields;
+    for (const QJsonValue Field : Row.toArray()) Fields << Field.toString();
+    Read.Rows << Fields;
+  }
+  return Read;
+}
+
+// The header row of a CSV report.
+const QStringList CsvColumns = {"target",
+                                "domain",
+                                "owner",
+                                "outcome",
+                                "verdict_level",
+                                "section",
+                                "rule",
+                                "list",
+                                "url",
+                                "post",
+                                "time",
+                                "kind",
+                                "items",
+                                "end",
+                                "unreadable_pages",
+                                "unexamined_items",
+                                "row",
+                                "rows"};
+
+QString Column(const QStringList& Row, const char* Name) {
+  return Row.value(CsvColumns.indexOf(QLatin1StringView(Name)));
+}
+
+// The CSV report is its header row, then one row per finding line of the result pane (one row
+// when there is none), each saying what the panes say of the scan and the finding.
+void ExpectCsvReport(const TPanesCase& Case) {
+  const TCsv Csv = CsvOf(Case.Run.Out);
+  ASSERT_EQ(Csv.Fault, QString()) << Case.Run.Out.toStdString();
+  ASSERT_FALSE(Csv.Rows.isEmpty());
+  EXPECT_EQ(Csv.Rows[0], CsvColumns);
+  const QList<QStringList> Rows = Csv.Rows.mid(1);
+  const TPanes Panes = PanesOf(Case.Expected);
+  QStringList FindingLines;
+  for (const QString& Line : Panes.Result) {
+    if (Unstamped(Line).startsWith(u'[')) FindingLines << Unstamped(Line);
+  }
+  ASSERT_EQ(Rows.size(), std::max<qsizetype>(1, FindingLines.size())) << Case.Run.Out.toStdString();
+  const QString Ending = Unstamped(Panes.Status.last());
+  QString Owner;
+  int Unreadable = 0;
+  for (const QString& Line : Panes.Status) {
+    static const QRegularExpression Verified(QStringLiteral("^TID 확인 - [0-9]+: (.*)$"));
+    const QRegularExpressionMatch Match = Verified.match(Unstamped(Line));
+    if (Match.hasMatch()) Owner = Match.captured(1);
+    if (Unstamped(Line).startsWith(QStringLiteral("페이지를 가져오지 못함"))) ++Unreadable;
+  }
+  static const QRegularExpression Time(QStringLiteral(
+      "^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}[+-][0-9]{2}:[0-9]{2}$"));
+  for (qsizetype I = 0; I < Rows.size(); ++I) {
+    const QStringList& Row = Rows[I];
+    SCOPED_TRACE(Row.join(u',').toStdString());
+    ASSERT_EQ(Row.size(), CsvColumns.size());
+    EXPECT_EQ(Column(Row, "target"), QLatin1StringView(Case.Scan.Target));
+    EXPECT_EQ(Column(Row, "domain"), Case.Scan.ByDomain ? u"true" : u"false");
+    EXPECT_EQ(Column(Row, "owner"), Owner);
+    EXPECT_EQ(Column(Row, "outcome"), Ending.startsWith(QStringLiteral("검사 완료"))
+                                          ? QStringLiteral("completed")
+                                          : QStringLiteral("cancelled"));
+    EXPECT_EQ(Masked(Column(Row, "end")), Masked(Ending));
+    EXPECT_EQ(Column(Row, "kind"), ScanKinds[Case.Scan.Kind].Name);
+    EXPECT_EQ(Column(Row, "items"), QStringLiteral("초기화면,소개,다이어리,사진첩,게시판"));
+    EXPECT_EQ(Column(Row, "unreadable_pages"), QString::number(Unreadable));
+    EXPECT_EQ(Column(Row, "row"), QString::number(I + 1));
+    EXPECT_EQ(Column(Row, "rows"), QString::number(Rows.size()));
+    EXPECT_TRUE(Time.match(Column(Row, "time")).hasMatch());
+    if (FindingLines.isEmpty()) {
+      EXPECT_EQ(Column(Row, "verdict_level"), QStringLiteral("0"));
+      for (const char* Empty : {"section", "rule", "list", "url", "post"})
+        EXPECT_EQ(Column(Row, Empty), QString()) << Empty;
+      continue;
+    }
+    EXPECT_GT(Column(Row, "verdict_level").toInt(), 0);
+    EXPECT_FALSE(Column(Row, "rule").isEmpty());
+    EXPECT_TRUE(Column(Row, "url").startsWith(QStringLiteral("http://")));
+    // A line names its post, but the home screen's, which names the picture it found.
+    const QString Section = Column(Row, "section");
+    if (Section != CheckItems[ciHomeScreen].Caption) {
+      EXPECT_TRUE(FindingLines[I].endsWith(u' ' + Column(Row, "post")))
+          << FindingLines[I].toStdString();
+    }
+  }
+}
+
+// Every format of the program, by its name, and what its report must show: a new format
+// fails here until it says what it shows.
+const std::map<QString, void (*)(const TPanesCase&)> PanesChecks = {
+    {QStringLiteral("text"), ExpectTextReport},
+    {QStringLiteral("jsonl"), ExpectJsonlReport},
+    {QStringLiteral("csv"), ExpectCsvReport},
+};
+
+class ScanProgramPanes
+    : public ScanProgramTest,
+      public testing::WithParamInterface<std::tuple<TSampleScan, const TReportFormat*, int>> {};
+
+// The program's report of each of the window's scans, in each format, says what the window's
+// panes show. One page at a time and six at once, the answers arriving late and in pieces.
 TEST_P(ScanProgramPanes, ReportWhatTheWindowShows) {
   const auto& [Case, Format, Transfers] = GetParam();
+  const auto Check = PanesChecks.find(Format->Name.toString());
+  ASSERT_NE(Check, PanesChecks.end())
+      << "no check of the format " << Format->Name.toString().toStdString();
   Service.SetNetwork([](const TRecordedRequest& Request) {
     return TDelivery{.Delay = 1ms * (Request.Target.size() % 5), .Pieces = 3, .Over = 3ms};
   });
-  QStringList Arguments = {QStringLiteral("--kind"),
-                           KindOptionName(ScanKinds[Case.Kind]),
-                           QStringLiteral("--transfers"),
-                           QString::number(Transfers),
-                           QStringLiteral("--format"),
-                           Format == Text ? QStringLiteral("text") : QStringLiteral("jsonl")};
+  QStringList Arguments = {QStringLiteral("--kind"),      KindOptionName(ScanKinds[Case.Kind]),
+                           QStringLiteral("--transfers"), QString::number(Transfers),
+                           QStringLiteral("--format"),    Format->Name.toString()};
   if (Case.ByDomain) Arguments << QStringLiteral("--domain");
   Arguments << QLatin1StringView(Case.Target);
   const TRun Run = Scan(Arguments);
   EXPECT_TRUE(OnlySummary(Run.Err)) << Run.Err.toStdString();
   const QString Expected = ReadExpected(Case.Name);
-  if (Format == Text) {
-    const QString Out = QString::fromUtf8(Run.Out);
-    const QString Header =
-        QStringLiteral("== 대상: %1 %2 ==\r\n")
-            .arg(Case.ByDomain ? QStringLiteral("도메인") : QStringLiteral("TID"),
-                 QLatin1StringView(Case.Target));
-    ASSERT_TRUE(Out.startsWith(Header)) << Out.toStdString();
-    EXPECT_EQ(Masked(Out.mid(Header.size())), Masked(Expected));
-    return;
-  }
-  EXPECT_EQ(SchemaFaults(Run.Out), QString());
-  const QList<QJsonObject> Reports = ReportsOf(Run.Out);
-  ASSERT_EQ(Reports.size(), 1) << Run.Out.toStdString();
-  EXPECT_EQ(Reports[0].value(QStringLiteral("target")).toString(), QLatin1StringView(Case.Target));
-  EXPECT_EQ(Reports[0].value(QStringLiteral("domain")).toBool(), Case.ByDomain);
-  EXPECT_EQ(Reports[0].value(QStringLiteral("requests")).toInt(), int(Service.Requests().size()));
-  ExpectReportOfPanes(Reports[0], PanesOf(Expected));
+  Check->second({Case, Expected, Run, Service});
+}
+
+// The test's name of a format: its own, capitalised ("Jsonl").
+std::string FormatTestName(const TReportFormat& Format) {
+  const QString Name = Format.Name.toString();
+  return (Name.left(1).toUpper() + Name.mid(1)).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(SampleSite, ScanProgramPanes,
                          testing::Combine(testing::ValuesIn(SampleScans),
-                                          testing::Values(Text, Jsonl), testing::Values(1, 6)),
+                                          testing::ValuesIn(ReportFormats()),
+                                          testing::Values(1, 6)),
                          [](const testing::TestParamInfo<ScanProgramPanes::ParamType>& Info) {
-                           return std::string(std::get<0>(Info.param).Name) +
-                                  (std::get<1>(Info.param) == Text ? "_Text" : "_Jsonl") + "_" +
+                           return std::string(std::get<0>(Info.param).Name) + "_" +
+                                  FormatTestName(*std::get<1>(Info.param)) + "_" +
                                   std::to_string(std::get<2>(Info.param)) + "AtOnce";
                          });
 
@@ -477,6 +620,8 @@ TEST_F(ScanProgramTest, BadCommandLineIsAUsageError) {
       {"--compare", "old.jsonl"},
       {"--compare", "old.jsonl", "new.jsonl", "more.jsonl"},
       {"--compare", "old.jsonl", "-"},
+      {"--compare", "old.jsonl", "new.jsonl", "--format", "csv"},
+      {"--resume", "--output", "x.txt", "--format", "text", "31415926"},
       {"--kind"},
   };
   for (const QStringList& Arguments : Cases) {
@@ -1014,6 +1159,103 @@ TEST_F(ScanProgramTest, CompareTellsWhatChangedBetweenTwoSurveys) {
       RunProgram({QStringLiteral("--compare"), Old, Folder.filePath(QStringLiteral("none"))});
   EXPECT_EQ(Missing.Status, 66);
   EXPECT_TRUE(Missing.Err.startsWith("sentavi-scan: cannot read ")) << Missing.Err.toStdString();
+}
+
+// ---- CSV for a spreadsheet ----
+
+// --format csv through --resume. The file has its header once, however many runs append to it.
+// A report whose rows were cut (here inside its second row) is taken out whole into FILE.cut
+// before anything is appended; --resume then scans its target again and the one that met a
+// server's error, and after that nothing.
+TEST_F(ScanProgramTest, CsvRoundTripsThroughResume) {
+  std::atomic<bool> Failing = true;
+  Service.SetHandler([&](const TRecordedRequest& Request) -> std::optional<TCannedAnswer> {
+    if (Failing && Request.Target.contains("tid=17320508"))
+      return TCannedAnswer::Status(503, "Service Unavailable");
+    return Site.Answer(Request.Target);
+  });
+  QTemporaryDir Folder;
+  const QString File = Folder.filePath(QStringLiteral("reports.csv"));
+  const QStringList Arguments = {QStringLiteral("--format"), QStringLiteral("csv"),
+                                 QStringLiteral("--output"), File,
+                                 QStringLiteral("--resume"), QStringLiteral("-")};
+  const QByteArray List = "31415926\n27182818\n17320508\n16180339\n";
+  const TRun First = Scan(Arguments, {.Input = List});
+  ASSERT_EQ(First.Status, 3) << First.Err.toStdString();
+  const QByteArray Whole = ReadWhole(File);
+  // 16180339's report is the last, in three rows.
+  const qsizetype LastReport = Whole.indexOf("\r\n16180339,") + 2;
+  const qsizetype SecondRow = Whole.indexOf("\r\n", LastReport) + 2;
+  ASSERT_GT(LastReport, 1);
+  ASSERT_EQ(Whole.count("\r\n16180339,"), 3);
+  const qsizetype CutAt = SecondRow + 10;
+  {
+    QFile Written(File);
+    ASSERT_TRUE(Written.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(Written.resize(CutAt));
+  }
+
+  Failing = false;
+  Service.ClearRequests();
+  const TRun Resumed = Scan(Arguments, {.Input = List});
+  EXPECT_EQ(Resumed.Status, 1) << Resumed.Err.toStdString();
+  EXPECT_EQ(TidsAsked(), (QStringList{QStringLiteral("17320508"), QStringLiteral("16180339")}));
+  const QStringList Notices = NoticesOf(Resumed.Err);
+  ASSERT_EQ(Notices.size(), 1) << Resumed.Err.toStdString();
+  EXPECT_TRUE(Notices[0].contains(QStringLiteral("(%1 bytes").arg(CutAt - LastReport)))
+      << Notices[0].toStdString();
+  EXPECT_EQ(ReadWhole(File + QStringLiteral(".cut")),
+            Whole.mid(LastReport, CutAt - LastReport) + "\n");
+  const QByteArray Repaired = ReadWhole(File);
+  EXPECT_TRUE(Repaired.startsWith(Whole.left(LastReport)));
+  const TCsv Csv = CsvOf(Repaired);
+  ASSERT_EQ(Csv.Fault, QString());
+  ASSERT_FALSE(Csv.Rows.isEmpty());
+  EXPECT_EQ(Csv.Rows[0], CsvColumns);
+  // The reports, each by its first row: the one that met a server's error, then its new one.
+  QStringList Reports;
+  for (const QStringList& Row : Csv.Rows.mid(1)) {
+    if (Column(Row, "row") == u"1") Reports << Column(Row, "target");
+  }
+  EXPECT_EQ(Reports, (QStringList{"31415926", "27182818", "17320508", "17320508", "16180339"}));
+
+  Service.ClearRequests();
+  const TRun Done = Scan(Arguments, {.Input = List});
+  EXPECT_EQ(Done.Status, 0);
+  EXPECT_EQ(Service.Requests().size(), 0u);
+  EXPECT_TRUE(Done.Err.contains("; 4 already reported\n")) << Done.Err.toStdString();
+  EXPECT_EQ(ReadWhole(File), Repaired);
+}
+
+// Text that a page or a list puts into a CSV report is never taken for a formula by a
+// spreadsheet: a field that starts as one gets a leading ', and quotes and commas stay inside
+// their field. --resume reads such targets back as they were listed.
+TEST_F(ScanProgramTest, CsvKeepsHostileTextAsText) {
+  TLoopbackService Hostile;
+  const QByteArray Owner = "\t=HYPERLINK(\"x.example/?a,b\",\"c\"\"d\")";
+  Hostile.ServePage(VerifyPath + "1", OwnerPageOf(Owner));
+  QTemporaryDir Folder;
+  const QString File = Folder.filePath(QStringLiteral("reports.csv"));
+  const QStringList Arguments = {QStringLiteral("--main-site"), Hostile.Address(),
+                                 QStringLiteral("--minihome"),  Hostile.Address(),
+                                 QStringLiteral("--items"),     QStringLiteral("home"),
+                                 QStringLiteral("--format"),    QStringLiteral("csv"),
+                                 QStringLiteral("--output"),    File,
+                                 QStringLiteral("--resume")};
+  const QByteArray List = "1\n-1\n@1\n'1\n";
+  const TRun Run = RunProgram(Arguments, {.Input = List});
+  EXPECT_EQ(Run.Status, 3) << Run.Err.toStdString();
+  const TCsv Csv = CsvOf(ReadWhole(File));
+  ASSERT_EQ(Csv.Fault, QString());
+  ASSERT_EQ(Csv.Rows.size(), 5);
+  EXPECT_EQ(Column(Csv.Rows[1], "owner"), u'\'' + QString::fromUtf8(Owner));
+  const QStringList Targets = {"1", "'-1", "'@1", "''1"};
+  for (int I = 0; I < 4; ++I) EXPECT_EQ(Column(Csv.Rows[I + 1], "target"), Targets[I]);
+
+  Hostile.ClearRequests();
+  const TRun Again = RunProgram(Arguments, {.Input = List});
+  EXPECT_EQ(Again.Status, 0) << Again.Err.toStdString();
+  EXPECT_EQ(Hostile.Requests().size(), 0u);
 }
 
 // ---- On a terminal ----

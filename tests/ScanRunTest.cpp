@@ -1,3 +1,4 @@
+// A scan through the window from Start to its end: its lines, verdicts, Stop, controls and close.
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -261,11 +262,28 @@ TEST_F(ScanRunTest, EveryEndRestoresTheControls) {
   }
 }
 
+// A step that throws ends the run all the same: the exception reaches the click's caller and the
+// window comes back to idle, whether the step threw before the first request (the tick counter)
+// or once the scan waited for the target's page (its reader, after the page arrived).
 TEST_F(ScanRunTest, StepThatThrowsStillEndsTheRun) {
-  Form.TickCounter = []() -> uint32_t { throw std::runtime_error("tick counter"); };
-  Form.Edit_Target->setText(QStringLiteral("123"));
-  EXPECT_THROW(Form.Button_ScanClick(Form.Button_Scan), std::runtime_error);
-  ExpectIdle();
+  MiniHome.ServePage(VerifyPath + "123", OwnerPage);
+  const struct {
+    const char* Name;
+    TTickCounter TickCounter;
+    TPageFetch PageFetch;
+  } Cases[] = {
+      {"TickCounter", []() -> uint32_t { throw std::runtime_error("tick counter"); },
+       SessionPageFetch()},
+      {"PageReader", [] { return 0u; }, FetchThenThrow},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Form.TickCounter = Case.TickCounter;
+    Form.PageFetch = Case.PageFetch;
+    Form.Edit_Target->setText(QStringLiteral("123"));
+    EXPECT_THROW(Form.Button_ScanClick(Form.Button_Scan), std::runtime_error);
+    ExpectIdle();
+  }
 }
 
 // A close stops the scan at once, before its first page too, and the window closes when the

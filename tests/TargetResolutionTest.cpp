@@ -1,3 +1,4 @@
+// The target steps through the window: a domain resolved, a TID verified, the home screen checked.
 #include <gtest/gtest.h>
 
 #include <utility>

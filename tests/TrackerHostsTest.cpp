@@ -1,3 +1,4 @@
+// The whole-host lookup of EasyPrivacy: the rules it takes, and how it finds and names a host.
 #include <gtest/gtest.h>
 
 #include <QByteArray>

@@ -43,6 +43,14 @@ TCommandLineScan::TCommandLineScan(TScanOptions Options, TReportOutput& Output,
   connect(&FRedraw, &QTimer::timeout, this, [this] { Redraw(); });
 }
 
+int ExitStatusOf(const TScanEnd& End) {
+  if (End.Kind == TScanEnd::Cancelled) return 3;
+  if (End.Suspects > 0 || End.Trackers > 0) return 1;
+  if (End.Kind == TScanEnd::Completed && End.UnreadablePages == 0 && End.ItemsUnexamined == 0)
+    return 0;
+  return 2;
+}
+
 QString SummaryLine(const TRunSummary& Summary) {
   const std::array<int, 4>& By = Summary.ByStatus;
   const int Targets = By[0] + By[1] + By[2] + By[3];
@@ -109,8 +117,7 @@ int TCommandLineScan::Run(const TNextTarget& Next, std::optional<int> Total, TSe
     FProgress.Target = Target.Text;
     const TScanReport Report = ScanWithNewTries(Target);
     FProgressLine.Clear();
-    const TReportOutput::TResult Written = FOutput.Write(
-        FOptions.Format == TReportFormat::Jsonl ? JsonlReport(Report) : TextReport(Report));
+    const TReportOutput::TResult Written = FOutput.Write(FOptions.Format->Report(Report));
     if (Written == TReportOutput::Closed) return esOutputClosed;
     if (Written == TReportOutput::Failed) {
       FError = FOutput.Error();
@@ -174,11 +181,7 @@ void TCommandLineScan::Say(const QString& Line) {
   FProgressLine.Clear();
   // A line may name a target as the list gave it, refused ones included: the terminal never
   // gets their controls.
-  QString Shown = Line;
-  for (QChar& C : Shown) {
-    if (C.category() == QChar::Other_Control) C = QChar::ReplacementCharacter;
-  }
-  std::fprintf(stderr, "sentavi-scan: %s\n", Shown.toLocal8Bit().constData());
+  std::fprintf(stderr, "sentavi-scan: %s\n", Printable(Line).toLocal8Bit().constData());
   std::fflush(stderr);
 }
 

@@ -14,10 +14,10 @@
 #include "cli/ProgressLine.h"
 #include "cli/ReportOutput.h"
 #include "cli/ScanOptions.h"
-#include "cli/ScanReport.h"
 #include "cli/SeenTargets.h"
 #include "cli/TargetList.h"
 #include "scan/ScanEngine.h"
+#include "scan/ScanReport.h"
 
 // The exit statuses of sentavi-scan beyond those of its targets (0 to 3, ExitStatusOf).
 enum TExitStatus : int {
@@ -29,6 +29,11 @@ enum TExitStatus : int {
   esOutputClosed = 141,  // standard output was closed, as a program the closed pipe ends
   esTerminated = 143,    // SIGTERM
 };
+
+// What a target's scan says to the program's exit status: 0 complete with nothing found, 1
+// something found, 2 nothing found but the scan incomplete (pages unread, posts the classifier
+// failed on, or stopped), 3 not scanned (invalid, blocked, no connection, a server error).
+int ExitStatusOf(const TScanEnd& End);
 
 // What a run came to, counted for the line that sums it up.
 struct TRunSummary {

@@ -8,7 +8,9 @@
 #include <array>
 #include <iterator>
 
-#include "cli/ScanReport.h"
+#include "cli/JsonlReport.h"
+#include "cli/ReportOutput.h"
+#include "scan/ScanReport.h"
 
 namespace {
 
@@ -39,14 +41,6 @@ QString VerdictText(const TMemberState& State) {
   return QStringLiteral("%1 %2").arg(State.Level).arg(Said);
 }
 
-// Page text may reach a finding's URL or rule; a terminal never gets its controls.
-QString Printable(QString Text) {
-  for (QChar& C : Text) {
-    if (C.category() == QChar::Other_Control) C = QChar::ReplacementCharacter;
-  }
-  return Text;
-}
-
 QJsonValue VerdictJson(const std::optional<TMemberState>& State) {
   if (!State) return QJsonValue(QJsonValue::Null);
   return QJsonObject{
@@ -72,16 +66,10 @@ QJsonArray FindingsJson(const std::vector<TFindingKey>& Findings) {
 
 std::map<QString, TMemberState> MembersOf(QIODevice& Reports) {
   std::map<QString, TMemberState> Members;
-  while (!Reports.atEnd()) {
-    const QJsonDocument Document = QJsonDocument::fromJson(Reports.readLine());
-    if (!Document.isObject()) continue;
-    const QJsonObject Report = Document.object();
-    const QJsonValue Target = Report.value(QStringLiteral("target"));
-    const QJsonValue Domain = Report.value(QStringLiteral("domain"));
-    if (!Target.isString() || !Domain.isBool()) continue;
+  ForEachJsonReport(Reports, [&Members](const QJsonObject& Report, const TTarget& Target) {
     TMemberState State;
-    State.Target = Target.toString();
-    State.Domain = Domain.toBool();
+    State.Target = Target.Text;
+    State.Domain = Target.ByDomain;
     const QJsonObject End = Report.value(QStringLiteral("end")).toObject();
     State.Outcome = End.value(QStringLiteral("outcome")).toString();
     State.EndLine = End.value(QStringLiteral("line")).toString();
@@ -97,7 +85,7 @@ std::map<QString, TMemberState> MembersOf(QIODevice& Reports) {
     const QString Key =
         (State.Domain ? QStringLiteral("domain:") : QStringLiteral("tid:")) + State.Target;
     Members.insert_or_assign(Key, std::move(State));
-  }
+  });
   return Members;
 }
 

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <string.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFile>
@@ -17,16 +18,19 @@ QString SystemError(int Error) { return QString::fromLocal8Bit(std::strerror(Err
 
 }  // namespace
 
-TReportOutput::TReportOutput() : FDescriptor(STDOUT_FILENO) {
+TReportOutput::TReportOutput(const TReportFormat* Format) : FDescriptor(STDOUT_FILENO) {
   if (fcntl(FDescriptor, F_GETFD) == -1) {
     FDescriptor = -1;
     FError = SystemError(errno);
     return;
   }
   FTerminal = isatty(FDescriptor) == 1;
+  struct stat File = {};
+  const bool Appended = fstat(FDescriptor, &File) == 0 && S_ISREG(File.st_mode) && File.st_size > 0;
+  if (Format != nullptr && !Appended) FHead = Format->Head.toByteArray();
 }
 
-TReportOutput::TReportOutput(const QString& File, bool JsonLines) : FOwned(true) {
+TReportOutput::TReportOutput(const QString& File, const TReportFormat& Format) : FOwned(true) {
   const QByteArray Path = QFile::encodeName(File);
   FDescriptor = open(Path.constData(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
   if (FDescriptor < 0) {
@@ -48,40 +52,35 @@ TReportOutput::TReportOutput(const QString& File, bool JsonLines) : FOwned(true)
     }
   }
   FTerminal = isatty(FDescriptor) == 1;
+  if (!RepairCut(Format, File)) return;
+  if (lseek(FDescriptor, 0, SEEK_END) == 0) FHead = Format.Head.toByteArray();
+}
+
+bool TReportOutput::RepairCut(const TReportFormat& Format, const QString& File) {
   const off_t Size = lseek(FDescriptor, 0, SEEK_END);
-  if (Size <= 0) return;
-  char Last = '\n';
-  if (pread(FDescriptor, &Last, 1, Size - 1) != 1) {
-    Fail(errno);
-    return;
-  }
-  if (Last == '\n') return;
-  if (!JsonLines) {
-    if (Write("\n") != Written) {
-      Fail(ENOSPC);
-      return;
+  if (Size <= 0) return true;
+  std::optional<TCutRepair> Repair;
+  {
+    QFile Reader;
+    if (Reader.open(FDescriptor, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+      Repair = Format.RepairCut(Reader);
+    if (!Repair) {
+      const QString Why = Reader.errorString();
+      Fail(EIO);
+      FError = QStringLiteral("cannot read it: %1").arg(Why);
+      return false;
     }
-    return;
   }
-  // The cut line starts after the last line break before it (or at the file's start).
-  off_t Start = Size - 1;
-  char Chunk[4096];
-  while (Start > 0) {
-    const off_t From = std::max<off_t>(0, Start - static_cast<off_t>(sizeof Chunk));
-    const ssize_t Read = pread(FDescriptor, Chunk, static_cast<size_t>(Start - From), From);
-    if (Read != Start - From) {
-      Fail(errno);
-      return;
-    }
-    const void* Break = memrchr(Chunk, '\n', static_cast<size_t>(Read));
-    if (Break != nullptr) {
-      Start = From + (static_cast<const char*>(Break) - Chunk) + 1;
-      break;
-    }
-    Start = From;
+  if (Repair->Keep < Size) {
+    if (!MoveCutLine(static_cast<off_t>(Repair->Keep), Size, File + QStringLiteral(".cut")))
+      return false;
+    FCutBytes = Size - Repair->Keep;
   }
-  if (!MoveCutLine(Start, Size, File + QStringLiteral(".cut"))) return;
-  FCutBytes = Size - Start;
+  if (!Repair->Append.isEmpty() && Write(Repair->Append) != Written) {
+    Fail(ENOSPC);
+    return false;
+  }
+  return true;
 }
 
 bool TReportOutput::MoveCutLine(off_t Start, off_t Size, const QString& CutFile) {
@@ -130,7 +129,10 @@ TReportOutput::~TReportOutput() {
 
 TReportOutput::TResult TReportOutput::Write(const QByteArray& Report) {
   if (FDescriptor < 0) return FOwned ? Failed : Closed;
-  const QByteArray Bytes = FTerminal ? ForTerminal(Report) : Report;
+  // The head goes out with the first report, in its write: a run that reports nothing leaves
+  // a new file empty.
+  const QByteArray Whole = FHead.isEmpty() ? Report : FHead + Report;
+  const QByteArray Bytes = FTerminal ? ForTerminal(Whole) : Whole;
   qsizetype Done = 0;
   while (Done < Bytes.size()) {
     const ssize_t Count = write(FDescriptor, Bytes.constData() + Done, Bytes.size() - Done);
@@ -143,7 +145,15 @@ TReportOutput::TResult TReportOutput::Write(const QByteArray& Report) {
     }
     Done += Count;
   }
+  FHead.clear();
   return Written;
+}
+
+QString Printable(QString Text) {
+  for (QChar& C : Text) {
+    if (C.category() == QChar::Other_Control) C = QChar::ReplacementCharacter;
+  }
+  return Text;
 }
 
 QByteArray ForTerminal(const QByteArray& Report) {

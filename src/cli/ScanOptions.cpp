@@ -1,3 +1,5 @@
+// sentavi-scan's command line: its options, each read by a row of one table, and the names of
+// the check items and scan kinds on it.
 #include "cli/ScanOptions.h"
 
 #include <QCommandLineParser>
@@ -9,18 +11,25 @@
 
 namespace {
 
-constexpr std::array<const char*, CheckItems.size()> ItemNames = {"home", "intro", "diary", "photo",
-                                                                  "board"};
 constexpr std::array<const char*, ScanKinds.size()> KindNames = {"simple", "standard", "detailed"};
 
 // A day between two targets is as long as any list needs.
 constexpr int LongestPauseMs = 24 * 60 * 60 * 1000;
 
 std::optional<TCheckItem> ItemNamed(const QString& Name) {
-  for (const TCheckItemInfo& Info : CheckItems) {
-    if (Name == QLatin1StringView(ItemNames[Info.Item]) || Name == Info.Caption) return Info.Item;
+  for (const TSection& Section : CheckItems) {
+    if (Name == Section.OptionName || Name == Section.Caption) return Section.CheckItem;
   }
   return std::nullopt;
+}
+
+// The check items' names on the command line, in the window's order, the last one after
+// LastSeparator: "home, intro, diary, photo or board".
+QString ItemNameList(const QString& LastSeparator) {
+  QStringList Names;
+  for (const TSection& Section : CheckItems) Names << Section.OptionName.toString();
+  const QString Last = Names.takeLast();
+  return Names.isEmpty() ? Last : Names.join(QStringLiteral(", ")) + LastSeparator + Last;
 }
 
 const TScanKind* KindNamed(const QString& Name) {
@@ -75,14 +84,14 @@ QString ReadItems(const QString& List, bool Given, TScanOptions& Options) {
   for (const QString& Name : List.split(u',', Qt::SkipEmptyParts)) {
     const std::optional<TCheckItem> Item = ItemNamed(Name.trimmed());
     if (!Item)
-      return QStringLiteral("unknown item '%1': home, intro, diary, photo or board")
-          .arg(Name.trimmed());
+      return QStringLiteral("unknown item '%1': %2")
+          .arg(Name.trimmed(), ItemNameList(QStringLiteral(" or ")));
     Options.Items[*Item] = true;
   }
   // A scan that looks at nothing would say nothing was found; as the window, it does not start.
   if (std::find(Options.Items.begin(), Options.Items.end(), true) == Options.Items.end())
-    return QStringLiteral(
-        "--items names no section: tick at least one of home, intro, diary, photo or board");
+    return QStringLiteral("--items names no section: tick at least one of ") +
+           ItemNameList(QStringLiteral(" or "));
   return {};
 }
 
@@ -97,6 +106,31 @@ QString ReadShard(const QString& Value, bool Given, TScanOptions& Options) {
   if (!Index) return QStringLiteral("--shard takes K/N with 0 <= K < N, not '%1'").arg(Value);
   Options.Shard = {*Index, *Count};
   return {};
+}
+
+// "a, b or c".
+QString OneOf(QStringList Names) {
+  const QString Last = Names.takeLast();
+  return Names.isEmpty() ? Last : Names.join(QStringLiteral(", ")) + QStringLiteral(" or ") + Last;
+}
+
+// The names of the formats that Has (all of them without it): "text, jsonl or csv".
+QString FormatNames(bool (*Has)(const TReportFormat&) = nullptr) {
+  QStringList Names;
+  for (const TReportFormat* Format : ReportFormats()) {
+    if (Has == nullptr || Has(*Format)) Names << Format->Name.toString();
+  }
+  return OneOf(Names);
+}
+
+bool Resumable(const TReportFormat& Format) { return Format.ReadBack != nullptr; }
+
+// What --format says: each format's name and what it writes.
+QString FormatHelp() {
+  QStringList Formats;
+  for (const TReportFormat* Format : ReportFormats())
+    Formats << QStringLiteral("%1 (%2)").arg(Format->Name, Format->Help);
+  return QStringLiteral("%1; %2 unless given.").arg(OneOf(Formats), TScanOptions().Format->Name);
 }
 
 // A number of milliseconds from 0 to a day, read into Field.
@@ -131,8 +165,8 @@ const std::vector<TOptionRow>& OptionRows() {
          return QStringLiteral("unknown scan kind '%1': simple, standard or detailed").arg(Value);
        }},
       {{"items"},
-       "The sections to look at, separated by commas, of home, intro, diary, photo, board; all "
-       "unless given.",
+       QStringLiteral("The sections to look at, separated by commas, of %1; all unless given.")
+           .arg(ItemNameList(QStringLiteral(", "))),
        "LIST",
        {},
        ReadItems},
@@ -178,19 +212,13 @@ const std::vector<TOptionRow>& OptionRows() {
          return ReadMilliseconds(QStringLiteral("retry-pause"), Value, O.RetryPauseMs);
        }},
       {{"format"},
-       "text (both panes as the window shows them) or jsonl (one JSON object per line); text "
-       "unless given.",
+       FormatHelp(),
        "FORMAT",
-       "text",
+       TScanOptions().Format->Name.toString(),
        [](const QString& Value, bool, TScanOptions& O) {
-         if (Value == QStringLiteral("text")) {
-           O.Format = TReportFormat::Text;
-         } else if (Value == QStringLiteral("jsonl")) {
-           O.Format = TReportFormat::Jsonl;
-         } else {
-           return QStringLiteral("unknown format '%1': text or jsonl").arg(Value);
-         }
-         return QString();
+         O.Format = ReportFormatNamed(Value);
+         if (O.Format != nullptr) return QString();
+         return QStringLiteral("unknown format '%1': %2").arg(Value, FormatNames());
        }},
       {{"output"},
        "Append the reports to FILE instead of writing them to standard output; one run at a "
@@ -203,8 +231,9 @@ const std::vector<TOptionRow>& OptionRows() {
          return Value.isEmpty() ? QStringLiteral("--output takes a file name") : QString();
        }},
       {{"resume"},
-       "Skip the targets that the jsonl file of --output already reports as scanned to their "
-       "end with this kind and these items.",
+       QStringLiteral("Skip the targets that the file of --output (%1) already reports as "
+                      "scanned to their end with this kind and these items.")
+           .arg(FormatNames(Resumable)),
        {},
        {},
        [](const QString&, bool Given, TScanOptions& O) {
@@ -253,11 +282,16 @@ QString CheckTogether(const TScanOptions& Options) {
   if (!Options.CompareWith.isEmpty()) {
     if (Options.Targets.size() != 1 || Options.Targets[0] == QStringLiteral("-"))
       return QStringLiteral("--compare OLD takes one file of new reports: --compare OLD NEW");
+    if (Options.Format->Comparison == nullptr)
+      return QStringLiteral("--compare writes no %1: --format %2")
+          .arg(Options.Format->Name,
+               FormatNames([](const TReportFormat& F) { return F.Comparison != nullptr; }));
     return {};
   }
-  // Only a file of whole lines tells which reports came to their end.
-  if (Options.Resume && (Options.OutputFile.isEmpty() || Options.Format != TReportFormat::Jsonl))
-    return QStringLiteral("--resume needs --output FILE and --format jsonl");
+  // Only a file that is read back tells which reports came to their end.
+  if (Options.Resume && (Options.OutputFile.isEmpty() || Options.Format->ReadBack == nullptr))
+    return QStringLiteral("--resume needs --output FILE and --format %1")
+        .arg(FormatNames(Resumable));
   if (Options.ResumeAnyScan && !Options.Resume)
     return QStringLiteral("--resume-any-scan goes with --resume");
   return {};
@@ -283,7 +317,7 @@ const char* const ExitStatusHelp =
     "At the end of a run, a line on standard error counts the targets by status (not with\n"
     "--quiet).\n";
 
-QString ItemOptionName(TCheckItem Item) { return QString::fromLatin1(ItemNames[Item]); }
+QString ItemOptionName(TCheckItem Item) { return SectionOf(Item).OptionName.toString(); }
 
 QString KindOptionName(const TScanKind& Kind) { return QString::fromLatin1(KindNames[Kind.Index]); }
 

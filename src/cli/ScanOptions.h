@@ -5,12 +5,11 @@
 #include <array>
 #include <optional>
 
+#include "cli/ReportFormat.h"
 #include "net/ServiceHosts.h"
 #include "scan/ScanChoices.h"
 
 // What a run of sentavi-scan is asked to do, read from its command line.
-
-enum class TReportFormat { Text, Jsonl };
 
 // Of a list split over Count machines, the part with this Index (0 to Count - 1): the targets
 // whose place in the list leaves Index when divided by Count.
@@ -19,16 +18,24 @@ struct TShard {
   int Count = 1;
 };
 
+// Every check item ticked, as the window starts.
+constexpr std::array<bool, CheckItems.size()> EveryCheckItem() {
+  std::array<bool, CheckItems.size()> Items{};
+  Items.fill(true);
+  return Items;
+}
+
 struct TScanOptions {
   // As given; "-" stands for the lines of standard input, and none given for them alone.
   QStringList Targets;
   bool ByDomain = false;
   const TScanKind* Kind = &ScanKinds[skStandard];
-  std::array<bool, CheckItems.size()> Items = {true, true, true, true, true};
+  std::array<bool, CheckItems.size()> Items = EveryCheckItem();
   int Transfers = 6;
   TServiceHosts Hosts;
   int PauseMs = 0;
-  TReportFormat Format = TReportFormat::Text;
+  // One of ReportFormats().
+  const TReportFormat* Format = &TextFormat;
   QString OutputFile;  // empty: standard output
   bool Resume = false;
   // With Resume: a finished report counts whatever kind and sections it was made with.

@@ -7,9 +7,9 @@
 
 namespace {
 
-// Enough for an address of the service in UTF-8 and to see that a longer line is no target,
-// little enough to hold any number of them.
-constexpr qint64 LongestLineKept = 4 * LongestAddress;
+// Enough for an address of the service in UTF-8 (at most three bytes a character) and to see
+// that a longer line is no target, little enough to hold any number of them.
+constexpr qint64 LongestLineKept = 3 * LongestAddress;
 
 bool IsControl(QChar C) { return C.category() == QChar::Other_Control; }
 

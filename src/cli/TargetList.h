@@ -8,12 +8,7 @@
 #include <vector>
 
 #include "cli/ScanOptions.h"
-
-// One target of a run, as the list gives it.
-struct TTarget {
-  QString Text;  // without the blanks around it
-  bool ByDomain = false;
-};
+#include "scan/ScanTarget.h"
 
 // The most characters the window's target box takes; a longer target is never sent.
 inline constexpr qsizetype TargetBoxLength = 32;

@@ -14,8 +14,8 @@
 #include "cli/CommandLineScan.h"
 #include "cli/InterruptSignal.h"
 #include "cli/ReportComparison.h"
+#include "cli/ResumeFile.h"
 #include "cli/ScanOptions.h"
-#include "cli/ScanReport.h"
 #include "cli/SeenTargets.h"
 #include "cli/TargetList.h"
 #include "net/HttpClient.h"
@@ -57,8 +57,7 @@ int CompareReports(const TScanOptions& Options) {
   }
   const std::vector<TMemberChange> Changes = CompareMembers(Sets[0], Sets[1]);
   TReportOutput Output;
-  const QByteArray Text =
-      Options.Format == TReportFormat::Jsonl ? ComparisonJsonl(Changes) : ComparisonText(Changes);
+  const QByteArray Text = Options.Format->Comparison(Changes);
   if (const TReportOutput::TResult Written = Output.Write(Text); Written != TReportOutput::Written)
     return Written == TReportOutput::Closed ? esOutputClosed : esOutputFailed;
   const bool Changed = std::any_of(Changes.begin(), Changes.end(), [](const TMemberChange& C) {
@@ -74,10 +73,9 @@ std::unique_ptr<TReportOutput> OpenOutput(const TScanOptions& Options, bool Outp
   if (Options.OutputFile.isEmpty()) {
     Status = esOutputClosed;
     if (!OutputOpen) return nullptr;
-    return std::make_unique<TReportOutput>();
+    return std::make_unique<TReportOutput>(Options.Format);
   }
-  auto Output =
-      std::make_unique<TReportOutput>(Options.OutputFile, Options.Format == TReportFormat::Jsonl);
+  auto Output = std::make_unique<TReportOutput>(Options.OutputFile, *Options.Format);
   if (!Output->Ok()) {
     PrintError(QStringLiteral("cannot write to %1: %2").arg(Options.OutputFile, Output->Error()));
     Status = esCannotCreate;

@@ -22,6 +22,7 @@ struct TPageResult {
 // The page as a caller sees the answer: decoded when fetched, else the status code as text.
 TPageResult PageResultOf(const THttpResult& Answer);
 
+// The blocking fetch, the seam the tests use (a scan awaits FetchPageAsync, below).
 // Fetches one page by POST through the scan's client. True: Body is the page, decoded from the
 // legacy code page. False: Body is the status code as decimal text ("302", "-1", ...).
 // Never throws and never logs.

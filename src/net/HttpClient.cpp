@@ -1,13 +1,7 @@
 // THttpClient: the one owner of a libcurl easy handle and what a scan's requests share.
 #include "net/HttpClient.h"
 
-#include "net/BuildSettings.h"
 #include "net/HttpTransfer.h"
-
-QString SentaviUserAgent() {
-  return QStringLiteral("Mozilla/5.0 (Sentavi; 0.12; +") + QStringLiteral(SENTAVI_CONTACT_ADDRESS) +
-         QStringLiteral(")");
-}
 
 TCurlGlobal::TCurlGlobal() : FOk(curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK) {}
 TCurlGlobal::~TCurlGlobal() {

@@ -6,9 +6,6 @@
 
 #include "net/HttpResult.h"
 
-// The text sent as User-Agent: "Mozilla/5.0 (Sentavi; 0.12; +<contact>)".
-QString SentaviUserAgent();
-
 // libcurl's process-wide set-up and tear-down: one instance in main, made before any client
 // and outliving them all.
 class TCurlGlobal {
@@ -23,6 +20,7 @@ class TCurlGlobal {
   bool FOk;
 };
 
+// The blocking client, the seam the tests use (a scan's pages go through THttpSession).
 // The HTTP client of one scan: the one owner of a libcurl easy handle, and what the client
 // must remember while the scan lasts (its cookies and the last status line it received).
 class THttpClient {

@@ -1,10 +1,10 @@
-// One transfer of a session: its request, its bounds and the answer it collects.
+// One request's transfer, run alike by the blocking client and the session, and a scan's cookies.
 #include "net/HttpTransfer.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "net/HttpClient.h"
+#include "net/RequestHeaders.h"
 
 namespace {
 
@@ -122,9 +122,8 @@ bool THttpTransfer::Configure() {
     if (Longer != nullptr) FHeaders = Longer;
     return Longer != nullptr;
   };
-  // "Expect:" with no value keeps libcurl from asking for a 100 Continue.
-  return Append("Content-Type: application/x-www-form-urlencoded") && Append("Expect:") &&
-         Ok(curl_easy_setopt(FHandle, CURLOPT_HTTPHEADER, FHeaders)) &&
+  if (!std::all_of(FixedHeaderLines.begin(), FixedHeaderLines.end(), Append)) return false;
+  return Ok(curl_easy_setopt(FHandle, CURLOPT_HTTPHEADER, FHeaders)) &&
          Ok(curl_easy_setopt(FHandle, CURLOPT_NOSIGNAL, 1L)) &&
          Ok(curl_easy_setopt(FHandle, CURLOPT_PROTOCOLS_STR, "http")) &&
          Ok(curl_easy_setopt(FHandle, CURLOPT_REDIR_PROTOCOLS_STR, "http")) &&

@@ -1,6 +1,5 @@
 // The guest board section's crawler: its list pages and each post's page.
 #include "scan/CrawlItem.h"
-#include "scan/ScanTexts.h"
 #include "scan/SectionCrawl.h"
 #include "text/ExParser.h"
 #include "text/ExString.h"
@@ -64,7 +63,7 @@ QCoro::Task<> CrawlBoard(TSectionCrawl& Section, QString TID) {
       View.ExtractBetween(Stamp, StampMarker, TextEnd);
       View.ExtractBetween(Content, ContentMarker, ContentEnd);
       Section.Classify(View, Content,
-                       ItemDescription(ScanTexts::BoardItem, TrimControls(Heading), Stamp));
+                       ItemDescription(Section.ItemPrefix(), TrimControls(Heading), Stamp));
       if (Section.CountItem()) co_return;
       View.Position = 0;
     }

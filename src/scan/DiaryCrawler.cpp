@@ -1,6 +1,5 @@
 // The diary section's crawler: its list pages, its days and their entries.
 #include "scan/CrawlItem.h"
-#include "scan/ScanTexts.h"
 #include "scan/SectionCrawl.h"
 #include "scan/SeenList.h"
 #include "text/ExParser.h"
@@ -19,7 +18,6 @@ const QString WriteTimeMarker = QStringLiteral("\"write-time\">(");
 const QString WriteTimeEnd = QStringLiteral(")");
 const QString ContentMarker = QStringLiteral("id=main_content");
 const QString ContentEnd = QStringLiteral("</div>");
-const QString& Prefix = ScanTexts::DiaryItem;
 
 struct TDiaryEntry {
   QString Heading;
@@ -87,7 +85,8 @@ bool ReadNewEntries(TSectionCrawl& Section, TSeenList& Seen, TExParser& Page, bo
     if (Seen.Insert(Entry.Key())) {
       QString Content;
       Page.ExtractBetween(Content, ContentMarker, ContentEnd);
-      Section.Classify(Page, Content, ItemDescription(Prefix, Entry.Heading, Entry.Stamp));
+      Section.Classify(Page, Content,
+                       ItemDescription(Section.ItemPrefix(), Entry.Heading, Entry.Stamp));
       Classified = true;
       if (Section.CountItem()) return true;
     } else if (Section.Over()) {

@@ -4,6 +4,7 @@
 #include <QList>
 #include <array>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -84,75 +85,76 @@ bool IsDomainList(QByteArrayView Value) {
   return true;
 }
 
-}  // namespace
+// The request types a rule's options speak of: those named, and all but those negated.
+struct TTypeChoice {
+  uint16_t Named = 0;
+  uint16_t NotNegated = AllTypes;
+  bool AnyNamed = false;
+  // Without a type named, every type not negated.
+  uint16_t Types() const { return AnyNamed ? (Named & NotNegated) : NotNegated; }
+};
 
-TRuleKind ReadFilterRule(QByteArrayView Line, uint32_t LineAt, TFilterRule& Rule) {
-  if (Line.isEmpty() || Line.front() == '!' || Line.front() == '[') return TRuleKind::Comment;
-  if (IsCosmetic(Line)) return TRuleKind::Cosmetic;
-  if (Line.size() > std::numeric_limits<uint16_t>::max()) return TRuleKind::Malformed;
-
-  Rule = {};
-  Rule.LineAt = LineAt;
-  Rule.LineSize = static_cast<uint16_t>(Line.size());
-  Rule.Flags = TFilterRule::FirstParty | TFilterRule::ThirdParty;
-  qsizetype PatternAt = 0;
-  if (Line.startsWith("@@")) {
-    Rule.Flags |= TFilterRule::Exception;
-    PatternAt = 2;
-  }
-
-  // The options follow the last "$", unless that "$" ends a regular expression's pattern.
-  qsizetype PatternEnd = Line.size();
-  const qsizetype Dollar = Line.lastIndexOf('$');
-  uint16_t Positive = 0;
-  uint16_t Negative = AllTypes;
-  bool AnyType = false;
-  if (Dollar >= PatternAt && (Dollar + 1 == Line.size() || Line[Dollar + 1] != '/')) {
-    PatternEnd = Dollar;
-    qsizetype Start = Dollar + 1;
-    while (Start < Line.size()) {
-      qsizetype End = Line.indexOf(',', Start);
-      if (End < 0) End = Line.size();
-      QByteArrayView Option = Line.sliced(Start, End - Start);
-      Start = End + 1;
-      const bool Negated = Option.startsWith('~');
-      const QByteArrayView Name = Negated ? Option.sliced(1) : Option;
-      if (const TTypeOption* Type = TypeOptionNamed(Name)) {
-        // A page's own navigation is not a request of a post: such a rule speaks of pages.
-        if (!Negated && Type->Bits == 0 && (Name == "document" || Name == "doc"))
-          return TRuleKind::UnsupportedOption;
-        if (Negated) {
-          Negative &= ~Type->Bits;
-        } else {
-          Positive |= Type->Bits;
-          AnyType = true;
-        }
-      } else if (Name == "third-party" || Name == "3p") {
-        Rule.Flags &= Negated ? ~TFilterRule::ThirdParty : ~TFilterRule::FirstParty;
-      } else if (Name == "first-party" || Name == "1p") {
-        Rule.Flags &= Negated ? ~TFilterRule::FirstParty : ~TFilterRule::ThirdParty;
-      } else if (!Negated && Name == "important") {
-        Rule.Flags |= TFilterRule::Important;
-      } else if (!Negated && Name == "badfilter") {
-        return TRuleKind::Revocation;
-      } else if (!Negated && Name == "match-case") {
-        Rule.Flags |= TFilterRule::MatchCase;
-      } else if (!Negated && Name.startsWith("domain=")) {
-        const QByteArrayView Value = Name.sliced(7);
-        if (!IsDomainList(Value) || Rule.DomainsSize != 0) return TRuleKind::Malformed;
-        Rule.DomainsAt = static_cast<uint16_t>(Value.data() - Line.data());
-        Rule.DomainsSize = static_cast<uint16_t>(Value.size());
-      } else {
-        return TRuleKind::UnsupportedOption;
-      }
+// Reads one option of Line into Rule and Types. Nothing while the rule stays one the matcher
+// takes; otherwise what the option makes of the line.
+std::optional<TRuleKind> ReadOption(QByteArrayView Option, QByteArrayView Line, TFilterRule& Rule,
+                                    TTypeChoice& Types) {
+  const bool Negated = Option.startsWith('~');
+  const QByteArrayView Name = Negated ? Option.sliced(1) : Option;
+  if (const TTypeOption* Type = TypeOptionNamed(Name)) {
+    // A page's own navigation is not a request of a post: such a rule speaks of pages.
+    if (!Negated && Type->Bits == 0 && (Name == "document" || Name == "doc"))
+      return TRuleKind::UnsupportedOption;
+    if (Negated) {
+      Types.NotNegated &= ~Type->Bits;
+    } else {
+      Types.Named |= Type->Bits;
+      Types.AnyNamed = true;
     }
+  } else if (Name == "third-party" || Name == "3p") {
+    Rule.Flags &= Negated ? ~TFilterRule::ThirdParty : ~TFilterRule::FirstParty;
+  } else if (Name == "first-party" || Name == "1p") {
+    Rule.Flags &= Negated ? ~TFilterRule::FirstParty : ~TFilterRule::ThirdParty;
+  } else if (!Negated && Name == "important") {
+    Rule.Flags |= TFilterRule::Important;
+  } else if (!Negated && Name == "badfilter") {
+    return TRuleKind::Revocation;
+  } else if (!Negated && Name == "match-case") {
+    Rule.Flags |= TFilterRule::MatchCase;
+  } else if (!Negated && Name.startsWith("domain=")) {
+    const QByteArrayView Value = Name.sliced(7);
+    if (!IsDomainList(Value) || Rule.DomainsSize != 0) return TRuleKind::Malformed;
+    Rule.DomainsAt = static_cast<uint16_t>(Value.data() - Line.data());
+    Rule.DomainsSize = static_cast<uint16_t>(Value.size());
+  } else {
+    return TRuleKind::UnsupportedOption;
   }
-  Rule.Types = AnyType ? (Positive & Negative) : Negative;
+  return std::nullopt;
+}
+
+// Reads the options of Line, from Start to its end (the text after its "$"), into Rule, its
+// types among them. Nothing while the rule stays one the matcher takes; otherwise what the
+// options make of the line.
+std::optional<TRuleKind> ReadOptions(QByteArrayView Line, qsizetype Start, TFilterRule& Rule) {
+  TTypeChoice Types;
+  while (Start < Line.size()) {
+    qsizetype End = Line.indexOf(',', Start);
+    if (End < 0) End = Line.size();
+    if (const auto Kind = ReadOption(Line.sliced(Start, End - Start), Line, Rule, Types))
+      return Kind;
+    Start = End + 1;
+  }
+  Rule.Types = Types.Types();
   // Only types a post never requests: the rule can never apply here.
   if (Rule.Types == 0) return TRuleKind::UnsupportedOption;
   if (!Rule.Has(TFilterRule::FirstParty) && !Rule.Has(TFilterRule::ThirdParty))
     return TRuleKind::Malformed;
+  return std::nullopt;
+}
 
+// Reads the pattern of Line, from PatternAt to PatternEnd, into Rule: its anchors, and where
+// the rest stands.
+TRuleKind ReadPattern(QByteArrayView Line, qsizetype PatternAt, qsizetype PatternEnd,
+                      TFilterRule& Rule) {
   QByteArrayView Pattern = Line.sliced(PatternAt, PatternEnd - PatternAt);
   if (Pattern.size() >= 2 && Pattern.front() == '/' && Pattern.back() == '/')
     return TRuleKind::RegularExpression;
@@ -170,6 +172,33 @@ TRuleKind ReadFilterRule(QByteArrayView Line, uint32_t LineAt, TFilterRule& Rule
   Rule.PatternAt = static_cast<uint16_t>(Pattern.data() - Line.data());
   Rule.PatternSize = static_cast<uint16_t>(Pattern.size());
   return Rule.Has(TFilterRule::Exception) ? TRuleKind::Exception : TRuleKind::Block;
+}
+
+}  // namespace
+
+TRuleKind ReadFilterRule(QByteArrayView Line, uint32_t LineAt, TFilterRule& Rule) {
+  if (Line.isEmpty() || Line.front() == '!' || Line.front() == '[') return TRuleKind::Comment;
+  if (IsCosmetic(Line)) return TRuleKind::Cosmetic;
+  if (Line.size() > std::numeric_limits<uint16_t>::max()) return TRuleKind::Malformed;
+
+  Rule = {};
+  Rule.LineAt = LineAt;
+  Rule.LineSize = static_cast<uint16_t>(Line.size());
+  Rule.Flags = TFilterRule::FirstParty | TFilterRule::ThirdParty;
+  Rule.Types = AllTypes;
+  qsizetype PatternAt = 0;
+  if (Line.startsWith("@@")) {
+    Rule.Flags |= TFilterRule::Exception;
+    PatternAt = 2;
+  }
+  // The options follow the last "$", unless that "$" ends a regular expression's pattern.
+  qsizetype PatternEnd = Line.size();
+  const qsizetype Dollar = Line.lastIndexOf('$');
+  if (Dollar >= PatternAt && (Dollar + 1 == Line.size() || Line[Dollar + 1] != '/')) {
+    PatternEnd = Dollar;
+    if (const auto Kind = ReadOptions(Line, Dollar + 1, Rule)) return *Kind;
+  }
+  return ReadPattern(Line, PatternAt, PatternEnd, Rule);
 }
 
 QByteArray RevokedRule(QByteArrayView Line) {

@@ -1,13 +1,13 @@
 // The network-rule matcher: the lists' rules read, filed by token, and matched per request.
 #include "scan/FilterRules.h"
 
-#include <QResource>
 #include <QVarLengthArray>
 #include <algorithm>
 #include <bit>
 #include <limits>
 #include <span>
 
+#include "scan/BundledLists.h"
 #include "scan/FilterPattern.h"
 #include "scan/RegistrableDomain.h"
 
@@ -137,19 +137,31 @@ QByteArrayView TFilterRules::LineOf(const TFilterRule& Rule) const {
 }
 
 void TFilterRules::Reindex() {
-  if (!FRevoked.empty()) {
-    // By length first, so that most rules are told apart from every revoked one by it alone.
-    const auto Before = [](QByteArrayView A, QByteArrayView B) {
-      return A.size() != B.size() ? A.size() < B.size() : A < B;
-    };
-    std::sort(FRevoked.begin(), FRevoked.end(), Before);
-    std::erase_if(FRules, [&](const TFilterRule& Rule) {
-      if (!std::binary_search(FRevoked.begin(), FRevoked.end(), LineOf(Rule), Before)) return false;
-      ++FLists[Rule.List].Counts.Revoked;
-      return true;
-    });
-  }
-  // How many rules could be filed under each token; each rule goes under its rarest.
+  DropRevoked();
+  ChooseTokens();
+  SortByToken();
+  FillBuckets();
+  FRules.shrink_to_fit();
+}
+
+// The rules that a revocation of any list takes back go, each counted against its own list.
+void TFilterRules::DropRevoked() {
+  if (FRevoked.empty()) return;
+  // By length first, so that most rules are told apart from every revoked one by it alone.
+  const auto Before = [](QByteArrayView A, QByteArrayView B) {
+    return A.size() != B.size() ? A.size() < B.size() : A < B;
+  };
+  std::sort(FRevoked.begin(), FRevoked.end(), Before);
+  std::erase_if(FRules, [&](const TFilterRule& Rule) {
+    if (!std::binary_search(FRevoked.begin(), FRevoked.end(), LineOf(Rule), Before)) return false;
+    ++FLists[Rule.List].Counts.Revoked;
+    return true;
+  });
+}
+
+// Each rule's token: a whole host's own key, or the rarest token of its pattern by how many
+// rules could be filed under each.
+void TFilterRules::ChooseTokens() {
   TTokenCounts Frequency(FRules.size());
   for (TFilterRule& Rule : FRules) {
     const QByteArrayView Pattern = LineOf(Rule).sliced(Rule.PatternAt, Rule.PatternSize);
@@ -182,8 +194,11 @@ void TFilterRules::Reindex() {
     Rule.TokenAt = Best != 0 && !Pattern.first(BestAt).contains('*') ? static_cast<uint16_t>(BestAt)
                                                                      : TFilterRule::NoTokenAt;
   }
-  SortByToken();
+}
 
+// The buckets of the rules, sorted by token: one for each token, the rules without one before
+// them all.
+void TFilterRules::FillBuckets() {
   FUntokened = 0;
   while (FUntokened < FRules.size() && FRules[FUntokened].Token == 0) ++FUntokened;
   size_t Tokens = 0;
@@ -199,7 +214,6 @@ void TFilterRules::Reindex() {
     FBuckets[Slot] = {FRules[I].Token, static_cast<uint32_t>(I), static_cast<uint32_t>(End - I)};
     I = End;
   }
-  FRules.shrink_to_fit();
 }
 
 // By token, and within a token in the order the rules stand in their lists: a stable radix
@@ -415,23 +429,8 @@ qsizetype TFilterRules::TableBytes() const {
 
 const TFilterRules& BundledFilterRules() {
   static const TFilterRules Rules = [] {
-    std::vector<std::pair<QByteArray, QString>> Lists;
-    for (const auto& [Name, Title] : {
-             std::pair{QStringLiteral(":/tracker-list/easyprivacy.txt"),
-                       QStringLiteral("EasyPrivacy")},
-             std::pair{QStringLiteral(":/tracker-list/easylist.txt"), QStringLiteral("EasyList")},
-         }) {
-      const QResource List(Name);
-      if (!List.isValid()) continue;
-      // Kept uncompressed in the program, so that it is read where it lies.
-      Lists.emplace_back(
-          List.compressionAlgorithm() != QResource::NoCompression
-              ? List.uncompressedData()
-              : QByteArray::fromRawData(reinterpret_cast<const char*>(List.data()), List.size()),
-          Title);
-    }
     TFilterRules Read;
-    Read.AddLists(std::move(Lists));
+    Read.AddLists(BundledListsOf(TListRole::NetworkRules));
     return Read;
   }();
   return Rules;

@@ -88,7 +88,10 @@ class TFilterRules {
 
   void ReadList(QByteArray Text, QString Title);
   void Reindex();
+  void DropRevoked();
+  void ChooseTokens();
   void SortByToken();
+  void FillBuckets();
   size_t SlotOf(uint32_t Token) const;
   const TBucket* BucketOf(uint32_t Token) const;
   QByteArrayView LineOf(const TFilterRule& Rule) const;
@@ -101,6 +104,7 @@ class TFilterRules {
   std::unique_ptr<TRegistrableDomain> FDomains;
 };
 
-// The lists that ship with the program (EasyPrivacy, then EasyList, in src/scan/tracker-list),
-// read the first time they are asked for and kept, unchanged, until the program ends.
+// The lists that ship with the program as network rules (EasyPrivacy, then EasyList: those of
+// that role in BundledLists.h's manifest, in its order), read the first time they are asked for
+// and kept, unchanged, until the program ends.
 const TFilterRules& BundledFilterRules();

@@ -2,7 +2,6 @@
 #include <QSet>
 
 #include "scan/CrawlItem.h"
-#include "scan/ScanTexts.h"
 #include "scan/SectionCrawl.h"
 #include "text/ExParser.h"
 #include "text/ExString.h"
@@ -46,7 +45,7 @@ QCoro::Task<> CrawlIntro(TSectionCrawl& Section, QString TID) {
         continue;
       }
       Seen.insert(Key);
-      Section.Classify(List, Content, ItemDescription(ScanTexts::IntroItem, Heading, Stamp));
+      Section.Classify(List, Content, ItemDescription(Section.ItemPrefix(), Heading, Stamp));
       if (Section.CountItem()) co_return;
     }
     const bool NextPage = co_await Section.TurnListPage(List, ListUrl, ContentMarker);

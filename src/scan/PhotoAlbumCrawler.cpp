@@ -1,6 +1,5 @@
 // The photo album section's crawler: its list pages and each photo's page.
 #include "scan/CrawlItem.h"
-#include "scan/ScanTexts.h"
 #include "scan/SectionCrawl.h"
 #include "scan/SeenList.h"
 #include "text/ExParser.h"
@@ -13,7 +12,6 @@ const QString StampMarker = QStringLiteral("<font class=\"num\" color=\"#333333\
 const QString TextEnd = QStringLiteral("<");
 const QString ContentMarker = QStringLiteral("name=\"brd_content_");
 const QString ContentEnd = QStringLiteral("</span>");
-const QString& Prefix = ScanTexts::PhotoAlbumItem;
 
 struct TPhotoItem {
   QString Heading;
@@ -66,7 +64,8 @@ QCoro::Task<> CrawlPhotoAlbum(TSectionCrawl& Section, QString TID) {
         if (Section.Over()) co_return;
         continue;
       }
-      Section.Classify(List, Item.Content, ItemDescription(Prefix, Item.Heading, Item.Stamp));
+      Section.Classify(List, Item.Content,
+                       ItemDescription(Section.ItemPrefix(), Item.Heading, Item.Stamp));
       if (Section.CountItem()) co_return;
     }
   }
@@ -78,7 +77,8 @@ QCoro::Task<> CrawlPhotoAlbum(TSectionCrawl& Section, QString TID) {
     TPhotoItem Item;
     while (ReadPhotoItem(List, Item)) {
       if (Seen.Insert(Item.Key())) {
-        Section.Classify(List, Item.Content, ItemDescription(Prefix, Item.Heading, Item.Stamp));
+        Section.Classify(List, Item.Content,
+                         ItemDescription(Section.ItemPrefix(), Item.Heading, Item.Stamp));
         if (Section.CountItem()) co_return;
       } else if (Section.Over()) {
         // Tested after a passed-over item too, so a Stop takes effect at the next item met.

@@ -1,3 +1,4 @@
+// TScanEngine: a scan from its start line to its verdict, its Stop, and its sections in turn.
 #include "scan/ScanEngine.h"
 
 #include <QCoreApplication>

@@ -133,6 +133,11 @@ class TScanEngine : private TCrawlHost {
   QCoro::Task<> RunSections(QString TID, int32_t ItemLimit);
   QCoro::Task<TPageResult> Fetch(QString Url, TQueuePlace Place = {});
   QCoro::Task<TPageResult> FetchTargetPage(QString Url);
+  // The opening both target steps share: the target's page at Url fetched and read into Page.
+  // Nothing when it was read; else how the step ends: given up, or cancelled by the server's
+  // failure, by BlockedLine for a redirect (access blocked), else by InvalidLine.
+  QCoro::Task<std::optional<TTargetStep>> OpenTargetPage(TExParser& Page, QString Url,
+                                                         QString InvalidLine, QString BlockedLine);
   // Runs the task MakeTask makes to its end with a session for the call (outside a scan).
   template <typename TMake>
   auto RunOnItsOwn(TMake MakeTask) {
@@ -193,10 +198,11 @@ class TScanEngine : private TCrawlHost {
       bool Running = false;
       int Value = 0;
       int Maximum = 1;
-      int32_t Share = 0;                              // one section's part
-      std::array<bool, CheckItems.size()> Counted{};  // the sections that have a part
-      int Section = ciIntro;                          // the section under way
-      int32_t InSection = 0;                          // its items examined so far
+      // Each check item's part of the bar, in steps: none for a section not ticked when the
+      // scan began.
+      std::array<int32_t, CheckItems.size()> Part{};
+      std::size_t Turn = 0;   // the section under way, by its place in Sections
+      int32_t InSection = 0;  // its items examined so far
     } Progress;
     // Called when the check items change while the sections run.
     std::function<void()> FollowCheckItems;

@@ -5,7 +5,7 @@
 
 // The state that the steps of one scan share. There is one set for the program; every scan
 // resets it, and it keeps its values between scans until the next one starts.
-extern int32_t StopFlag;      // 1 once the user asked to stop
+extern int32_t StopFlag;      // 1 once a Stop was given (중지, a close, an interrupt)
 extern int32_t TrackerCount;  // findings of level 3
 extern int32_t SuspectCount;  // findings of level 1 or 2
 extern int32_t ThreatLevel;   // highest finding level of the scan
@@ -15,10 +15,10 @@ enum FindingLevel : int32_t {
   flNothing = 0,
   flPossible = 1,  // home-screen check only
   flLikely = 2,    // the classifier's heuristics
-  flKnown = 3,     // a known tracking service's domain
+  flKnown = 3,     // a known tracker: a signature, a logger of our own, or a listed rule or host
 };
 
-// Written when a section's first list page cannot be fetched.
+// Put in front of the verdict: below the counts it shows as one empty line.
 inline const QString LineBreak = QStringLiteral("\r\n");
 
 // The most of the owner's name that the panes show: a name a person can read, and all a

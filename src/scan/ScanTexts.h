@@ -5,8 +5,8 @@
 
 // What a scan says, in the panes and in reports: every text of the status and result lines is
 // written here once, so that the window and sentavi-scan say the same and a change is one edit.
-// The window's own captions are in ui/WindowTexts.h, the names of the check items and scan
-// kinds in ScanChoices.h.
+// The window's own captions are in ui/WindowTexts.h; a section's caption and the prefix of its
+// items' descriptions are its row in Sections.h, the scan kinds' names in ScanChoices.h.
 namespace ScanTexts {
 
 // -- The status pane ---------------------------------------------------------------------------
@@ -108,11 +108,5 @@ inline QString TinyFlashRule(qint32 Width, qint32 Height) {
   return QStringLiteral("아주 작은 플래시 개체: %1×%2 픽셀").arg(Width).arg(Height);
 }
 inline const QString HomeFlashRule = QStringLiteral("초기화면 미리보기에 플래시(SWF)가 있음");
-
-// The prefixes of an item's description: the section it stands in.
-inline const QString IntroItem = QStringLiteral("소개 - ");
-inline const QString DiaryItem = QStringLiteral("다이어리 - ");
-inline const QString PhotoAlbumItem = QStringLiteral("사진첩 - ");
-inline const QString BoardItem = QStringLiteral("게시판 - ");
 
 }  // namespace ScanTexts

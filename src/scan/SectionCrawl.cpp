@@ -16,7 +16,8 @@ TSectionCrawl::TSectionCrawl(TCrawlHost& Host, TSectionOutput& Output, TCheckIte
                              int32_t ItemLimit, int Group)
     : FHost(Host),
       FOutput(Output),
-      FLabel(CheckItems[Section].Caption.toString()),
+      FLabel(SectionOf(Section).Caption.toString()),
+      FItemPrefix(SectionOf(Section).ItemPrefix.toString()),
       FItemLimit(ItemLimit),
       FGroup(Group) {
   FOutput.Post([&Host, StartLine = ScanTexts::SectionStart(FLabel), When = Host.Now()] {
@@ -25,7 +26,8 @@ TSectionCrawl::TSectionCrawl(TCrawlHost& Host, TSectionOutput& Output, TCheckIte
 }
 
 QCoro::Task<> TSectionCrawl::Run(TCrawler Crawl, QString TID) {
-  co_await Crawl(*this, std::move(TID));
+  // A section without a crawler (the home screen) has no pages of its own to read.
+  if (Crawl != nullptr) co_await Crawl(*this, std::move(TID));
   co_await AbortUnread();
 }
 

@@ -56,6 +56,8 @@ class TSectionCrawl {
   TEnd End() const;
   bool Over() const { return End() != TEnd::None; }
   QString MiniHomeUrl(const QString& PathAndQuery) const { return FHost.MiniHomeUrl(PathAndQuery); }
+  // What the description of each item of the section begins with (its row's prefix).
+  const QString& ItemPrefix() const { return FItemPrefix; }
 
   // Fetches any page of the section into Page's Source, from where the cursor stands. A page
   // that could not be read is counted and named in the status pane; false for every page that
@@ -144,6 +146,7 @@ class TSectionCrawl {
   TCrawlHost& FHost;
   TSectionOutput& FOutput;
   QString FLabel;
+  QString FItemPrefix;
   int32_t FItemLimit;
   int32_t FItemCount = 0;
   int32_t FEmptyViews = 0;

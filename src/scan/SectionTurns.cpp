@@ -5,43 +5,43 @@
 
 TSectionTurns::TSectionTurns(TMakeCrawl MakeCrawl, QString TID)
     : FMakeCrawl(std::move(MakeCrawl)), FTID(std::move(TID)) {
-  for (const TSectionKind& Kind : Sections) FSections.push_back({Kind.CheckItem, Kind.Crawl, {}});
+  for (const TSection& Section : Sections) FSlots.push_back({&Section, {}});
 }
 
-void TSectionTurns::Start(TSection& Section) {
-  TCrawl& Crawl = Section.Current.emplace();
+void TSectionTurns::Start(TSlot& Slot) {
+  TCrawl& Crawl = Slot.Current.emplace();
   Crawl.Output = std::make_unique<TSectionOutput>();
-  Crawl.Crawl = FMakeCrawl(Section.CheckItem, *Crawl.Output);
-  Crawl.Task.emplace(Crawl.Crawl->Run(Section.Crawler, FTID));
+  Crawl.Crawl = FMakeCrawl(Slot.Section->CheckItem, *Crawl.Output);
+  Crawl.Task.emplace(Crawl.Crawl->Run(Slot.Section->Crawl, FTID));
 }
 
-void TSectionTurns::Abort(TSection& Section) {
-  if (!Section.Current) return;
-  TCrawl Crawl = std::move(*Section.Current);
-  Section.Current.reset();
+void TSectionTurns::Abort(TSlot& Slot) {
+  if (!Slot.Current) return;
+  TCrawl Crawl = std::move(*Slot.Current);
+  Slot.Current.reset();
   Crawl.Crawl->Abort();
   FAborted.push_back(std::move(Crawl));
 }
 
 void TSectionTurns::Follow(const std::function<bool(TCheckItem)>& Wanted) {
-  for (TSection& Section : FSections) {
-    if (Section.HadTurn) continue;
-    const bool IsWanted = Wanted(Section.CheckItem);
-    if (!IsWanted && Section.Current) Abort(Section);
-    if (IsWanted && !Section.Current) Start(Section);
+  for (TSlot& Slot : FSlots) {
+    if (Slot.HadTurn) continue;
+    const bool IsWanted = Wanted(Slot.Section->CheckItem);
+    if (!IsWanted && Slot.Current) Abort(Slot);
+    if (IsWanted && !Slot.Current) Start(Slot);
   }
 }
 
 TSectionTurns::TCrawl& TSectionTurns::Turn(std::size_t Index) {
-  TSection& Section = FSections[Index];
-  Section.HadTurn = true;
-  if (!Section.Current) Start(Section);
-  return *Section.Current;
+  TSlot& Slot = FSlots[Index];
+  Slot.HadTurn = true;
+  if (!Slot.Current) Start(Slot);
+  return *Slot.Current;
 }
 
 void TSectionTurns::PassOver(std::size_t Index) {
-  FSections[Index].HadTurn = true;
-  Abort(FSections[Index]);
+  FSlots[Index].HadTurn = true;
+  Abort(FSlots[Index]);
 }
 
 QCoro::Task<> TSectionTurns::AbortedEnded() {

@@ -42,17 +42,17 @@ class TSectionTurns {
   QCoro::Task<> AbortedEnded();
 
  private:
-  struct TSection {
-    TCheckItem CheckItem;
-    TCrawler Crawler;
+  // A section of the table and its crawl, if one is under way.
+  struct TSlot {
+    const TSection* Section;
     std::optional<TCrawl> Current;
     bool HadTurn = false;
   };
-  void Start(TSection& Section);
-  void Abort(TSection& Section);
+  void Start(TSlot& Slot);
+  void Abort(TSlot& Slot);
 
   TMakeCrawl FMakeCrawl;
   QString FTID;
-  std::vector<TSection> FSections;
+  std::vector<TSlot> FSlots;
   std::vector<TCrawl> FAborted;
 };

@@ -2,8 +2,10 @@
 
 #include <QCoroTask>
 #include <QString>
-
-#include "scan/ScanChoices.h"
+#include <QStringView>
+#include <array>
+#include <cstddef>
+#include <cstdint>
 
 class TSectionCrawl;
 
@@ -16,21 +18,94 @@ QCoro::Task<> CrawlDiary(TSectionCrawl& Section, QString TID);
 QCoro::Task<> CrawlPhotoAlbum(TSectionCrawl& Section, QString TID);
 QCoro::Task<> CrawlBoard(TSectionCrawl& Section, QString TID);
 
-struct TSectionKind {
-  TCheckItem CheckItem;  // its caption names the section in the panes
+// The window's check items, one per section of a mini-homepage, in the order of its items: an
+// item's index in the window is its value here, and the sections take their turns in this order.
+enum TCheckItem : int { ciHomeScreen, ciIntro, ciDiary, ciPhotoAlbum, ciBoard };
+
+// One section of a mini-homepage, everything that is its own: the window, the command line, the
+// panes, the engine and the progress bar all read it from here.
+struct TSection {
+  TCheckItem CheckItem;
+  // The check item's caption, which also names the section in the panes ("소개 검사중...",
+  // "페이지를 가져오지 못함 - 소개 (500)") and in reports.
+  QStringView Caption;
+  QStringView Hint;  // the check item's tool tip: what it looks at
+  // The section's name in sentavi-scan's --items; its caption is taken there too.
+  QStringView OptionName;
+  // What the description of each of its items begins with, in the result pane.
+  QStringView ItemPrefix;
+  // None: the section is no crawl of its own (the home screen is looked at on the page that
+  // verifies the target).
   TCrawler Crawl;
+  // How many parts of the progress bar it fills when ticked, each as many steps as a section
+  // reads items at most (the item limit + 1); none moves no bar.
+  int32_t ProgressShare;
 };
 
-// The sections in the order of their turns: a new section is a crawler and a row here.
-inline constexpr TSectionKind Sections[] = {
-    {ciIntro, &CrawlIntro},
-    {ciDiary, &CrawlDiary},
-    {ciPhotoAlbum, &CrawlPhotoAlbum},
-    {ciBoard, &CrawlBoard},
-};
+// Every section, as the window lists its check items. A new section is a value of TCheckItem
+// and a row here, with its crawler in a file of its own.
+inline constexpr auto CheckItems = std::to_array<TSection>({
+    {.CheckItem = ciHomeScreen,
+     .Caption = u"초기화면",
+     .Hint = u"첫 화면의 미리보기에 숨은 플래시가 있는지 봅니다.",
+     .OptionName = u"home",
+     .ItemPrefix = {},
+     .Crawl = nullptr,
+     .ProgressShare = 0},
+    {.CheckItem = ciIntro,
+     .Caption = u"소개",
+     .Hint = u"소개 글을 살펴봅니다.",
+     .OptionName = u"intro",
+     .ItemPrefix = u"소개 - ",
+     .Crawl = &CrawlIntro,
+     .ProgressShare = 1},
+    {.CheckItem = ciDiary,
+     .Caption = u"다이어리",
+     .Hint = u"다이어리의 글을 살펴봅니다.",
+     .OptionName = u"diary",
+     .ItemPrefix = u"다이어리 - ",
+     .Crawl = &CrawlDiary,
+     .ProgressShare = 1},
+    {.CheckItem = ciPhotoAlbum,
+     .Caption = u"사진첩",
+     .Hint = u"사진첩의 글을 살펴봅니다.",
+     .OptionName = u"photo",
+     .ItemPrefix = u"사진첩 - ",
+     .Crawl = &CrawlPhotoAlbum,
+     .ProgressShare = 1},
+    {.CheckItem = ciBoard,
+     .Caption = u"게시판",
+     .Hint = u"게시판과 방명록의 글을 살펴봅니다.",
+     .OptionName = u"board",
+     .ItemPrefix = u"게시판 - ",
+     .Crawl = &CrawlBoard,
+     .ProgressShare = 1},
+});
 
-constexpr const TSectionKind& SectionOf(TCheckItem Item) {
-  for (const TSectionKind& Kind : Sections)
-    if (Kind.CheckItem == Item) return Kind;
-  return Sections[0];
+// A check item's value is its row's index, so that the window's item, the row and the value
+// are one.
+static_assert(
+    [] {
+      for (std::size_t I = 0; I < CheckItems.size(); ++I)
+        if (CheckItems[I].CheckItem != static_cast<int>(I)) return false;
+      return true;
+    }(),
+    "every check item's row stands at the index of its value");
+
+constexpr const TSection& SectionOf(TCheckItem Item) { return CheckItems[Item]; }
+
+constexpr std::size_t CrawledSectionCount() {
+  std::size_t Count = 0;
+  for (const TSection& Section : CheckItems)
+    if (Section.Crawl != nullptr) ++Count;
+  return Count;
 }
+
+// The sections that are crawled, in the order of their turns.
+inline constexpr std::array<TSection, CrawledSectionCount()> Sections = [] {
+  std::array<TSection, CrawledSectionCount()> Crawled{};
+  std::size_t Next = 0;
+  for (const TSection& Section : CheckItems)
+    if (Section.Crawl != nullptr) Crawled[Next++] = Section;
+  return Crawled;
+}();

@@ -1,3 +1,4 @@
+// The target steps: a domain resolved to its TID, the TID verified, the home screen checked.
 #include "net/FetchPage.h"
 #include "scan/RunToEnd.h"
 #include "scan/ScanEngine.h"
@@ -49,6 +50,27 @@ QCoro::Task<TPageResult> TScanEngine::FetchTargetPage(QString Url) {
   co_return Page;
 }
 
+QCoro::Task<std::optional<TScanEngine::TTargetStep>> TScanEngine::OpenTargetPage(
+    TExParser& Page, QString Url, QString InvalidLine, QString BlockedLine) {
+  TPageResult Fetched = co_await FetchTargetPage(std::move(Url));
+  if (Fetched.Fetched) {
+    Page.Source = std::move(Fetched.Text);
+    co_return std::nullopt;
+  }
+  TTargetStep Ended;
+  if (Fetched.Outcome == THttpResult::Aborted) {
+    Ended.Aborted = true;
+  } else if (QString Line = ServerFailureLine(Fetched); !Line.isEmpty()) {
+    // A server that cannot be reached or fails at its own end says nothing about the target.
+    Ended.FailureLine = std::move(Line);
+  } else {
+    // A redirect means the owner has blocked access; every other failure is taken for a target
+    // that does not exist.
+    Ended.FailureLine = Fetched.Status == 302 ? std::move(BlockedLine) : std::move(InvalidLine);
+  }
+  co_return Ended;
+}
+
 bool TScanEngine::ResolveDomain(QString& TID, const QString& Domain) {
   const TTargetStep Resolved = RunOnItsOwn([&] { return ResolveDomainTask(Domain); });
   if (!Resolved.Value) return false;
@@ -61,19 +83,13 @@ QCoro::Task<TScanEngine::TTargetStep> TScanEngine::ResolveDomainTask(QString Dom
   Resolved.FailureLine = ScanTexts::InvalidDomain;
   // The main site's front page names no member: a blank domain is not asked for at all.
   if (Domain.isEmpty()) co_return Resolved;
-  TPageResult Fetched = co_await FetchTargetPage(QStringLiteral("http://") + FHosts.MainSite +
-                                                 QStringLiteral("/") + UrlComponent(Domain));
-  if (Fetched.Outcome == THttpResult::Aborted) {
-    Resolved.Aborted = true;
-    co_return Resolved;
-  }
-  if (!Fetched.Fetched) {
-    if (QString Line = ServerFailureLine(Fetched); !Line.isEmpty())
-      Resolved.FailureLine = std::move(Line);
-    co_return Resolved;
-  }
   TExParser Page;
-  Page.Source = std::move(Fetched.Text);
+  // A redirect names no member either.
+  std::optional<TTargetStep> Ended = co_await OpenTargetPage(
+      Page,
+      QStringLiteral("http://") + FHosts.MainSite + QStringLiteral("/") + UrlComponent(Domain),
+      ScanTexts::InvalidDomain, ScanTexts::InvalidDomain);
+  if (Ended) co_return *Ended;
   QString Found;
   if (Page.ExtractBetween(Found, QStringLiteral("?tid="), QStringLiteral("&")))
     Resolved.Value = std::move(Found);
@@ -88,34 +104,17 @@ bool TScanEngine::VerifyTarget(QString& OwnerName, const QString& TID) {
 }
 
 QCoro::Task<TScanEngine::TTargetStep> TScanEngine::VerifyTargetTask(QString TID) {
-  TTargetStep Verified;
   const QString Url =
       MiniHomeUrl(QStringLiteral("/pims/main/pims_main4.asp?urlstr=&tid=") + UrlComponent(TID));
-  TPageResult Fetched = co_await FetchTargetPage(Url);
-  if (Fetched.Outcome == THttpResult::Aborted) {
-    Verified.Aborted = true;
-    co_return Verified;
-  }
-  if (!Fetched.Fetched) {
-    // A redirect means the owner has blocked access. A server that cannot be reached or fails
-    // at its own end says nothing about the TID; every other failure is taken for a TID that
-    // does not exist.
-    if (const QString Line = ServerFailureLine(Fetched); !Line.isEmpty()) {
-      Verified.FailureLine = Line;
-      Status(Line);
-    } else if (Fetched.Status == 302) {
-      Verified.FailureLine = ScanTexts::Blocked;
-      Status(Verified.FailureLine);
-      FEvents.ResultLine(ScanTexts::BlockedAdvice);
-    } else {
-      Verified.FailureLine = ScanTexts::InvalidTid;
-      Status(Verified.FailureLine);
-    }
-    co_return Verified;
-  }
-
   TExParser Page;
-  Page.Source = std::move(Fetched.Text);
+  std::optional<TTargetStep> Ended =
+      co_await OpenTargetPage(Page, Url, ScanTexts::InvalidTid, ScanTexts::Blocked);
+  if (Ended) {
+    if (!Ended->Aborted) Status(Ended->FailureLine);
+    if (Ended->FailureLine == ScanTexts::Blocked) FEvents.ResultLine(ScanTexts::BlockedAdvice);
+    co_return *Ended;
+  }
+  TTargetStep Verified;
   QString Name;
   if (!Page.ExtractBetween(Name, TitleMarker, QStringLiteral(":"))) {
     Verified.FailureLine = ScanTexts::InvalidTid;

@@ -2,10 +2,11 @@
 #include "scan/TrackerHosts.h"
 
 #include <QByteArrayView>
-#include <QResource>
 #include <algorithm>
 #include <bit>
 #include <limits>
+
+#include "scan/BundledLists.h"
 
 namespace {
 
@@ -162,13 +163,9 @@ qsizetype TTrackerHosts::TableBytes() const {
 
 const TTrackerHosts& BundledTrackerHosts() {
   static const TTrackerHosts Hosts = [] {
-    const QResource List(QStringLiteral(":/tracker-list/easyprivacy.txt"));
-    if (!List.isValid()) return TTrackerHosts();
-    // Kept uncompressed in the program, so that it is read where it lies.
-    if (List.compressionAlgorithm() != QResource::NoCompression)
-      return TTrackerHosts(List.uncompressedData());
-    return TTrackerHosts(
-        QByteArray::fromRawData(reinterpret_cast<const char*>(List.data()), List.size()));
+    // The build lets one list at most have this role.
+    std::vector<std::pair<QByteArray, QString>> Lists = BundledListsOf(TListRole::WholeHosts);
+    return Lists.empty() ? TTrackerHosts() : TTrackerHosts(std::move(Lists.front().first));
   }();
   return Hosts;
 }

@@ -65,6 +65,7 @@ class TTrackerHosts {
   QString FTitle;
 };
 
-// The list that ships with the program (EasyPrivacy, in src/scan/tracker-list), read the first
-// time it is asked for and kept, unchanged, until the program ends.
+// The list that ships with the program for the whole-host lookup (EasyPrivacy: the one of that
+// role in BundledLists.h's manifest), read the first time it is asked for and kept, unchanged,
+// until the program ends.
 const TTrackerHosts& BundledTrackerHosts();

@@ -1,3 +1,5 @@
+// TMainForm: the window's controls, their captions, layout and wiring, and how it keeps to its
+// screen and its minimum size.
 #include "ui/MainForm.h"
 
 #include <QAccessible>
@@ -17,7 +19,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "net/BuildSettings.h"
 #include "scan/ScanState.h"
 #include "ui/CheckList.h"
 #include "ui/InfoPopup.h"
@@ -136,7 +137,7 @@ TMainForm::TMainForm(TServiceHosts Hosts, QWidget* Parent)
 TMainForm::~TMainForm() = default;
 
 void TMainForm::CreateControls(const TServiceHosts& Hosts) {
-  setWindowTitle(QStringLiteral("Sentavi"));
+  setWindowTitle(WindowTexts::Title);
   setFont(WindowFont());
   // The controls do not exist yet; they are laid out once they do.
   QWidget::resize(DesignWidth, DesignHeight);
@@ -152,9 +153,9 @@ void TMainForm::CreateControls(const TServiceHosts& Hosts) {
   Edit_Target->setMaxLength(32);
   GroupBox_Options = new QGroupBox(WindowTexts::Options, this);
   CheckListBox_Options = new TCheckList(GroupBox_Options);
-  for (const TCheckItemInfo& Info : CheckItems) {
-    auto* Item = new QListWidgetItem(Info.Caption.toString(), CheckListBox_Options);
-    Item->setToolTip(Info.Hint.toString());
+  for (const TSection& Section : CheckItems) {
+    auto* Item = new QListWidgetItem(Section.Caption.toString(), CheckListBox_Options);
+    Item->setToolTip(Section.Hint.toString());
     Item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
     // The layout stores no tick states; FormCreate ticks them.
     Item->setCheckState(Qt::Unchecked);
@@ -164,8 +165,8 @@ void TMainForm::CreateControls(const TServiceHosts& Hosts) {
   auto* ListStyle = new TCheckListStyle;
   ListStyle->setParent(this);
   CheckListBox_Options->setStyle(ListStyle);
-  Label_VerInfo = new QLabel(QStringLiteral("v0.12d (2009. 01. 28)"), this);
-  Label_AuthorEmail = new QLabel(QStringLiteral(SENTAVI_CONTACT_ADDRESS), this);
+  Label_VerInfo = new QLabel(WindowTexts::VersionCaption, this);
+  Label_AuthorEmail = new QLabel(WindowTexts::AuthorContact, this);
   QStringList KindNames;
   for (const TScanKind& Kind : ScanKinds) KindNames << Kind.Name.toString();
   RadioGroup_Mode = new TRadioGroup(WindowTexts::Mode, KindNames, this);
@@ -175,7 +176,7 @@ void TMainForm::CreateControls(const TServiceHosts& Hosts) {
   RadioGroup_Mode->SetItemIndex(skStandard);
   Button_Stop = new QPushButton(WindowTexts::Stop, this);
   Button_Stop->setEnabled(false);
-  RadioButton_TID = new QRadioButton(QStringLiteral("TID"), GroupBox_Target);
+  RadioButton_TID = new QRadioButton(WindowTexts::Tid, GroupBox_Target);
   RadioButton_TID->setChecked(true);
   RadioButton_Domain = new QRadioButton(WindowTexts::Domain, GroupBox_Target);
   ProgressBar_Scan = new QProgressBar(this);
@@ -298,9 +299,9 @@ void TMainForm::AddWindowEntries(QMenu& Menu) {
 void TMainForm::ShowAbout(const QPoint& At) {
   const QString Released = QDate::fromString(QStringLiteral(SENTAVI_RELEASE_DATE), Qt::ISODate)
                                .toString(QStringLiteral("yyyy. MM. dd"));
-  TInfoPopup::Show(WindowTexts::About(QStringLiteral(SENTAVI_VERSION), Released,
-                                      QStringLiteral(SENTAVI_CONTACT_ADDRESS)),
-                   At, At.y(), this, QStringLiteral("AboutPopup"));
+  TInfoPopup::Show(
+      WindowTexts::About(QStringLiteral(SENTAVI_VERSION), Released, WindowTexts::AuthorContact), At,
+      At.y(), this, QStringLiteral("AboutPopup"));
 }
 
 // Tab order among the window's own controls: Start, the status and result groups, the scan

@@ -89,6 +89,10 @@ class TMainForm : public QWidget {
   // (src/scan): each runs to its end and writes to the panes and the scan state as it goes.
   bool ResolveDomain(QString& TID, const QString& Domain);
   bool VerifyTarget(QString& OwnerName, const QString& TID);
+  // One section of the table, read to its end with ItemLimit (a section without a crawler, the
+  // home screen, has nothing to read on its own).
+  void ScanSection(const TSection& Section, const QString& TID, int32_t ItemLimit);
+  // The sections by name, each ScanSection of its row.
   void ScanIntro(const QString& TID, int32_t ItemLimit);
   void ScanBoard(const QString& TID, int32_t ItemLimit);
   void ScanDiary(const QString& TID, int32_t ItemLimit);
@@ -154,7 +158,6 @@ class TMainForm : public QWidget {
   void WMSizing(tagMSG& Message, qintptr* Result);
 #endif
   void EndScan();
-  void ScanSectionAlone(TCheckItem Section, const QString& TID, int32_t ItemLimit);
 
   // The progress bar takes every value the engine reports, but is painted at most every
   // BarPaintInterval and at the end.

@@ -1,4 +1,5 @@
-// A log pane: its lines and their reasons, and its context menu, from the mouse or the keyboard.
+// TMemo, the log pane: its text as CR LF lines, and each line's reason shown by mouse, menu and
+// keyboard.
 #include "ui/Memo.h"
 
 #include <QContextMenuEvent>

@@ -1,3 +1,5 @@
+// TMainForm's scan: Start and Stop, the steps of a scan on their own, and what the engine's
+// events do to the panes, the progress bar and assistive technology.
 #include <QAccessible>
 #include <QCoreApplication>
 #include <algorithm>
@@ -19,7 +21,7 @@ void TMainForm::Button_ScanClick(QObject*) {
   if (TargetText.isEmpty()) return;
   // A scan that looks at nothing would end with a clean verdict over nothing: it does not start.
   if (std::none_of(CheckItems.begin(), CheckItems.end(),
-                   [this](const TCheckItemInfo& Info) { return IsItemChecked(Info.Item); })) {
+                   [this](const TSection& Section) { return IsItemChecked(Section.CheckItem); })) {
     Memo_Progress->Clear();
     Memo_Result->Clear();
     AppendLog(Memo_Progress, ScanTexts::NoItemChecked, true);
@@ -73,21 +75,22 @@ bool TMainForm::VerifyTarget(QString& OwnerName, const QString& TID) {
   return FEngine.VerifyTarget(OwnerName, TID);
 }
 
-void TMainForm::ScanIntro(const QString& TID, int32_t ItemLimit) {
-  ScanSectionAlone(ciIntro, TID, ItemLimit);
-}
-void TMainForm::ScanBoard(const QString& TID, int32_t ItemLimit) {
-  ScanSectionAlone(ciBoard, TID, ItemLimit);
-}
-void TMainForm::ScanDiary(const QString& TID, int32_t ItemLimit) {
-  ScanSectionAlone(ciDiary, TID, ItemLimit);
-}
-void TMainForm::ScanPhotoAlbum(const QString& TID, int32_t ItemLimit) {
-  ScanSectionAlone(ciPhotoAlbum, TID, ItemLimit);
+void TMainForm::ScanSection(const TSection& Section, const QString& TID, int32_t ItemLimit) {
+  if (Section.Crawl != nullptr) FEngine.ScanSection(Section.CheckItem, TID, ItemLimit);
 }
 
-void TMainForm::ScanSectionAlone(TCheckItem Section, const QString& TID, int32_t ItemLimit) {
-  FEngine.ScanSection(Section, TID, ItemLimit);
+// The operations by section's name delegate to the one for any section.
+void TMainForm::ScanIntro(const QString& TID, int32_t ItemLimit) {
+  ScanSection(SectionOf(ciIntro), TID, ItemLimit);
+}
+void TMainForm::ScanBoard(const QString& TID, int32_t ItemLimit) {
+  ScanSection(SectionOf(ciBoard), TID, ItemLimit);
+}
+void TMainForm::ScanDiary(const QString& TID, int32_t ItemLimit) {
+  ScanSection(SectionOf(ciDiary), TID, ItemLimit);
+}
+void TMainForm::ScanPhotoAlbum(const QString& TID, int32_t ItemLimit) {
+  ScanSection(SectionOf(ciPhotoAlbum), TID, ItemLimit);
 }
 
 void TMainForm::InspectContent(const QString& ContentUpper, const QString& Description) {

@@ -7,10 +7,11 @@
 #include <QLocale>
 
 #include "ui/IconSizes.h"
+#include "ui/WindowTexts.h"
 
 TStartUp::TStartUp(int& ArgC, char** ArgV) : FApplication(ArgC, ArgV) {
   QApplication::setApplicationName(QStringLiteral("Sentavi"));
-  QApplication::setApplicationDisplayName(QStringLiteral("Sentavi"));
+  QApplication::setApplicationDisplayName(WindowTexts::Title);
   QIcon Icon;
   for (int Size : IconSizes) Icon.addFile(QStringLiteral(":/icons/sentavi-%1.png").arg(Size));
   QApplication::setWindowIcon(Icon);

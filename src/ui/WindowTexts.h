@@ -2,10 +2,18 @@
 
 #include <QString>
 
+#include "net/BuildSettings.h"
+
 // The window's own captions, written once. What a scan writes into the panes is in
-// scan/ScanTexts.h, the check items' and scan kinds' names in scan/ScanChoices.h.
+// scan/ScanTexts.h; a check item's caption and tool tip are its section's row in scan/Sections.h,
+// the scan kinds' names in scan/ScanChoices.h.
 namespace WindowTexts {
 
+// The window's title, which is also the application's.
+inline const QString Title = QStringLiteral("Sentavi");
+inline const QString VersionCaption = QStringLiteral("v0.12d (2009. 01. 28)");
+// The author's contact address, a build setting.
+inline const QString AuthorContact = QStringLiteral(SENTAVI_CONTACT_ADDRESS);
 inline const QString Start = QStringLiteral("시작");
 inline const QString Stop = QStringLiteral("중지");
 inline const QString Progress = QStringLiteral("상태");
@@ -13,6 +21,7 @@ inline const QString Result = QStringLiteral("결과");
 inline const QString Target = QStringLiteral("대상");
 inline const QString Options = QStringLiteral("검사 항목");
 inline const QString Mode = QStringLiteral("검사 종류");
+inline const QString Tid = QStringLiteral("TID");
 inline const QString Domain = QStringLiteral("도메인");
 // The progress bar's accessible name.
 inline const QString ProgressBar = QStringLiteral("진행");

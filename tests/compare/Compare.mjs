@@ -1,15 +1,24 @@
 // Decides every request that sentavi_rule_triples wrote with an independent engine given the
 // same lists, and compares the decisions. Each disagreement must be listed in the file of
-// known differences, by the rule that makes it, with its reason; any other fails.
+// known differences, by the rule that makes it, with its reason; any other fails. The lists
+// are those the manifest names as network rules, in its order, read from its folder.
 //
-//   node Compare.mjs TRIPLES KNOWN-DIFFERENCES LIST...
+//   node Compare.mjs TRIPLES KNOWN-DIFFERENCES MANIFEST
 import { createReadStream, readFileSync } from 'node:fs';
+import { dirname, join } from 'node:path';
 import { createInterface } from 'node:readline';
 import { FiltersEngine, Request } from '@ghostery/adblocker';
 
-const [triplesPath, knownPath, ...listPaths] = process.argv.slice(2);
-if (!triplesPath || !knownPath || listPaths.length === 0) {
-  console.error('usage: node Compare.mjs TRIPLES KNOWN-DIFFERENCES LIST...');
+const [triplesPath, knownPath, manifestPath] = process.argv.slice(2);
+if (!triplesPath || !knownPath || !manifestPath) {
+  console.error('usage: node Compare.mjs TRIPLES KNOWN-DIFFERENCES MANIFEST');
+  process.exit(2);
+}
+const listPaths = JSON.parse(readFileSync(manifestPath, 'utf8'))
+  .lists.filter((list) => list.roles.includes('network_rules'))
+  .map((list) => join(dirname(manifestPath), list.file));
+if (listPaths.length === 0) {
+  console.error(`${manifestPath} names no list of network rules`);
   process.exit(2);
 }
 

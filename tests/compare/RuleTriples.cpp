@@ -4,8 +4,9 @@
 //    "from": "rule" | "fixture"}
 // The requests are made from the lists' own rules (each pattern filled in, and near misses one
 // character off) and read from the posts of the test fixtures as the classifier reads them.
+// The lists are those the program carries as network rules, as the lists' manifest names them.
 //
-//   sentavi_rule_triples OUTPUT DATA-DIR LIST...
+//   sentavi_rule_triples OUTPUT DATA-DIR
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QFile>
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "scan/BundledLists.h"
 #include "scan/FilterRule.h"
 #include "scan/FilterRules.h"
 #include "scan/PostRequests.h"
@@ -205,20 +207,18 @@ void AddFixtureRequests(const QString& DataDir, std::vector<TRequest>& Requests)
 int main(int argc, char** argv) {
   QCoreApplication Application(argc, argv);
   const QStringList Arguments = Application.arguments();
-  if (Arguments.size() < 4) {
-    std::fprintf(stderr, "usage: sentavi_rule_triples OUTPUT DATA-DIR LIST...\n");
+  if (Arguments.size() != 3) {
+    std::fprintf(stderr, "usage: sentavi_rule_triples OUTPUT DATA-DIR\n");
     return 2;
   }
   std::vector<TRequest> Requests;
-  for (qsizetype I = 3; I < Arguments.size(); ++I) {
-    QFile List(Arguments[I]);
-    if (!List.open(QIODevice::ReadOnly)) {
-      std::fprintf(stderr, "cannot read %s\n", qPrintable(Arguments[I]));
-      return 1;
-    }
-    const QByteArray Text = List.readAll();
-    for (QByteArrayView Line : Text.split('\n')) AddRuleRequests(Trimmed(Line), Requests);
+  const auto Lists = BundledListsOf(TListRole::NetworkRules);
+  if (Lists.empty()) {
+    std::fprintf(stderr, "the program carries no network-rule list\n");
+    return 1;
   }
+  for (const auto& [Text, Title] : Lists)
+    for (QByteArrayView Line : Text.split('\n')) AddRuleRequests(Trimmed(Line), Requests);
   AddFixtureRequests(Arguments[2], Requests);
 
   QFile Output(Arguments[1]);

@@ -2,7 +2,7 @@
 # independent engine decide them and compare (Compare.mjs, run beside the engine it imports).
 #
 #   cmake -DTRIPLES=<program> -DSOURCE_DIR=tests/compare -DORACLE_DIR=<dir> -DDATA_DIR=tests/data
-#         -DLISTS=<list;list> -P RunComparison.cmake
+#         -DMANIFEST=<lists.json> -P RunComparison.cmake
 cmake_minimum_required(VERSION 3.25)
 
 find_program(NODE node)
@@ -15,7 +15,7 @@ if(NOT EXISTS "${ORACLE_DIR}/node_modules/@ghostery/adblocker/package.json")
 endif()
 
 set(triples "${ORACLE_DIR}/triples.jsonl")
-execute_process(COMMAND "${TRIPLES}" "${triples}" "${DATA_DIR}" ${LISTS}
+execute_process(COMMAND "${TRIPLES}" "${triples}" "${DATA_DIR}"
   RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "sentavi_rule_triples failed")
@@ -24,7 +24,7 @@ endif()
 file(COPY "${SOURCE_DIR}/Compare.mjs" DESTINATION "${ORACLE_DIR}")
 execute_process(
   COMMAND "${NODE}" "${ORACLE_DIR}/Compare.mjs" "${triples}"
-          "${SOURCE_DIR}/known-differences.txt" ${LISTS}
+          "${SOURCE_DIR}/known-differences.txt" "${MANIFEST}"
   RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "The matcher and the independent engine disagree where no known "

@@ -1,3 +1,4 @@
+// TEngineScan: the scan engine on loopback services of its own, run as the window runs it.
 #include "support/EngineScan.h"
 
 #include <gtest/gtest.h>

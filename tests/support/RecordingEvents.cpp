@@ -1,3 +1,4 @@
+// TRecordingEvents: the engine's events kept for a test, the panes written as the window does.
 #include "support/RecordingEvents.h"
 
 QString TRecordingEvents::Stamp(const QDateTime& When) const {

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "cli/PaneText.h"
 #include "scan/Clock.h"
+#include "scan/PaneText.h"
 #include "scan/ScanEvents.h"
 
 // A receiver of the engine's events that keeps them all for a test: both panes as the window

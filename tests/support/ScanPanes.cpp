@@ -1,3 +1,4 @@
+// TScanPanes: a scan's two panes as a test reads them, stamps taken off and findings picked out.
 #include "support/ScanPanes.h"
 
 #include <gtest/gtest.h>

@@ -1,15 +1,22 @@
+// TScanWindow: the real window on loopback services of its own, with a fixed clock, for tests.
 #include "support/ScanWindow.h"
 
 #include <gtest/gtest.h>
 
 #include <QMetaObject>
 #include <QTimer>
+#include <stdexcept>
 
 QDateTime FixedNow() { return QDateTime(QDate(2009, 1, 28), QTime(14, 3, 5)); }
 
 TWallClock FixedClock(const QString& DateSeparator, const QString& TimeSeparator,
                       const QDateTime& Now) {
   return {[Now] { return Now; }, DateSeparator, TimeSeparator, QStringLiteral(".")};
+}
+
+QCoro::Task<TPageResult> FetchThenThrow(THttpSession& Session, QString Url, TQueuePlace Place) {
+  const TPageResult Page = co_await FetchPageAsync(Session, std::move(Url), {}, {}, Place);
+  throw std::runtime_error("page reader: " + Page.Text.left(8).toStdString());
 }
 
 TScanWindow::TScanWindow(const TScanWindowSetup& Setup)

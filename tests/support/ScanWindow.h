@@ -20,6 +20,10 @@ TWallClock FixedClock(const QString& DateSeparator = QStringLiteral("-"),
                       const QString& TimeSeparator = QStringLiteral(":"),
                       const QDateTime& Now = FixedNow());
 
+// A page fetch whose reader fails once the page has arrived: a scan's step that throws, for
+// the tests of where its exception goes (a std::runtime_error).
+QCoro::Task<TPageResult> FetchThenThrow(THttpSession& Session, QString Url, TQueuePlace Place);
+
 // How a TScanWindow (or a TEngineScan) is built.
 struct TScanWindowSetup {
   // The main site on a service of its own (MainSite); otherwise MiniHome plays both hosts.

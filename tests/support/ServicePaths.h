@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 
+#include "scan/Sections.h"
+
 // The service's pages as the crawlers ask for them (path and query, as a loopback service sees
 // them), so that a test names a page rather than spelling its address.
 
@@ -49,6 +51,28 @@ inline QByteArray PhotoListPath(const QByteArray& TID, int Page) {
 
 inline QByteArray PhotoBoardPath(const QByteArray& TID, const QByteArray& Board) {
   return "/pims/board/image/imgbrd_list.asp?urlstr=phot&tid=" + TID + "&board_no=" + Board;
+}
+
+// Each crawled section's pages that every scan of it asks for first, by its check item: its
+// list pages and, where it has one, its main page. A section of the table without a row here
+// has no pages the tests know (a test over the table says so).
+struct TSectionPaths {
+  TCheckItem Section;
+  QByteArray (*ListPath)(const QByteArray& TID, int Page);
+  QByteArray (*MainPath)(const QByteArray& TID);  // none: the list pages come first
+};
+
+inline const TSectionPaths SectionPaths[] = {
+    {ciIntro, IntroListPath, nullptr},
+    {ciDiary, DiaryListPath, DiaryMainPath},
+    {ciPhotoAlbum, PhotoListPath, PhotoMainPath},
+    {ciBoard, BoardListPath, nullptr},
+};
+
+inline const TSectionPaths* PathsOf(TCheckItem Section) {
+  for (const TSectionPaths& Paths : SectionPaths)
+    if (Paths.Section == Section) return &Paths;
+  return nullptr;
 }
 
 // An intro list page of Items entries named Item0, Item1, ..., each with Content.

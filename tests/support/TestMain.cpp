@@ -1,3 +1,4 @@
+// The main of every test program: the offscreen platform, libcurl, and the one application.
 #include <gtest/gtest.h>
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 // A pane's text without the window: the lines of the status or result pane as the window joins
 // them.
-#include "cli/PaneText.h"
+#include "scan/PaneText.h"
 
 namespace {
 
