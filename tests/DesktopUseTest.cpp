@@ -394,6 +394,23 @@ TEST_F(DesktopUseTest, ReasonOfTheCaretsLineFromTheKeyboard) {
 
   QTest::keyClick(&Pane, Qt::Key_Home, Qt::ControlModifier);
   EXPECT_EQ(Description(), Reason);
+  // With the mouse, the menu speaks of the line clicked: the caret goes there.
+  QTest::keyClick(&Pane, Qt::Key_End, Qt::ControlModifier);
+  TMenuSeen ByMouse;
+  QTimer::singleShot(0, &Pane, [&ByMouse] {
+    auto* Menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (Menu == nullptr) return;
+    ByMouse.First = Menu->actions().value(0)->text();
+    ByMouse.Enabled = Menu->actions().value(0)->isEnabled();
+    Menu->close();
+  });
+  const QPoint FindingLine = Pane.cursorRect(QTextCursor(Pane.document()->firstBlock())).center();
+  QContextMenuEvent RightClick(QContextMenuEvent::Mouse, FindingLine,
+                               Pane.viewport()->mapToGlobal(FindingLine));
+  QApplication::sendEvent(Pane.viewport(), &RightClick);
+  EXPECT_EQ(ByMouse.First, ShowReasonEntry);
+  EXPECT_TRUE(ByMouse.Enabled);
+  EXPECT_EQ(Description(), Reason);
   // The next scan starts with empty panes: nothing is left to describe.
   Service.ServePage(VerifyPath + "123", OwnerPage);
   Form.Edit_Target->clear();

@@ -123,8 +123,11 @@ void TMemo::contextMenuEvent(QContextMenuEvent* Event) {
     QPlainTextEdit::contextMenuEvent(Event);
     return;
   }
-  // From the keyboard the menu opens at the caret, the line it speaks of.
+  // From the keyboard the menu opens at the caret, the line it speaks of. From the mouse it
+  // speaks of the line clicked, where the caret goes, unless text is selected there.
   const bool FromKeyboard = Event->reason() == QContextMenuEvent::Keyboard;
+  if (!FromKeyboard && !textCursor().hasSelection())
+    setTextCursor(cursorForPosition(viewport()->mapFromGlobal(Event->globalPos())));
   const QPoint At =
       FromKeyboard ? viewport()->mapToGlobal(cursorRect().bottomLeft()) : Event->globalPos();
   const std::unique_ptr<QMenu> Menu(createStandardContextMenu(
