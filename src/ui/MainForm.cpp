@@ -184,7 +184,11 @@ void TMainForm::CreateControls(const TServiceHosts& Hosts) {
   ProgressBar_Scan->setRange(0, 1);
   ProgressBar_Scan->setValue(0);
   Memo_Result->OfferReasons();
-  Memo_Result->ExtendMenu = [this](QMenu& Menu) { AddWindowEntries(Menu); };
+  Memo_Result->ExtendMenu = [this](QMenu& Menu) {
+    AddResultEntries(Menu);
+    Menu.addSeparator();
+    AddWindowEntries(Menu);
+  };
 
   Label_VerInfo->adjustSize();
   Label_AuthorEmail->adjustSize();

@@ -43,6 +43,7 @@ void TMainForm::Button_ScanClick(QObject*) {
   Memo_Progress->Clear();
   Memo_Result->Clear();
   Button_Scan->setAccessibleDescription(QString());
+  BeginReport(Kind, TargetText);
   FEngine.Begin(Kind);
   QCoreApplication::processEvents();
 
@@ -54,6 +55,7 @@ void TMainForm::Button_ScanClick(QObject*) {
 
 void TMainForm::EndScan() {
   FEngine.End();
+  KeepReport();
   Button_Scan->setEnabled(true);
   Button_Stop->setEnabled(false);
   Edit_Target->setEnabled(true);
@@ -99,20 +101,24 @@ void TMainForm::InspectContent(const QString& ContentUpper, const QString& Descr
 
 void TMainForm::TPaneEvents::StatusLine(const QString& Text, const QDateTime& When) {
   FForm.AppendLine(FForm.Memo_Progress, FForm.TimeStamp(When) + Text, QString());
+  FForm.FScan->ReportEvents.StatusLine(Text, When);
 }
 
 void TMainForm::TPaneEvents::ResultLine(const QString& Text) {
   FForm.AppendLog(FForm.Memo_Result, Text, false);
+  FForm.FScan->ReportEvents.ResultLine(Text);
 }
 
 void TMainForm::TPaneEvents::Finding(const TScanFinding& Finding) {
   FForm.AppendLine(FForm.Memo_Result,
                    (Finding.Stamped ? FForm.TimeStamp(Finding.When) : QString()) + Finding.Line,
                    Finding.Reason);
+  FForm.FScan->ReportEvents.Finding(Finding);
 }
 
 void TMainForm::TPaneEvents::PageUnreadable(const TUnreadablePage& Page) {
-  StatusLine(Page.Line, Page.When);
+  FForm.AppendLine(FForm.Memo_Progress, FForm.TimeStamp(Page.When) + Page.Line, QString());
+  FForm.FScan->ReportEvents.PageUnreadable(Page);
 }
 
 void TMainForm::TPaneEvents::Progress(int Value, int Maximum) {
@@ -125,7 +131,10 @@ void TMainForm::TPaneEvents::Progress(int Value, int Maximum) {
   FForm.SetProgressValue(Value);
 }
 
-void TMainForm::TPaneEvents::Ended(const TScanEnd& End) { FForm.AnnounceEnd(End); }
+void TMainForm::TPaneEvents::Ended(const TScanEnd& End) {
+  FForm.FScan->ReportEvents.Ended(End);
+  FForm.AnnounceEnd(End);
+}
 
 void TMainForm::TPaneEvents::TargetPageAwaited(bool Awaited) { FForm.ShowBusy(Awaited); }
 
