@@ -286,8 +286,6 @@ TEST_F(DesktopUseTest, BarIsBusyWhileAPageOfTheTargetIsAwaited) {
 // What a screen reader hears of a scan's end is what the result pane says below the counts: a
 // verdict over pages that could not be read comes after the line that says so, never alone.
 TEST_F(DesktopUseTest, VerdictIsToldWithTheLineThatTheScanIsIncomplete) {
-  const QByteArray FlashPreview =
-      OwnerPage + "<a id=\"PreViewWindow\" href=\"#\"><embed src=\"a.swf\"></a>";
   const struct {
     const char* Name;
     QByteArray VerifyPage;
@@ -295,7 +293,7 @@ TEST_F(DesktopUseTest, VerdictIsToldWithTheLineThatTheScanIsIncomplete) {
     QString Told;
   } Cases[] = {
       {"Complete", OwnerPage, {}, NothingFound},
-      {"FindingOverAPageUnread", FlashPreview, TCannedAnswer::Status(503),
+      {"FindingOverAPageUnread", FlashPreviewPage, TCannedAnswer::Status(503),
        PagesUnread(1) + u' ' + PossiblyUsesTracker(QStringLiteral("Kim"))},
       {"NothingExamined", OwnerPage,
        TCannedAnswer::Page("x").WithFault(TCannedAnswer::CloseBeforeStatusLine),
@@ -320,8 +318,7 @@ TEST_F(DesktopUseTest, VerdictIsToldWithTheLineThatTheScanIsIncomplete) {
 // Menu key, shows that reason at the caret. When the scan ends, Start, which takes the focus,
 // carries the verdict; the window is a window to assistive technology.
 TEST_F(DesktopUseTest, ReasonOfTheCaretsLineFromTheKeyboard) {
-  Service.ServePage(VerifyPath + "123",
-                    OwnerPage + "<a id=\"PreViewWindow\" href=\"#\"><embed src=\"a.swf\"></a>");
+  Service.ServePage(VerifyPath + "123", FlashPreviewPage);
   StartFromTheKeyboard(QStringLiteral("123"));
   TMemo& Pane = *Form.Memo_Result;
   ASSERT_EQ(ResultLines().value(0), Stamp + HomeFinding);

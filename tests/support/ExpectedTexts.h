@@ -138,3 +138,6 @@ inline QByteArray OwnerPageOf(const QByteArray& OwnerName) {
   return "<script>parent.document.title = \"" + OwnerName + ": mini\";</script>";
 }
 inline const QByteArray OwnerPage = OwnerPageOf("Kim");
+// The same with a Flash movie as the home screen's preview: the home screen's finding.
+inline const QByteArray FlashPreviewPage =
+    OwnerPage + "<a id=\"PreViewWindow\" href=\"#\"><embed src=\"a.swf\"></a>";
