@@ -5,9 +5,9 @@
 #include <QString>
 #include <optional>
 
-#include "net/FetchPage.h"
 #include "net/HttpSession.h"
-#include "scan/ContentClassifier.h"
+#include "net/PageResult.h"
+#include "scan/Finding.h"
 #include "scan/ScanEvents.h"
 
 // Where an item was read: its section (the check item's caption), the page and when that page

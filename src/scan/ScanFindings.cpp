@@ -1,7 +1,9 @@
 // The engine's part that counts a classified item and hands its finding to the receiver.
 #include "scan/ContentClassifier.h"
+#include "scan/FilterRules.h"
 #include "scan/ScanEngine.h"
 #include "scan/ScanState.h"
+#include "scan/TrackerHosts.h"
 #include "text/ExString.h"
 
 std::optional<TFinding> TScanEngine::ClassifyUpper(const QString& ContentUpper,

@@ -1,5 +1,6 @@
 // The target steps: a domain resolved to its TID, the TID verified, the home screen checked.
 #include "net/FetchPage.h"
+#include "scan/ContentClassifier.h"
 #include "scan/RunToEnd.h"
 #include "scan/ScanEngine.h"
 #include "scan/ScanState.h"
