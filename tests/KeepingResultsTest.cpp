@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QMenu>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -84,6 +85,10 @@ TEST_F(KeepingResultsTest, EntriesOnceAScanHasEnded) {
   Start(QStringLiteral("99999999"));
   EXPECT_EQ(During, Disabled);
   EXPECT_EQ(ResultEntries(), Enabled);
+  // A start with nothing ticked clears the panes, and the results they showed are gone.
+  Tick({});
+  Start(Junho);
+  EXPECT_EQ(ResultEntries(), Disabled);
 }
 
 // The copy is the result pane's lines, each finding followed by its reason (the line's tool tip)
@@ -120,6 +125,74 @@ TEST_F(KeepingResultsTest, CopyGivesEachFindingsReasonAndAddress) {
     }
   }
   EXPECT_EQ(Lines, Expected);
+}
+
+// The faults the scanner's JSON Schema finds in the reports of the file Name; empty for none.
+QString SchemaFaults(const QString& Name) {
+  QProcess Validator;
+  Validator.setProcessChannelMode(QProcess::MergedChannels);
+  Validator.start(QStringLiteral(SENTAVI_PYTHON), {QStringLiteral(SENTAVI_VALIDATE_REPORTS),
+                                                   QStringLiteral(SENTAVI_REPORT_SCHEMA), Name});
+  if (!Validator.waitForFinished(60000)) return QStringLiteral("(the validator hung)");
+  const QString Said = QString::fromUtf8(Validator.readAll());
+  if (Validator.exitStatus() == QProcess::NormalExit && Validator.exitCode() == 0) return {};
+  return Said.isEmpty() ? QStringLiteral("(the validator failed)") : Said;
+}
+
+// A report without what tells two runs of one scan apart: when it ran and how long it took, and
+// the program that made it.
+QJsonObject WithoutTheClock(QJsonObject Report) {
+  static const QRegularExpression Elapsed(QStringLiteral("소요시간: [0-9.]+초"));
+  Report.remove(QStringLiteral("start"));
+  Report.remove(QStringLiteral("elapsed_ms"));
+  QJsonObject End = Report.value(QStringLiteral("end")).toObject();
+  End.insert(QStringLiteral("line"),
+             End.value(QStringLiteral("line")).toString().replace(Elapsed, QStringLiteral("#")));
+  Report.insert(QStringLiteral("end"), End);
+  for (const char* Key : {"findings", "unreadable_pages"}) {
+    QJsonArray Untimed;
+    for (const QJsonValue& Entry : Report.value(QLatin1StringView(Key)).toArray()) {
+      QJsonObject Object = Entry.toObject();
+      Object.remove(QStringLiteral("time"));
+      Untimed.append(Object);
+    }
+    Report.insert(QLatin1StringView(Key), Untimed);
+  }
+  QJsonObject Provenance = Report.value(QStringLiteral("provenance")).toObject();
+  Provenance.remove(QStringLiteral("program"));
+  Report.insert(QStringLiteral("provenance"), Provenance);
+  return Report;
+}
+
+// The window saves the very report sentavi-scan writes of the same scan, in the same form (one
+// JSON line), valid by the scanner's schema; only the clock's readings and the program's name
+// differ. Scanned one page at a time and six at once alike.
+TEST_F(KeepingResultsTest, SavedReportIsTheScannersReport) {
+  for (const int Transfers : {1, 6}) {
+    SCOPED_TRACE(Transfers);
+    Form.MaxTransfers = Transfers;
+    Start(Junho);
+    SaveAs = Folder.filePath(QStringLiteral("window-%1.jsonl").arg(Transfers));
+    Form.SaveResults();
+    EXPECT_EQ(SchemaFaults(SaveAs), QString());
+    const QByteArray Saved = ReadWhole(SaveAs);
+    const QJsonObject Window = QJsonDocument::fromJson(Saved).object();
+    ASSERT_EQ(Window.value(QStringLiteral("findings")).toArray().size(), 3) << Saved.toStdString();
+    EXPECT_EQ(
+        Window.value(QStringLiteral("provenance")).toObject().value(QStringLiteral("program")),
+        QStringLiteral("sentavi"));
+
+    QProcess Scanner;
+    Scanner.start(QStringLiteral(SENTAVI_SCAN_PROGRAM),
+                  {QStringLiteral("--main-site"), Service.Address(), QStringLiteral("--minihome"),
+                   Service.Address(), QStringLiteral("--transfers"), QString::number(Transfers),
+                   QStringLiteral("--format"), QStringLiteral("jsonl"), Junho});
+    ASSERT_TRUE(Scanner.waitForFinished(60000));
+    const QByteArray Scanned = Scanner.readAllStandardOutput();
+    EXPECT_EQ(Saved.count('\n'), 1);
+    EXPECT_EQ(Scanned.count('\n'), 1);
+    EXPECT_EQ(WithoutTheClock(Window), WithoutTheClock(QJsonDocument::fromJson(Scanned).object()));
+  }
 }
 
 // Nothing is written but where the user says, once asked: the suggestion names the member as

@@ -12,6 +12,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include "scan/ReportProvenance.h"
 #include "scan/TargetInput.h"
 #include "ui/MainForm.h"
 #include "ui/MainFormScan.h"
@@ -62,6 +63,7 @@ void TMainForm::BeginReport(const TScanKind& Kind, const QString& TargetText) {
   for (const TSection& Section : CheckItems)
     Report.Items[Section.CheckItem] = IsItemChecked(Section.CheckItem);
   Report.Start = WallClock.Now();
+  Report.Provenance = ReportProvenance(QStringLiteral("sentavi"), FScan->Hosts, MaxTransfers);
   FScan->Kept = false;
   FScan->ReportEvents.WriteInto(&Report, WallClock);
 }

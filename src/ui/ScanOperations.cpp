@@ -25,6 +25,8 @@ void TMainForm::Button_ScanClick(QObject*) {
     Memo_Progress->Clear();
     Memo_Result->Clear();
     AppendLog(Memo_Progress, ScanTexts::NoItemChecked, true);
+    // The panes no longer show the last scan: its report goes with them.
+    FScan->Kept = false;
     return;
   }
 
