@@ -37,6 +37,7 @@
 #include "net/BuildSettings.h"
 #include "scan/ScanReport.h"
 #include "scan/ScanTexts.h"
+#include "scan/TargetInput.h"
 #include "support/ExpectedTexts.h"
 #include "support/QtPrinters.h"
 #include "support/ServicePaths.h"
@@ -183,8 +184,9 @@ TEST(TargetList, KeepsLongLinesTooLongToScan) {
   ASSERT_EQ(Lines.size(), 4);
   EXPECT_EQ(Lines[0], QStringLiteral("123"));
   EXPECT_EQ(Lines[1], QStringLiteral("456"));
+  // Kept as long as the longest address of the service in UTF-8 may be, no longer.
   for (const int Cut : {2, 3}) {
-    EXPECT_LE(Lines[Cut].size(), 1024);
+    EXPECT_LE(Lines[Cut].size(), 3 * LongestAddress);
     EXPECT_FALSE(TargetProblem({Lines[Cut], false}).isEmpty()) << Cut;
   }
 }

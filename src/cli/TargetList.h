@@ -46,7 +46,7 @@ QStringList TargetLines(QIODevice& In);
 // The targets a run scans, one at a time, in their order: the arguments, "-" standing for the
 // lines of the input (read once, at its place, each line as it arrives), or the input's lines
 // alone when no argument is given; blank arguments are skipped as blank lines are. Of them, the
-// shard's part.
+// shard's part, an address of the service read as the member it names.
 class TTargetStream {
  public:
   TTargetStream(const TScanOptions& Options, TReadInput ReadInput);
@@ -64,6 +64,7 @@ class TTargetStream {
   qint64 FPlace = 0;  // of the next target in the whole list
   TShard FShard;
   bool FByDomain = false;
+  TServiceHosts FHosts;
   std::optional<int> FTotal;
 };
 
