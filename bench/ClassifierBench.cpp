@@ -2,7 +2,9 @@
 #include <benchmark/benchmark.h>
 
 #include "scan/ContentClassifier.h"
+#include "scan/FilterRules.h"
 #include "scan/ScanState.h"
+#include "scan/TrackerHosts.h"
 #include "ui/MainForm.h"
 
 namespace {

@@ -155,6 +155,8 @@ const TLimitGoal Limits[] = {
      false},
     {"sentavi-scan: text reports unlike the panes", "CommandLineTextReports", "differing", 0,
      "%.0f", true},
+    {"survey: 4 members at once / replay at 6 conns", "SurveyThroughput/4", "ratio", 1.0, "%.2fx",
+     false},
 };
 
 }  // namespace

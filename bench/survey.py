@@ -6,6 +6,7 @@
 
 Serves COUNT synthetic members (sentavi-sample-service --members) and measures:
   - one process over the whole list: wall time and peak resident size (VmHWM, from wait4);
+  - the same with four members at once (--members-at-once 4), the six transfers shared;
   - 4 processes side by side, one shard each (--shard K/4), each its own file: wall time of
     the slowest and each one's peak resident size;
   - a run killed with SIGKILL half-way through the list, then run again with --resume: the
@@ -169,6 +170,16 @@ def main():
             seconds = time.monotonic() - begin
             count = sum(1 for _ in reports_of(os.path.join(folder, "one.jsonl")))
             print(f"1 process: {args.members} members in {seconds:.1f} s, "
+                  f"peak RSS {peak:.1f} MB, {count} reports, exit {status}")
+
+            begin = time.monotonic()
+            side = spawn(scan, address, list_path, os.path.join(folder, "side.jsonl"),
+                         ("--members-at-once", "4"))
+            status, peak = wait_rusage(side)
+            seconds_side = time.monotonic() - begin
+            count = sum(1 for _ in reports(os.path.join(folder, "side.jsonl")))
+            print(f"1 process, 4 members at once: {args.members} members in "
+                  f"{seconds_side:.1f} s ({seconds_side / seconds:.2f} of 1 at a time), "
                   f"peak RSS {peak:.1f} MB, {count} reports, exit {status}")
 
             begin = time.monotonic()

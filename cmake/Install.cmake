@@ -39,12 +39,12 @@ if(UNIX AND NOT APPLE)
   install(FILES "${PROJECT_SOURCE_DIR}/packaging/debian/copyright" DESTINATION ${SENTAVI_DOC_DIR})
   configure_file("${PROJECT_SOURCE_DIR}/packaging/debian/changelog.in"
     "${CMAKE_BINARY_DIR}/packaging/changelog" @ONLY)
-  # A manual page for each program.
+  # A manual page for each program, with the project's version and release date.
   set(SENTAVI_MAN_PAGES sentavi.1 sentavi-scan.1)
   set(SENTAVI_DOCUMENTS "${CMAKE_BINARY_DIR}/packaging/changelog.gz")
   foreach(page ${SENTAVI_MAN_PAGES})
     configure_file("${PROJECT_SOURCE_DIR}/packaging/${page}" "${CMAKE_BINARY_DIR}/packaging/${page}"
-      COPYONLY)
+      @ONLY)
     list(APPEND SENTAVI_DOCUMENTS "${CMAKE_BINARY_DIR}/packaging/${page}.gz")
   endforeach()
   add_custom_command(

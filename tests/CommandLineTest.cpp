@@ -39,6 +39,7 @@
 #include "net/BuildSettings.h"
 #include "scan/ScanReport.h"
 #include "scan/ScanTexts.h"
+#include "scan/TargetInput.h"
 #include "support/ExpectedTexts.h"
 #include "support/QtPrinters.h"
 #include "support/ServicePaths.h"
@@ -57,6 +58,7 @@ TEST(CommandLineOptions, TakeTheWindowsNamesAndDefaults) {
   EXPECT_EQ(Defaults.Options->Kind->Index, skStandard);
   EXPECT_EQ(Defaults.Options->Items, (std::array<bool, 5>{true, true, true, true, true}));
   EXPECT_EQ(Defaults.Options->Transfers, 6);
+  EXPECT_EQ(Defaults.Options->MembersAtOnce, 1);
   EXPECT_EQ(Defaults.Options->Format, &TextFormat);
   EXPECT_EQ(Defaults.Options->Shard.Count, 1);
 
@@ -73,6 +75,13 @@ TEST(CommandLineOptions, TakeTheWindowsNamesAndDefaults) {
   EXPECT_EQ(Korean.Options->Transfers, 1);
   EXPECT_EQ(Korean.Options->Hosts.MiniHome, QStringLiteral("127.0.0.1:8949"));
   EXPECT_EQ(Korean.Options->Targets, (QStringList{QStringLiteral("-"), QStringLiteral("123")}));
+
+  // With several members at once, the transfers are the whole run's: up to 6 for each.
+  const TParsedCommandLine Side = ParseCommandLine(CommandLine(
+      {QStringLiteral("--members-at-once=4"), QStringLiteral("--transfers=24"), "123"}));
+  ASSERT_TRUE(Side.Options) << Side.Error.toStdString();
+  EXPECT_EQ(Side.Options->MembersAtOnce, 4);
+  EXPECT_EQ(Side.Options->Transfers, 24);
 
   // Nothing ticked is no scan, as the window starts none with every item unticked.
   for (const char* Items : {"--items=", "--items=,"}) {
@@ -205,6 +214,7 @@ TEST(Completion, BashCompletesOptionsNamesAndFiles) {
       {{"--res"}, {"--resume", "--resume-any-scan"}},
       {{"--kind", ""}, {"simple", "standard", "detailed"}},
       {{"--kind", "=", "de"}, {"detailed"}},
+      {{"--members-at-once", ""}, {}},
       {{"--items", "diary,p"}, {"diary,photo"}},
       {{"--format", "j"}, {"jsonl"}},
       {{"--output", Folder.filePath(QStringLiteral("rep"))},
@@ -300,8 +310,9 @@ TEST(TargetList, KeepsLongLinesTooLongToScan) {
   ASSERT_EQ(Lines.size(), 4);
   EXPECT_EQ(Lines[0], QStringLiteral("123"));
   EXPECT_EQ(Lines[1], QStringLiteral("456"));
+  // Kept as long as the longest address of the service in UTF-8 may be, no longer.
   for (const int Cut : {2, 3}) {
-    EXPECT_LE(Lines[Cut].size(), 1024);
+    EXPECT_LE(Lines[Cut].size(), 3 * LongestAddress);
     EXPECT_FALSE(TargetProblem({Lines[Cut], false}).isEmpty()) << Cut;
   }
 }

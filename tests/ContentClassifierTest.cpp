@@ -10,6 +10,7 @@
 #include "scan/LoggerSignatures.h"
 #include "scan/PostRequests.h"
 #include "scan/ScanState.h"
+#include "scan/TrackerHosts.h"
 #include "scan/TrackerSignatures.h"
 #include "support/QtPrinters.h"
 #include "text/ExString.h"

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "scan/PostRequests.h"
+#include "scan/ScriptLiterals.h"
 #include "support/QtPrinters.h"
 
 namespace {
@@ -283,6 +284,41 @@ TEST(PostRequests, BoundsHold) {
                        QStringLiteral("</script>");
   ASSERT_EQ(PostRequests(Deep, PageUrl).size(), 3u);
   EXPECT_EQ(PostRequests(Deep, PageUrl)[0].Url, QStringLiteral("https://cdn.example/a.js"));
+}
+
+// The script reader hands on every string a script makes, a URL or not (what it becomes is the
+// reader of requests' to judge), each where its first literal stands, once its chain ends.
+TEST(ScriptLiterals, HandsOnEveryStringOnceItsChainEnds) {
+  struct TString {
+    const char* Value;
+    const char* At;
+  };
+  const struct {
+    const char* Script;
+    std::vector<TString> Strings;
+  } Cases[] = {
+      {"window['_fs_script'] = 'edge.fullstory.com/s/fs.js';",
+       {{"_fs_script", "'_fs"}, {"edge.fullstory.com/s/fs.js", "'edge"}}},
+      {"s = 'a' + \"b\" + c + 'd';", {{"ab", "'a'"}, {"d", "'d'"}}},
+      {"g.src = (x ? 'https://a' : 'http://b') + '/c.js';",
+       {{"https://a/c.js", "'https"}, {"http://b/c.js", "'https"}}},
+      {"var u = '//h/'; f(u + 'p');", {{"//h/", "'//h/'"}, {"//h/p", "'//h/'"}}},
+      {"if (/'no'/.test(s)) {} // 'no'\n/* 'no' */ x = `yes${'no'}`;", {{"yes", "`yes"}}},
+  };
+  TScriptLiterals Literals;
+  for (const auto& Case : Cases) {
+    const QString Script = QString::fromUtf8(Case.Script);
+    QStringList Expected;
+    for (const TString& String : Case.Strings)
+      Expected << QStringLiteral("%1 @%2")
+                      .arg(QString::fromUtf8(String.Value))
+                      .arg(Script.indexOf(QString::fromUtf8(String.At)));
+    QStringList Found;
+    Literals.Read(Script);
+    for (TScriptString String; Literals.Next(String);)
+      Found << QStringLiteral("%1 @%2").arg(String.Value).arg(String.At);
+    EXPECT_EQ(Found, Expected) << Case.Script;
+  }
 }
 
 // The visitor stops the reading where it says so.

@@ -613,6 +613,10 @@ TEST_F(ScanProgramTest, BadCommandLineIsAUsageError) {
       {"--transfers", "0", "31415926"},
       {"--transfers", "7", "31415926"},
       {"--transfers", "2x", "31415926"},
+      {"--transfers", "13", "--members-at-once", "2", "31415926"},
+      {"--members-at-once", "0", "31415926"},
+      {"--members-at-once", "17", "31415926"},
+      {"--members-at-once", "two", "31415926"},
       {"--format", "xml", "31415926"},
       {"--shard", "3/3", "31415926"},
       {"--shard", "1", "31415926"},
@@ -755,19 +759,24 @@ TEST_F(ScanProgramTest, InterruptStopsTheTargetAndResumeFinishesTheList) {
   }
 }
 
-// Ctrl+C during the pause between two targets ends the pause at once, and the run.
+// Ctrl+C during the pause between two targets ends the pause at once, and the run. The pause
+// lies between two starts: with places free for several members, the second still waits.
 TEST_F(ScanProgramTest, InterruptEndsThePause) {
-  const TRun Run = Scan(
-      {QStringLiteral("--pause"), QStringLiteral("600000"), QStringLiteral("31415926"),
-       QStringLiteral("27182818")},
-      {.WhileRunning = [](QProcess& Program) {
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return Program.bytesAvailable() > 0 && Program.peek(1 << 20).endsWith("\n"); },
-            RunBoundMs));
-        kill(Program.processId(), SIGINT);
-      }});
-  EXPECT_EQ(Run.Status, 130);
-  EXPECT_EQ(TidsAsked(), QStringList{QStringLiteral("31415926")});
+  for (const char* Members : {"1", "4"}) {
+    SCOPED_TRACE(Members);
+    Service.ClearRequests();
+    const TRun Run = Scan(
+        {QStringLiteral("--pause"), QStringLiteral("600000"), QStringLiteral("--members-at-once"),
+         QLatin1StringView(Members), QStringLiteral("31415926"), QStringLiteral("27182818")},
+        {.WhileRunning = [](QProcess& Program) {
+          ASSERT_TRUE(QTest::qWaitFor(
+              [&] { return Program.bytesAvailable() > 0 && Program.peek(1 << 20).endsWith("\n"); },
+              RunBoundMs));
+          kill(Program.processId(), SIGINT);
+        }});
+    EXPECT_EQ(Run.Status, 130);
+    EXPECT_EQ(TidsAsked(), QStringList{QStringLiteral("31415926")});
+  }
 }
 
 // Whether the main thread of process Pid waits in a write to its standard output.
@@ -988,6 +997,19 @@ TEST_F(ScanProgramTest, ASecondRunOnOneOutputFileStopsAtOnce) {
   EXPECT_EQ(Next.Status, 1) << Next.Err.toStdString();
 }
 
+// The members of the outage tests, and a run of the program while the service is down (nothing
+// listens where it should be), the new tries 10 ms apart at first.
+const QStringList OutageTargets = {QStringLiteral("31415926"), QStringLiteral("27182818"),
+                                   QStringLiteral("16180339"), QStringLiteral("17320508"),
+                                   QStringLiteral("22360679")};
+
+TRun RunWhileDown(const QStringList& Arguments) {
+  const QString Down = QStringLiteral("127.0.0.1:1");
+  return RunProgram(QStringList{QStringLiteral("--main-site"), Down, QStringLiteral("--minihome"),
+                                Down, QStringLiteral("--retry-pause"), QStringLiteral("10")} +
+                    Arguments);
+}
+
 // While the service is down, a target that met no server is tried again after growing pauses,
 // each said; after three targets in a row the run stops, the rest of the list unreported.
 // Once the service is back, --resume scans the targets that met no server and those never
@@ -995,18 +1017,12 @@ TEST_F(ScanProgramTest, ASecondRunOnOneOutputFileStopsAtOnce) {
 TEST_F(ScanProgramTest, OutageStopsTheRunAndResumeScansTheRest) {
   QTemporaryDir Folder;
   const QString File = Folder.filePath(QStringLiteral("reports.jsonl"));
-  const QStringList Targets = {QStringLiteral("31415926"), QStringLiteral("27182818"),
-                               QStringLiteral("16180339"), QStringLiteral("17320508"),
-                               QStringLiteral("22360679")};
+  const QStringList& Targets = OutageTargets;
   const QStringList Common =
       QStringList{QStringLiteral("--format"), QStringLiteral("jsonl"), QStringLiteral("--output"),
                   File, QStringLiteral("--resume")} +
       Targets;
-  const QString Down = QStringLiteral("127.0.0.1:1");
-  const TRun Out =
-      RunProgram(QStringList{QStringLiteral("--main-site"), Down, QStringLiteral("--minihome"),
-                             Down, QStringLiteral("--retry-pause"), QStringLiteral("10")} +
-                 Common);
+  const TRun Out = RunWhileDown(Common);
   EXPECT_EQ(Out.Status, 75) << Out.Err.toStdString();
   QStringList Expected;
   for (const QString& Target : Targets.mid(0, 3)) {
@@ -1050,8 +1066,56 @@ TEST_F(ScanProgramTest, OutageStopsTheRunAndResumeScansTheRest) {
   }
 }
 
+// Several members at once, an outage stops the run as it does one member at a time: the first
+// three members listed are reported, after their new tries, as meeting no server, in the list's
+// order, and whatever else was under way goes unreported; --resume then scans them all again.
+TEST_F(ScanProgramTest, OutageWithSeveralMembersAtOnceReportsTheFirstThreeInOrder) {
+  QTemporaryDir Folder;
+  const QString File = Folder.filePath(QStringLiteral("reports.jsonl"));
+  const QStringList& Targets = OutageTargets;
+  const QStringList Common =
+      QStringList{QStringLiteral("--format"), QStringLiteral("jsonl"),
+                  QStringLiteral("--output"), File,
+                  QStringLiteral("--resume"), QStringLiteral("--members-at-once"),
+                  QStringLiteral("4")} +
+      Targets;
+  const TRun Out = RunWhileDown(Common);
+  EXPECT_EQ(Out.Status, 75) << Out.Err.toStdString();
+  const QStringList Notices = NoticesOf(Out.Err);
+  ASSERT_FALSE(Notices.isEmpty());
+  EXPECT_EQ(Notices.last(), QStringLiteral("sentavi-scan: 3 targets in a row met no server at "
+                                           "127.0.0.1:1: the run stops here, and the rest of the "
+                                           "list is not reported (--resume scans it later)"));
+  for (const QString& Target : Targets.mid(0, 3))
+    EXPECT_EQ(Notices.filter(QStringLiteral("sentavi-scan: %1: no server").arg(Target)).size(), 3)
+        << Target.toStdString();
+  EXPECT_TRUE(Out.Err.contains("; stopped: no server at 127.0.0.1:1, the rest not reported; "))
+      << Out.Err.toStdString();
+  QStringList Reported;
+  for (const QJsonObject& Report : ReportsOf(ReadWhole(File))) {
+    Reported << Report.value(QStringLiteral("target")).toString();
+    EXPECT_EQ(EndOf(Report, "line"), QStringLiteral("검사 취소 - 서버에 연결할 수 없음"));
+  }
+  EXPECT_EQ(Reported, Targets.mid(0, 3));
+
+  const TRun Back = Scan(Common);
+  EXPECT_EQ(Back.Status, 2) << Back.Err.toStdString();
+  QStringList Asked = TidsAsked();
+  Asked.sort();
+  QStringList All = Targets;
+  All.sort();
+  EXPECT_EQ(Asked, All);
+  const QByteArray Jsonl = ReadWhole(File);
+  EXPECT_EQ(SchemaFaults(Jsonl), QString());
+  QStringList Resumed;
+  for (const QJsonObject& Report : ReportsOf(Jsonl).mid(3))
+    Resumed << Report.value(QStringLiteral("target")).toString();
+  EXPECT_EQ(Resumed, Targets);
+}
+
 // A run killed outright half-way through a list (kill -9), then run again with --resume: every
-// member has exactly one report, none is lost and none is scanned twice.
+// member has exactly one report, none is lost and none is scanned twice; one member at a time
+// and several side by side.
 TEST(ScanProgramSurvey, KilledHalfWayThenResumedLosesNoMemberAndScansNoneTwice) {
   constexpr int Members = 40;
   const TSampleSite Site(SyntheticMembers(Members));
@@ -1059,56 +1123,63 @@ TEST(ScanProgramSurvey, KilledHalfWayThenResumedLosesNoMemberAndScansNoneTwice) 
   Service.SetHandler([&Site](const TRecordedRequest& Request) -> std::optional<TCannedAnswer> {
     return Site.Answer(Request.Target);
   });
-  QTemporaryDir Folder;
-  const QString File = Folder.filePath(QStringLiteral("reports.jsonl"));
   QByteArray List;
   for (const TSampleMember& Member : Site.Members()) List += Member.TID.toUtf8() + "\n";
-  const QStringList Arguments = {QStringLiteral("--main-site"), Service.Address(),
-                                 QStringLiteral("--minihome"),  Service.Address(),
-                                 QStringLiteral("--format"),    QStringLiteral("jsonl"),
-                                 QStringLiteral("--output"),    File,
-                                 QStringLiteral("--resume")};
-  std::atomic<qint64> Pid = 0;
-  std::atomic<bool> Killed = false;
-  const QByteArray HalfWay = "tid=" + QByteArray::number(FirstSyntheticTid + Members / 2);
-  Service.OnRequest([&](const TRecordedRequest& Request) {
-    const qint64 Program = Pid;
-    if (Program > 0 && Request.Target.contains(HalfWay) && !Killed.exchange(true))
-      kill(static_cast<pid_t>(Program), SIGKILL);
-  });
-  const TRun First = RunProgram(
-      Arguments, {.Input = List, .WhileRunning = [&](QProcess& P) { Pid = P.processId(); }});
-  ASSERT_TRUE(Killed);
-  EXPECT_EQ(First.Status, -1);  // it did not end by itself
-  const QStringList Before = TidsAskedOf(Service);
-  const qsizetype ReportedBefore = ReportsOf(ReadWhole(File)).size();
-  EXPECT_GT(ReportedBefore, 0);
-  EXPECT_LT(ReportedBefore, Members);
+  for (const char* AtOnce : {"1", "4"}) {
+    SCOPED_TRACE(AtOnce);
+    Service.ClearRequests();
+    QTemporaryDir Folder;
+    const QString File = Folder.filePath(QStringLiteral("reports.jsonl"));
+    const QStringList Arguments = {
+        QStringLiteral("--main-site"), Service.Address(),
+        QStringLiteral("--minihome"),  Service.Address(),
+        QStringLiteral("--format"),    QStringLiteral("jsonl"),
+        QStringLiteral("--output"),    File,
+        QStringLiteral("--resume"),    QStringLiteral("--members-at-once"),
+        QLatin1StringView(AtOnce)};
+    std::atomic<qint64> Pid = 0;
+    std::atomic<bool> Killed = false;
+    const QByteArray HalfWay = "tid=" + QByteArray::number(FirstSyntheticTid + Members / 2);
+    Service.OnRequest([&](const TRecordedRequest& Request) {
+      const qint64 Program = Pid;
+      if (Program > 0 && Request.Target.contains(HalfWay) && !Killed.exchange(true))
+        kill(static_cast<pid_t>(Program), SIGKILL);
+    });
+    const TRun First = RunProgram(
+        Arguments, {.Input = List, .WhileRunning = [&](QProcess& P) { Pid = P.processId(); }});
+    ASSERT_TRUE(Killed);
+    EXPECT_EQ(First.Status, -1);  // it did not end by itself
+    QStringList ReportedBefore;
+    for (const QJsonObject& Report : ReportsOf(ReadWhole(File)))
+      ReportedBefore << Report.value(QStringLiteral("target")).toString();
+    EXPECT_GT(ReportedBefore.size(), 0);
+    EXPECT_LT(ReportedBefore.size(), Members);
 
-  Service.OnRequest({});
-  Service.ClearRequests();
-  const TRun Resumed = RunProgram(Arguments, {.Input = List});
-  EXPECT_GE(Resumed.Status, 0);
-  EXPECT_LE(Resumed.Status, 3);
-  const QByteArray Jsonl = ReadWhole(File);
-  EXPECT_EQ(SchemaFaults(Jsonl), QString());
-  std::map<QString, int> Reports;
-  for (const QJsonObject& Report : ReportsOf(Jsonl))
-    ++Reports[Report.value(QStringLiteral("target")).toString()];
-  int Lost = 0;
-  int Twice = 0;
-  for (const TSampleMember& Member : Site.Members()) {
-    const auto Found = Reports.find(Member.TID);
-    Lost += Found == Reports.end() ? 1 : 0;
-    Twice += Found != Reports.end() && Found->second > 1 ? 1 : 0;
+    Service.OnRequest({});
+    Service.ClearRequests();
+    const TRun Resumed = RunProgram(Arguments, {.Input = List});
+    EXPECT_GE(Resumed.Status, 0);
+    EXPECT_LE(Resumed.Status, 3);
+    const QByteArray Jsonl = ReadWhole(File);
+    EXPECT_EQ(SchemaFaults(Jsonl), QString());
+    std::map<QString, int> Reports;
+    for (const QJsonObject& Report : ReportsOf(Jsonl))
+      ++Reports[Report.value(QStringLiteral("target")).toString()];
+    int Lost = 0;
+    int Twice = 0;
+    for (const TSampleMember& Member : Site.Members()) {
+      const auto Found = Reports.find(Member.TID);
+      Lost += Found == Reports.end() ? 1 : 0;
+      Twice += Found != Reports.end() && Found->second > 1 ? 1 : 0;
+    }
+    EXPECT_EQ(Lost, 0);
+    EXPECT_EQ(Twice, 0);
+    EXPECT_EQ(Reports.size(), size_t{Members});
+    // What was reported before the kill is not asked for again.
+    const QStringList After = TidsAskedOf(Service);
+    for (const QString& Tid : After)
+      EXPECT_FALSE(ReportedBefore.contains(Tid)) << Tid.toStdString();
   }
-  EXPECT_EQ(Lost, 0);
-  EXPECT_EQ(Twice, 0);
-  EXPECT_EQ(Reports.size(), size_t{Members});
-  // What was reported before the kill is not asked for again.
-  const QStringList After = TidsAskedOf(Service);
-  for (const QString& Tid : After)
-    EXPECT_FALSE(Before.mid(0, ReportedBefore).contains(Tid)) << Tid.toStdString();
 }
 
 // --compare of two surveys: per member, the verdict then and now and the findings added and
@@ -1656,6 +1727,150 @@ TEST(ScanProgramHosts, PlaceholderHostsAreSaidBeforeAnythingIsAsked) {
       RunProgram({QStringLiteral("--minihome"), QStringLiteral("127.0.0.1:1"),
                   QStringLiteral("--main-site"), QStringLiteral("127.0.0.1:1"), QString(40, u'1')});
   EXPECT_TRUE(OnlySummary(Given.Err)) << Given.Err.toStdString();
+}
+
+// ---- Members side by side ----
+
+// What a run wrote, with what tells when it ran masked: stamps, the time taken, the times of a
+// JSON report, and the requests it sent (a page given up before its turn never goes out, so
+// their count depends on how the answers came).
+QString Timeless(const QByteArray& Output) {
+  QString Text = QString::fromUtf8(Output);
+  static const QRegularExpression Masks[] = {
+      QRegularExpression(QStringLiteral("\\[\\d{4}.\\d\\d.\\d\\d \\d\\d.\\d\\d.\\d\\d\\] ")),
+      QRegularExpression(QStringLiteral("소요시간: [0-9.,]+초")),
+      QRegularExpression(QStringLiteral("\"(start|time)\":\"[^\"]*\"")),
+      QRegularExpression(QStringLiteral("\"(elapsed_ms|requests)\":[0-9]+")),
+  };
+  for (const QRegularExpression& Mask : Masks) Text.replace(Mask, QStringLiteral("<masked>"));
+  return Text;
+}
+
+// Several members scanned side by side in one process, their answers late, in pieces and
+// interleaved: each member's report is the one its scan alone gives, in each format, the
+// reports in the list's order, and the exit status the highest of them.
+TEST_F(ScanProgramTest, MembersSideBySideReportAsEachAlone) {
+  Service.SetNetwork([](const TRecordedRequest& Request) {
+    return TDelivery{.Delay = 1ms * (qHash(Request.Target) % 9), .Pieces = 3, .Over = 4ms};
+  });
+  QStringList Targets;
+  for (const TSampleMember& Member : Site.Members()) Targets << Member.TID;
+  Targets << QStringLiteral("99999999");
+  for (const char* Format : {"text", "jsonl"}) {
+    SCOPED_TRACE(Format);
+    const QStringList Common = {QStringLiteral("--quiet"), QStringLiteral("--format"),
+                                QLatin1StringView(Format)};
+    QString Alone;
+    int Highest = 0;
+    for (const QString& Target : Targets) {
+      const TRun Run = Scan(Common + QStringList{Target});
+      Alone += Timeless(Run.Out);
+      Highest = std::max(Highest, Run.Status);
+    }
+    // Four at once share six transfers, then have six each.
+    for (const auto& [Members, Transfers] : {std::pair(1, 6), std::pair(4, 6), std::pair(4, 24)}) {
+      SCOPED_TRACE(Members);
+      SCOPED_TRACE(Transfers);
+      const TRun Run =
+          Scan(Common +
+               QStringList{QStringLiteral("--members-at-once"), QString::number(Members),
+                           QStringLiteral("--transfers"), QString::number(Transfers)} +
+               Targets);
+      EXPECT_EQ(Run.Status, Highest) << Run.Err.toStdString();
+      EXPECT_EQ(Timeless(Run.Out), Alone);
+      if (QLatin1StringView(Format) == QLatin1StringView("jsonl")) {
+        EXPECT_EQ(SchemaFaults(Run.Out), QString());
+      }
+    }
+  }
+}
+
+// A member starts as soon as a place is free, not when the member before it ends; but one that
+// ends early keeps its place, its report held, until those listed before it are reported, so
+// that no more than M members are ever held at once.
+TEST_F(ScanProgramTest, MemberThatEndsEarlyWaitsForThoseListedBefore) {
+  const QByteArray Slow = "tid=17320508";
+  Service.SetNetwork([Slow](const TRecordedRequest& Request) {
+    return TDelivery{.Delay = Request.Target.contains(Slow) ? 40ms : 0ms};
+  });
+  const QStringList Targets = {QStringLiteral("17320508"), QStringLiteral("31415926"),
+                               QStringLiteral("27182818"), QStringLiteral("69314718")};
+  const TRun Run = Scan(QStringList{QStringLiteral("--format"), QStringLiteral("jsonl"),
+                                    QStringLiteral("--members-at-once"), QStringLiteral("2")} +
+                        Targets);
+  EXPECT_EQ(Run.Status, 1) << Run.Err.toStdString();
+  QStringList Reported;
+  for (const QJsonObject& Report : ReportsOf(Run.Out))
+    Reported << Report.value(QStringLiteral("target")).toString();
+  EXPECT_EQ(Reported, Targets);
+  // The places of the requests each member asked first and last.
+  const QList<QByteArray> Asked = Service.RequestTargets();
+  auto First = [&](const QString& Tid) {
+    const QByteArray Key = "tid=" + Tid.toUtf8();
+    return std::find_if(Asked.begin(), Asked.end(),
+                        [&](const QByteArray& T) { return T.contains(Key); }) -
+           Asked.begin();
+  };
+  auto Last = [&](const QString& Tid) {
+    const QByteArray Key = "tid=" + Tid.toUtf8();
+    return std::find_if(Asked.rbegin(), Asked.rend(),
+                        [&](const QByteArray& T) { return T.contains(Key); })
+               .base() -
+           Asked.begin() - 1;
+  };
+  // The second member was under way and done long before the slow first one ended...
+  EXPECT_LT(Last(Targets[1]), Last(Targets[0]));
+  // ... and the third started only once the first was reported.
+  EXPECT_GT(First(Targets[2]), Last(Targets[0]));
+}
+
+// Ctrl+C or SIGTERM with several members under way stops every one of them as 중지 does, at
+// once though their pages stall: each is reported stopped, in the list's order, and no other
+// member starts.
+TEST_F(ScanProgramTest, InterruptStopsEveryMemberUnderWay) {
+  const QByteArray IntroList = "i_profile_list.asp";
+  Service.SetHandler(
+      [this, IntroList](const TRecordedRequest& Request) -> std::optional<TCannedAnswer> {
+        if (Request.Target.contains(IntroList))
+          return TCannedAnswer::Page("x").WithFault(TCannedAnswer::Silent);
+        return Site.Answer(Request.Target);
+      });
+  const QStringList Targets = {QStringLiteral("31415926"), QStringLiteral("27182818"),
+                               QStringLiteral("16180339"), QStringLiteral("17320508"),
+                               QStringLiteral("69314718"), QStringLiteral("22360679")};
+  for (const auto& [Signal, Status] : {std::pair(SIGINT, 130), std::pair(SIGTERM, 143)}) {
+    SCOPED_TRACE(Signal);
+    Service.ClearRequests();
+    std::atomic<qint64> Pid = 0;
+    std::atomic<int> Stalled = 0;
+    std::atomic<bool> Interrupted = false;
+    const int Sent = Signal;
+    Service.OnRequest([&, Sent](const TRecordedRequest& Request) {
+      const qint64 Program = Pid;
+      if (Program > 0 && Request.Target.contains(IntroList) && ++Stalled == 4 &&
+          !Interrupted.exchange(true))
+        kill(static_cast<pid_t>(Program), Sent);
+    });
+    const TRun Run = Scan(QStringList{QStringLiteral("--format"), QStringLiteral("jsonl"),
+                                      QStringLiteral("--members-at-once"), QStringLiteral("4")} +
+                              Targets,
+                          {.WhileRunning = [&](QProcess& P) { Pid = P.processId(); }});
+    Service.OnRequest({});
+    ASSERT_TRUE(Interrupted);
+    EXPECT_EQ(Run.Status, Status) << Run.Err.toStdString();
+    EXPECT_TRUE(OnlySummary(Run.Err)) << Run.Err.toStdString();
+    QStringList Asked = TidsAsked();
+    Asked.sort();
+    QStringList UnderWay = Targets.mid(0, 4);
+    UnderWay.sort();
+    EXPECT_EQ(Asked, UnderWay);
+    const QList<QJsonObject> Reports = ReportsOf(Run.Out);
+    ASSERT_EQ(Reports.size(), 4);
+    for (int I = 0; I < 4; ++I) {
+      EXPECT_EQ(Reports[I].value(QStringLiteral("target")).toString(), Targets[I]);
+      EXPECT_EQ(EndOf(Reports[I], "line"), QStringLiteral("검사 중단"));
+    }
+  }
 }
 
 }  // namespace

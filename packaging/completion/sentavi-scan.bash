@@ -4,7 +4,7 @@
 
 _sentavi_scan() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
-  local options='--domain --kind --items --transfers --main-site --minihome --pause
+  local options='--domain --kind --items --transfers --members-at-once --main-site --minihome --pause
     --retry-pause --format --output --resume --resume-any-scan --shard --input
     --progress-interval --quiet --merge --compare --help --help-all --version'
   # An option and its value joined by "=": three words where "=" breaks words (as it does
@@ -44,7 +44,8 @@ _sentavi_scan() {
       COMPREPLY=($(compgen -f -- "$cur"))
       return
       ;;
-    --main-site | --minihome | --pause | --retry-pause | --shard | --progress-interval)
+    --members-at-once | --main-site | --minihome | --pause | --retry-pause | --shard | \
+      --progress-interval)
       return
       ;;
   esac

@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "cli/MemberScheduler.h"
 #include "cli/ProgressLine.h"
 #include "cli/ReportOutput.h"
 #include "cli/ScanOptions.h"
@@ -64,10 +65,11 @@ QString SummaryLine(const TRunSummary& Summary);
 // The next target of a run; none when the list is over.
 using TNextTarget = std::function<std::optional<TTarget>()>;
 
-// A run of sentavi-scan: its targets scanned one after another by one scan engine as the list
-// gives them, each report written whole as soon as its scan is over. A target that met no
-// server is tried again after growing pauses; when several in a row met none, the service is
-// taken to be down and the run stops, the rest of the list unreported.
+// A run of sentavi-scan: its targets scanned as the list gives them, one after another or
+// several side by side (--members-at-once, TMemberScheduler), each report written whole as soon
+// as its scan and those of the targets listed before it are over, in the list's order. A
+// target that met no server is tried again after growing pauses; when several in a row met
+// none, the service is taken to be down and the run stops, the rest of the list unreported.
 class TCommandLineScan : public QObject {
   Q_OBJECT
 
@@ -75,23 +77,25 @@ class TCommandLineScan : public QObject {
   TCommandLineScan(TScanOptions Options, TReportOutput& Output, TProgressLine& Progress,
                    QObject* Parent = nullptr);
 
-  // The engine's clocks and limits (tests and benchmarks set their own; its other settings
-  // come from the options at each target).
+  // The clocks, limits and classifier that the engine of every member is made with, when a run
+  // starts (tests and benchmarks set their own; the other settings come from the options at
+  // each target). It scans nothing itself.
   TScanEngine& Engine() { return FEngine; }
 
   // Scans the targets Next gives, each once (Seen, if given, tells which were met before and
-  // how often the output file reports each), and returns the run's exit status: the highest
-  // of its reports' (ExitStatusOf), esTryAgain when it stopped after an outage, or
-  // esInterrupted, esTerminated, esOutputClosed or esOutputFailed (Error() says why) when the
-  // run ended before its last target. Total is the number of targets when known in advance.
+  // how often the output file reports each),
+  // and returns the run's exit status: the highest of its reports' (ExitStatusOf), esTryAgain
+  // when it stopped after an outage, or esInterrupted, esTerminated, esOutputClosed or
+  // esOutputFailed (Error() says why) when the run ended before its last target. Total is the
+  // number of targets when known in advance.
   int Run(const TNextTarget& Next, std::optional<int> Total = std::nullopt,
           TSeenTargets* Seen = nullptr);
   int Run(const std::vector<TTarget>& Targets);
-  // As Ctrl+C (or SIGTERM, with Signal): the target under way stops as 중지 stops it and is
+  // As Ctrl+C (or SIGTERM, with Signal): every target under way stops as 중지 stops it and is
   // reported stopped, and no further target is scanned.
   void Interrupt(int Signal = SIGINT);
-  // Waits in the event loop until Descriptor can be read; false when the run was interrupted
-  // meanwhile.
+  // Waits in the event loop until Descriptor can be read, writing the reports of the targets
+  // that end meanwhile; false when the run was interrupted or ended meanwhile.
   bool WaitForInput(int Descriptor);
   QString Error() const { return FError; }
   const TRunSummary& Summary() const { return FSummary; }
@@ -102,14 +106,22 @@ class TCommandLineScan : public QObject {
   static constexpr int OutageTargets = 3;
 
  private:
-  TScanReport Scan(const TTarget& Target);
+  QCoro::Task<TScanReport> Scan(TMemberPlace& Place, TTarget Target);
   // Scans Target, and again while it meets no server, NewTries times at most.
-  TScanReport ScanWithNewTries(const TTarget& Target);
-  // Writes Report and counts it, raising Highest to its status: the run's status when it ends
-  // here (the output gone, or the service taken to be down), none when it goes on.
-  std::optional<int> Conclude(const TScanReport& Report, int& Highest, int& NoServerInARow);
+  QCoro::Task<TScanReport> ScanWithNewTries(TMemberPlace& Place, TTarget Target);
   // Whether Target is to be scanned now; says so when it is skipped as listed again.
   bool ToScan(const TTarget& Target, TSeenTargets* Seen);
+  // Writes the reports whose turn has come, in the list's order, and counts them. Called from
+  // the event loop whenever a target's scan ends.
+  void WriteReports();
+  // The run ends before its list does: it was interrupted, an outage stopped it, or a report
+  // could not be written.
+  bool Ending() const { return FInterrupted || !FSummary.Outage.isEmpty() || FOutputStatus != 0; }
+  // After an outage or a report that could not be written: the targets under way give up at
+  // once, and go unreported as the rest of the list.
+  void EndEarly();
+  // Waits in the event loop until some report was written or the run is ending.
+  void WaitForReports();
   void Pause(int Milliseconds);
   void Redraw(bool Now = false);
   // The progress as a line of its own, where standard error is no terminal.
@@ -120,21 +132,28 @@ class TCommandLineScan : public QObject {
   TScanOptions FOptions;
   TReportOutput& FOutput;
   TProgressLine& FProgressLine;
+  // The model of every member's engine; its events go nowhere.
   TReportEvents FEvents;
   TScanEngine FEngine;
   QJsonObject FProvenance;
   bool FInterrupted = false;
   int FInterruptStatus = esInterrupted;
-  QEventLoop* FPauseLoop = nullptr;
+  QEventLoop* FPauseLoop = nullptr;  // a pause, or the wait for input
+  QEventLoop* FWaitLoop = nullptr;   // the wait for reports
   QTimer FRedraw;
   QTimer FLogTimer;
   QElapsedTimer FRunTime;
   TRunProgress FProgress;
-  int FPagesArrived = 0;
-  bool FTargetBegun = false;  // the target on the progress line has begun its scan
-  TSeenTargets* FSeen = nullptr;
   QString FError;
   TRunSummary FSummary;
+  // During a run: its members, the highest status of the reports written, the targets in a
+  // row that met no server, and esOutputClosed or esOutputFailed once a report could not be
+  // written.
+  TMemberScheduler* FMembers = nullptr;
+  TSeenTargets* FSeen = nullptr;
+  int FHighest = 0;
+  int FNoServerInARow = 0;
+  int FOutputStatus = 0;
 };
 
 // The host and port a host setting names, the port written out ("host:80").

@@ -179,13 +179,32 @@ const std::vector<TOptionRow>& OptionRows() {
        {},
        ReadItems},
       {{"transfers"},
-       "Pages fetched at once, 1 to 6; 6 unless given.",
+       "Pages fetched at once by the whole run, 1 to 6 for each member scanned at once; 6 "
+       "unless given. One member's scan fetches at most 6 of them.",
        "N",
        "6",
        [](const QString& Value, bool, TScanOptions& O) {
-         const std::optional<int> Transfers = NumberIn(Value, 1, 6);
-         if (!Transfers) return QStringLiteral("--transfers takes 1 to 6, not '%1'").arg(Value);
+         const std::optional<int> Transfers =
+             NumberIn(Value, 1, MostTransfersOfAMember * MostMembersAtOnce);
+         if (!Transfers)
+           return QStringLiteral("--transfers takes 1 to %1, not '%2'")
+               .arg(MostTransfersOfAMember * MostMembersAtOnce)
+               .arg(Value);
          O.Transfers = *Transfers;
+         return QString();
+       }},
+      {{"members-at-once"},
+       "Members scanned at once, side by side in this one process, 1 to 16; 1 unless given. "
+       "They share the --transfers; their reports keep the list's order.",
+       "M",
+       "1",
+       [](const QString& Value, bool, TScanOptions& O) {
+         const std::optional<int> Members = NumberIn(Value, 1, MostMembersAtOnce);
+         if (!Members)
+           return QStringLiteral("--members-at-once takes 1 to %1, not '%2'")
+               .arg(MostMembersAtOnce)
+               .arg(Value);
+         O.MembersAtOnce = *Members;
          return QString();
        }},
       {{"main-site"},
@@ -205,7 +224,7 @@ const std::vector<TOptionRow>& OptionRows() {
          return ReadHost(QStringLiteral("minihome"), Value, Given, O.Hosts.MiniHome);
        }},
       {{"pause"},
-       "Milliseconds to wait between two targets.",
+       "Milliseconds to wait between the starts of two targets.",
        "MS",
        "0",
        [](const QString& Value, bool, TScanOptions& O) {
@@ -358,6 +377,11 @@ QString CheckTogether(const TScanOptions& Options) {
         .arg(FormatNames(Resumable));
   if (Options.ResumeAnyScan && !Options.Resume)
     return QStringLiteral("--resume-any-scan goes with --resume");
+  if (Options.Transfers > MostTransfersOfAMember * Options.MembersAtOnce)
+    return QStringLiteral("--transfers takes 1 to %1 with --members-at-once %2, not %3")
+        .arg(MostTransfersOfAMember * Options.MembersAtOnce)
+        .arg(Options.MembersAtOnce)
+        .arg(Options.Transfers);
   return {};
 }
 

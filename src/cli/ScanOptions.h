@@ -25,13 +25,22 @@ constexpr std::array<bool, CheckItems.size()> EveryCheckItem() {
   return Items;
 }
 
+// The most pages one member's scan fetches at once, as the window fetches them; a run's
+// --transfers is its whole budget, up to this many for each member scanned at once.
+inline constexpr int MostTransfersOfAMember = 6;
+inline constexpr int MostMembersAtOnce = 16;
+
 struct TScanOptions {
   // As given; "-" stands for the lines of standard input, and none given for them alone.
   QStringList Targets;
   bool ByDomain = false;
   const TScanKind* Kind = &ScanKinds[skStandard];
   std::array<bool, CheckItems.size()> Items = EveryCheckItem();
+  // Pages fetched at once by the whole run, each member's scan fetching at most
+  // MostTransfersOfAMember of them.
   int Transfers = 6;
+  // Members scanned at once, side by side, in one process.
+  int MembersAtOnce = 1;
   TServiceHosts Hosts;
   int PauseMs = 0;
   // One of ReportFormats().

@@ -6,12 +6,14 @@
 #include <unistd.h>
 
 #include "scan/ScanTexts.h"
+#include "scan/TargetInput.h"
 #include "text/ExString.h"
 
 namespace {
 
-// Enough to see that a line is no target, little enough to hold any number of them.
-constexpr qint64 LongestLineKept = 1024;
+// Enough for an address of the service in UTF-8 (at most three bytes a character) and to see
+// that a longer line is no target, little enough to hold any number of them.
+constexpr qint64 LongestLineKept = 3 * LongestAddress;
 
 bool IsControl(QChar C) { return C.category() == QChar::Other_Control; }
 
@@ -80,7 +82,8 @@ TTargetStream::TTargetStream(const TScanOptions& Options, TReadInput ReadInput,
     : FArguments(Options.Targets),
       FReadInput(std::move(ReadInput)),
       FShard(Options.Shard),
-      FByDomain(Options.ByDomain) {
+      FByDomain(Options.ByDomain),
+      FHosts(Options.Hosts) {
   // No argument: the input alone.
   if (FArguments.isEmpty()) FArguments << QStringLiteral("-");
   qint64 Places = 0;
@@ -121,7 +124,12 @@ std::optional<TTarget> TTargetStream::Next() {
       Text = TrimControls(Argument);
       if (Text.isEmpty()) continue;
     }
-    if (FPlace++ % FShard.Count == FShard.Index) return TTarget{std::move(Text), FByDomain};
+    if (FPlace++ % FShard.Count != FShard.Index) continue;
+    // An address of the service names its member, as in the window's box: the member is what
+    // is scanned, reported and met again.
+    if (std::optional<TTargetInput> Member = ReadAddress(Text, FHosts))
+      return TTarget{std::move(Member->Text), Member->ByDomain};
+    return TTarget{std::move(Text), FByDomain};
   }
 }
 

@@ -55,7 +55,7 @@ std::optional<qint64> CountTargets(int Descriptor);
 // The targets a run scans, one at a time, in their order: the arguments, "-" standing for the
 // lines of the input (read once, at its place, each line as it arrives), or the input's lines
 // alone when no argument is given; blank arguments are skipped as blank lines are. Of them, the
-// shard's part.
+// shard's part, an address of the service read as the member it names.
 class TTargetStream {
  public:
   // InputTargets: how many targets the input holds, when that is known before it is read.
@@ -75,6 +75,7 @@ class TTargetStream {
   qint64 FPlace = 0;  // of the next target in the whole list
   TShard FShard;
   bool FByDomain = false;
+  TServiceHosts FHosts;
   std::optional<int> FTotal;
 };
 

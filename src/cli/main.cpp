@@ -273,7 +273,9 @@ int main(int argc, char* argv[]) {
   const TParsedCommandLine Parsed = ParseCommandLine(QCoreApplication::arguments());
   if (Parsed.Help || Parsed.Version) {
     const QString Text =
-        Parsed.Help ? Parsed.HelpText : QStringLiteral("sentavi-scan %1\n").arg(SENTAVI_VERSION);
+        Parsed.Help
+            ? Parsed.HelpText
+            : QStringLiteral("sentavi-scan %1 (%2)\n").arg(SENTAVI_VERSION, SENTAVI_RELEASE_DATE);
     std::fputs(Text.toLocal8Bit().constData(), stdout);
     return 0;
   }

@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "scan/ContentClassifier.h"
+#include "scan/FilterRules.h"
 #include "scan/LoggerSignatures.h"
 #include "scan/PostRequests.h"
 #include "scan/ScanState.h"
@@ -349,6 +350,66 @@ TTagFindings ReadTags(QStringView ContentUpper, QStringView Shown, const QString
   return Found;
 }
 
+// The finding of the first row of TrackerSignatures that the content holds, as FindAtDots
+// found it; quoted from the word or tag the key stands in.
+TFinding SignatureFinding(const TDotFindings& Dots, QStringView ContentUpper, QStringView Shown,
+                          const QString& Description) {
+  const TrackerSignature& Signature = TrackerSignatures[Dots.Row];
+  return {flKnown, Signature.DisplayLabel + Description,
+          FindingReason(ScanTexts::KnownAddressRule(Signature.MatchKey), Shown,
+                        QuoteStart(ContentUpper, Dots.RowAt))};
+}
+
+// What the requests a post makes when the mini-homepage shows it find, read in the page's own
+// letters (a rule may mind their case): the first whose host is one of our own logger
+// signatures, which ends the reading, since it comes before every finding of the lists; and
+// the first that a network rule of Rules blocks, from a page at PageHost.
+struct TRequestFindings {
+  TFinding Logger;
+  TFinding Blocked;
+};
+
+TRequestFindings ReadRequests(QStringView Shown, const QString& Description,
+                              const TFilterRules& Rules, QStringView PageHost) {
+  const qsizetype Port = PageHost.indexOf(u':');
+  const QStringView PageName = Port < 0 ? PageHost : PageHost.first(Port);
+  TRequestFindings Found;
+  ForEachPostRequest(
+      Shown, QStringLiteral("http://") + PageHost.toString() + u'/',
+      [&](const TPostRequest& Request) {
+        const QStringView Host = UrlHost(Request.Url);
+        if (const TLoggerSignature* Row = FindLoggerSignature(Host)) {
+          Found.Logger = LoggerFinding(*Row, Description, Shown, Request.At);
+          return false;
+        }
+        if (Found.Blocked.Level != flNothing) return true;
+        const TFilterRules::TMatch Match = Rules.Match(Request.Url, Request.Type, PageName);
+        if (Match.Blocks())
+          Found.Blocked = {
+              flKnown,
+              QStringLiteral("[http://") + Host.toString().toLower() + QStringLiteral("] ") +
+                  Description,
+              FindingReason(ScanTexts::TrackerListRule(Match.ListTitle, QString(Match.Rule)), Shown,
+                            Request.At)};
+        return true;
+      });
+  return Found;
+}
+
+// The signs of a likely tracker, when nothing known was found: a script that sets an
+// element's source (it loads something the post does not show), else the suspect tag that
+// ReadTags found.
+TFinding LikelyFinding(const TDotFindings& Dots, QStringView ContentUpper, QStringView Shown,
+                       const QString& Description, TFindingReason SuspectReason) {
+  if (Dots.ScriptSource >= 0)
+    return {flLikely, ScanTexts::LikelyLabel + Description,
+            FindingReason(ScanTexts::ScriptSetsSourceRule, Shown,
+                          QuoteStart(ContentUpper, Dots.ScriptSource))};
+  if (!SuspectReason.isEmpty())
+    return {flLikely, ScanTexts::LikelyLabel + Description, std::move(SuspectReason)};
+  return {};
+}
+
 }  // namespace
 
 TFinding ClassifyContent(const QString& ContentUpper, const QString& Description,
@@ -357,60 +418,26 @@ TFinding ClassifyContent(const QString& ContentUpper, const QString& Description
   // Offsets in the upper-cased text are offsets in the page's own, which only ASCII letters
   // tell apart.
   const QString& Shown = Content.size() == ContentUpper.size() ? Content : ContentUpper;
-  {
-    const TDotFindings Dots = FindAtDots(ContentUpper);
-    if (Dots.Row >= 0) {
-      const TrackerSignature& Signature = TrackerSignatures[Dots.Row];
-      return {flKnown, Signature.DisplayLabel + Description,
-              FindingReason(ScanTexts::KnownAddressRule(Signature.MatchKey), Shown,
-                            QuoteStart(ContentUpper, Dots.RowAt))};
-    }
-    // The requests the post makes when the mini-homepage shows it, in the page's own letters
-    // (a rule may mind their case). The first that a rule blocks is the finding, unless a
-    // logger of our own is asked for anywhere.
-    const qsizetype Port = PageHost.indexOf(u':');
-    const QStringView PageName = Port < 0 ? PageHost : PageHost.first(Port);
-    TFinding Logger;
-    TFinding Blocked;
-    ForEachPostRequest(
-        Shown, QStringLiteral("http://") + PageHost.toString() + u'/',
-        [&](const TPostRequest& Request) {
-          const QStringView Host = UrlHost(Request.Url);
-          if (const TLoggerSignature* Row = FindLoggerSignature(Host)) {
-            Logger = LoggerFinding(*Row, Description, Shown, Request.At);
-            return false;
-          }
-          if (Blocked.Level != flNothing) return true;
-          const TFilterRules::TMatch Match = Rules.Match(Request.Url, Request.Type, PageName);
-          if (Match.Blocks())
-            Blocked = {
-                flKnown,
-                QStringLiteral("[http://") + Host.toString().toLower() + QStringLiteral("] ") +
-                    Description,
-                FindingReason(ScanTexts::TrackerListRule(Match.ListTitle, QString(Match.Rule)),
-                              Shown, Request.At)};
-          return true;
-        });
-    if (Logger.Level != flNothing) return Logger;
-    const qsizetype ScriptSource = Dots.ScriptSource;
-    // The tag tests are kept to content that mentions scripts at all, where hidden tags mean
-    // intent; a script source is a likely tracker already.
-    const bool SuspectTests = ScriptSource < 0 && ContentUpper.contains(u"SCRIPT");
-    TTagFindings Tags = ReadTags(ContentUpper, Shown, Description, Hosts, SuspectTests);
-    if (Tags.Logger.Level != flNothing) return std::move(Tags.Logger);
-    if (Blocked.Level != flNothing) return Blocked;
-    // A URL in a tag that requests nothing (a link) is known by its host alone, as is a request
-    // whose host the list names whole when an exception of the lists lets it through.
-    if (Tags.Listed.Level != flNothing) return std::move(Tags.Listed);
-    // A script that sets an element's source loads something the post does not show.
-    if (ScriptSource >= 0)
-      return {flLikely, ScanTexts::LikelyLabel + Description,
-              FindingReason(ScanTexts::ScriptSetsSourceRule, Shown,
-                            QuoteStart(ContentUpper, ScriptSource))};
-    if (!Tags.SuspectReason.isEmpty())
-      return {flLikely, ScanTexts::LikelyLabel + Description, std::move(Tags.SuspectReason)};
-  }
-  return {};
+  const TDotFindings Dots = FindAtDots(ContentUpper);
+  if (Dots.Row >= 0) return SignatureFinding(Dots, ContentUpper, Shown, Description);
+  TRequestFindings Requests = ReadRequests(Shown, Description, Rules, PageHost);
+  if (Requests.Logger.Level != flNothing) return std::move(Requests.Logger);
+  // The tag tests are kept to content that mentions scripts at all, where hidden tags mean
+  // intent; a script source is a likely tracker already.
+  const bool SuspectTests = Dots.ScriptSource < 0 && ContentUpper.contains(u"SCRIPT");
+  TTagFindings Tags = ReadTags(ContentUpper, Shown, Description, Hosts, SuspectTests);
+  if (Tags.Logger.Level != flNothing) return std::move(Tags.Logger);
+  if (Requests.Blocked.Level != flNothing) return std::move(Requests.Blocked);
+  // A URL in a tag that requests nothing (a link) is known by its host alone, as is a request
+  // whose host the list names whole when an exception of the lists lets it through.
+  if (Tags.Listed.Level != flNothing) return std::move(Tags.Listed);
+  return LikelyFinding(Dots, ContentUpper, Shown, Description, std::move(Tags.SuspectReason));
+}
+
+TFinding ClassifyContent(const QString& ContentUpper, const QString& Description,
+                         const QString& Content) {
+  return ClassifyContent(ContentUpper, Description, Content, BundledTrackerHosts(),
+                         BundledFilterRules());
 }
 
 TFindingReason FindingReason(QStringView Rule, QStringView Text, qsizetype From) {

@@ -4,31 +4,10 @@
 #include <QStringView>
 
 #include "net/BuildSettings.h"
-#include "scan/FilterRules.h"
-#include "scan/ScanState.h"
-#include "scan/TrackerHosts.h"
+#include "scan/Finding.h"
 
-// Why a finding's line was written, for the person who has to judge it: the rule that matched,
-// and the beginning of the text it matched in. Shown beside the line, never part of it; empty
-// when nothing was found.
-struct TFindingReason {
-  QString Rule;
-  // The quote, its lines separated by line breaks; empty when there was no text to quote.
-  QString Excerpt;
-
-  // Named as QString's test is, since a reason once was one: nothing was found.
-  bool isEmpty() const { return Rule.isEmpty(); }
-  // As a tool tip shows it: the rule, then the quote on the lines below.
-  QString Text() const { return Excerpt.isEmpty() ? Rule : Rule + QStringLiteral("\n") + Excerpt; }
-};
-
-// What the classifier makes of one item: nothing, or the line that names the finding and how
-// sure it is.
-struct TFinding {
-  FindingLevel Level = flNothing;
-  QString Line;
-  TFindingReason Reason;
-};
+class TFilterRules;
+class TTrackerHosts;
 
 // The host of the mini-homepage as the program is built: the page a post is shown on.
 inline constexpr QStringView BuiltPageHost = u"" SENTAVI_MINIHOME_HOST;
@@ -47,10 +26,13 @@ inline constexpr QStringView BuiltPageHost = u"" SENTAVI_MINIHOME_HOST;
 // letters. Left out (or of another length, so that its offsets are not those of ContentUpper),
 // ContentUpper stands for it.
 TFinding ClassifyContent(const QString& ContentUpper, const QString& Description,
-                         const QString& Content = {},
-                         const TTrackerHosts& Hosts = BundledTrackerHosts(),
-                         const TFilterRules& Rules = BundledFilterRules(),
-                         QStringView PageHost = BuiltPageHost);
+                         const QString& Content, const TTrackerHosts& Hosts,
+                         const TFilterRules& Rules, QStringView PageHost = BuiltPageHost);
+
+// The same with the lists the program is built with (BundledTrackerHosts, BundledFilterRules),
+// on a page of the mini-homepage host it is built with.
+TFinding ClassifyContent(const QString& ContentUpper, const QString& Description,
+                         const QString& Content = {});
 
 // The most of the matched text that a reason quotes: enough to recognise the snippet, and all
 // a hostile page can make one finding's reason cost.

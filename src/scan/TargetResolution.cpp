@@ -1,5 +1,6 @@
 // The target steps: a domain resolved to its TID, the TID verified, the home screen checked.
 #include "net/FetchPage.h"
+#include "scan/ContentClassifier.h"
 #include "scan/RunToEnd.h"
 #include "scan/ScanEngine.h"
 #include "scan/ScanState.h"
@@ -150,6 +151,6 @@ void TScanEngine::CheckHomeScreen(TExParser& Page, const QString& Url) {
   Finding.When = WallClock.Now();
   FEvents.Finding(Finding);
   FRun.AnyResult = true;
-  ThreatLevel = flPossible;
-  SuspectCount += 1;
+  FState.ThreatLevel = flPossible;
+  FState.SuspectCount += 1;
 }
