@@ -91,7 +91,7 @@ int TCommandLineScan::Run(const std::vector<TTarget>& Targets) {
       static_cast<int>(Targets.size()));
 }
 
-int TCommandLineScan::Run(const TNextTarget& Next, std::optional<int> Total, TSeenTargets* Seen) {
+void TCommandLineScan::Begin(std::optional<int> Total, TSeenTargets* Seen) {
   FProgress = {};
   FProgress.Total = Total.value_or(-1);
   FSummary = {};
@@ -105,17 +105,23 @@ int TCommandLineScan::Run(const TNextTarget& Next, std::optional<int> Total, TSe
   } else if (!FOptions.Quiet && FOptions.ProgressIntervalS > 0) {
     FLogTimer.start();
   }
+}
+
+void TCommandLineScan::Finish() {
+  FRedraw.stop();
+  FLogTimer.stop();
+  FProgressLine.Clear();
+  FSummary.ElapsedMs = FRunTime.elapsed();
+  FSeen = nullptr;
+}
+
+int TCommandLineScan::Run(const TNextTarget& Next, std::optional<int> Total, TSeenTargets* Seen) {
+  Begin(Total, Seen);
   // However the run ends, the progress line is gone and the terminal free for what follows.
-  struct TDrawnUntilEnd {
+  struct TFinished {
     TCommandLineScan& Run;
-    ~TDrawnUntilEnd() {
-      Run.FRedraw.stop();
-      Run.FLogTimer.stop();
-      Run.FProgressLine.Clear();
-      Run.FSummary.ElapsedMs = Run.FRunTime.elapsed();
-      Run.FSeen = nullptr;
-    }
-  } DrawnUntilEnd{*this};
+    ~TFinished() { Run.Finish(); }
+  } Finished{*this};
   TMemberScheduler Members(FOptions.MembersAtOnce, FOptions.Transfers, FOptions.Hosts, FEngine,
                            [this](TMemberPlace& Place, TTarget Target) {
                              return ScanWithNewTries(Place, std::move(Target));

@@ -106,6 +106,10 @@ class TCommandLineScan : public QObject {
   static constexpr int OutageTargets = 3;
 
  private:
+  // A run's start: its counts set to nothing, its progress shown; and its end: the progress
+  // taken away, its time taken.
+  void Begin(std::optional<int> Total, TSeenTargets* Seen);
+  void Finish();
   QCoro::Task<TScanReport> Scan(TMemberPlace& Place, TTarget Target);
   // Scans Target, and again while it meets no server, NewTries times at most.
   QCoro::Task<TScanReport> ScanWithNewTries(TMemberPlace& Place, TTarget Target);
