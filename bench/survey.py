@@ -131,7 +131,7 @@ def merge_and_compare(scan, address, folder, reports, before):
         merged[day] = os.path.join(folder, f"{day}.jsonl")
         seconds, status, peak = timed([scan, "--merge", merged[day]] +
                                       [path_of(k) for k in range(4)])
-        print(f"--merge of {reports} reports in 4 files ({size / 1e6:.0f} MB): {seconds:.1f} s, "
+        print(f"--merge of {day}'s {reports} reports in 4 files ({size / 1e6:.0f} MB): {seconds:.1f} s, "
               f"peak RSS {peak:.1f} MB (limit {MERGE_LIMIT_MB} MB: "
               f"{'ok' if peak <= MERGE_LIMIT_MB else 'MISSED'}), exit {status}")
     programs = [("", scan)] + ([(" (before)", before)] if before else [])
