@@ -81,7 +81,7 @@ bool SameFile(const QString& A, const QString& B) {
 }
 
 // --merge: the members of the files given, each by its last report, into one file.
-int MergeReports(const TScanOptions& Options) {
+int MergeFiles(const TScanOptions& Options) {
   for (const QString& File : Options.Targets) {
     if (SameFile(File, Options.MergeInto)) {
       PrintError(QStringLiteral("cannot merge into %1: it is one of the files to merge, which a "
@@ -286,7 +286,7 @@ int main(int argc, char* argv[]) {
     return esUsage;
   }
   const TScanOptions& Options = *Parsed.Options;
-  if (!Options.MergeInto.isEmpty()) return MergeReports(Options);
+  if (!Options.MergeInto.isEmpty()) return MergeFiles(Options);
   if (!Options.CompareWith.isEmpty()) return CompareReports(Options);
   if (!Curl.Ok()) {
     PrintError(QStringLiteral("libcurl could not be set up"));
