@@ -436,9 +436,18 @@ std::string FormatTestName(const TReportFormat& Format) {
   return (Name.left(1).toUpper() + Name.mid(1)).toStdString();
 }
 
+// The formats that write a scan's report (a survey's summary is another matter).
+std::vector<const TReportFormat*> ScanReportFormats() {
+  std::vector<const TReportFormat*> Formats;
+  for (const TReportFormat* Format : ReportFormats()) {
+    if (Format->Report != nullptr) Formats.push_back(Format);
+  }
+  return Formats;
+}
+
 INSTANTIATE_TEST_SUITE_P(SampleSite, ScanProgramPanes,
                          testing::Combine(testing::ValuesIn(SampleScans),
-                                          testing::ValuesIn(ReportFormats()),
+                                          testing::ValuesIn(ScanReportFormats()),
                                           testing::Values(1, 6)),
                          [](const testing::TestParamInfo<ScanProgramPanes::ParamType>& Info) {
                            return std::string(std::get<0>(Info.param).Name) + "_" +

@@ -7,6 +7,7 @@
 #include "cli/JsonlReport.h"
 #include "cli/ReportComparison.h"
 #include "cli/ReportFormat.h"
+#include "cli/SurveySummary.h"
 #include "scan/ScanReport.h"
 
 namespace {
@@ -56,4 +57,5 @@ constinit const TReportFormat JsonlFormat = {
     .RepairCut = RepairCut,
     .ReadBack = ReadBack,
     .Comparison = ComparisonJsonl,
+    .Summary = SummaryJsonl,
 };

@@ -273,12 +273,44 @@ const std::vector<TOptionRow>& OptionRows() {
          O.CompareWith = Value;
          return Value.isEmpty() ? QStringLiteral("--compare takes a file name") : QString();
        }},
+      {{"summary"},
+       "Scan nothing: sum up the jsonl reports of the files given as TARGET (merged reports, or "
+       "the files of several shards), each member by its last report: members by outcome and "
+       "verdict, and each tracker service with the members that run it, by section. With "
+       "--compare OLD, also the members that started and stopped running each since OLD. "
+       "Written to standard output as text, jsonl or html (one page).",
+       {},
+       {},
+       [](const QString&, bool Given, TScanOptions& O) {
+         O.Summary = Given;
+         return QString();
+       }},
   };
   return Rows;
 }
 
+bool Summed(const TReportFormat& Format) { return Format.Summary != nullptr; }
+
+// What --summary goes with: files of reports, and standard output.
+QString CheckSummary(const TScanOptions& Options) {
+  if (Options.Targets.isEmpty() || Options.Targets.contains(QStringLiteral("-")))
+    return QStringLiteral("--summary takes files of reports: --summary FILE...");
+  if (!Summed(*Options.Format))
+    return QStringLiteral("--summary writes no %1: --format %2")
+        .arg(Options.Format->Name, FormatNames(Summed));
+  if (!Options.OutputFile.isEmpty() || Options.Resume)
+    return QStringLiteral("--summary writes to standard output: --summary FILE... > SUMMARY");
+  return {};
+}
+
 // What no single option can tell.
 QString CheckTogether(const TScanOptions& Options) {
+  if (Options.Summary) return CheckSummary(Options);
+  // A format of summaries alone writes no report of a scan or a comparison.
+  if (Options.Format->Report == nullptr)
+    return QStringLiteral(
+               "--format %1 writes a survey's summary only: --summary FILE... --format %1")
+        .arg(Options.Format->Name);
   if (!Options.CompareWith.isEmpty()) {
     if (Options.Targets.size() != 1 || Options.Targets[0] == QStringLiteral("-"))
       return QStringLiteral("--compare OLD takes one file of new reports: --compare OLD NEW");

@@ -45,8 +45,11 @@ struct TScanOptions {
   // The pause before the first new try of a target that met no server; each further try
   // waits twice as long as the one before.
   int RetryPauseMs = 5000;
-  // Not empty: no scan, but the reports of this file compared with those of Targets' one file.
+  // Not empty: no scan, but the reports of this file compared with those of Targets' one file
+  // (with Summary: the survey the summary is held against).
   QString CompareWith;
+  // No scan, but a summary of the reports of Targets' files.
+  bool Summary = false;
 };
 
 // The command line read: options to run with, or what to print instead.

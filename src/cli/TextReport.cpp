@@ -3,6 +3,7 @@
 #include "cli/ReportComparison.h"
 #include "cli/ReportFormat.h"
 #include "cli/ReportOutput.h"
+#include "cli/SurveySummary.h"
 #include "scan/ScanReport.h"
 
 namespace {
@@ -34,4 +35,5 @@ constinit const TReportFormat TextFormat = {
     .Report = TextReport,
     .RepairCut = RepairCut,
     .Comparison = ComparisonText,
+    .Summary = SummaryText,
 };

@@ -17,6 +17,7 @@
 #include "cli/ResumeFile.h"
 #include "cli/ScanOptions.h"
 #include "cli/SeenTargets.h"
+#include "cli/SummaryRun.h"
 #include "cli/TargetList.h"
 #include "net/HttpClient.h"
 
@@ -146,6 +147,7 @@ int main(int argc, char* argv[]) {
     return esUsage;
   }
   const TScanOptions& Options = *Parsed.Options;
+  if (Options.Summary) return SummarizeReports(Options);
   if (!Options.CompareWith.isEmpty()) return CompareReports(Options);
   if (!Curl.Ok()) {
     PrintError(QStringLiteral("libcurl could not be set up"));
