@@ -82,36 +82,42 @@ QString OverviewTable(const TSurveyFigures& Figures) {
               Figures.Incomplete);
   Html += Row(QStringLiteral("To retry"), Figures.ToRetry);
   Html += Row(QStringLiteral("Failed (given up after their tries)"), Figures.Failed);
+  Html += QStringLiteral("</table>\n");
   if (const std::optional<TComparedFigures>& Compared = Figures.Compared) {
-    Html += Row(QStringLiteral("Members of the old survey"), Compared->OldMembers);
+    Html += QStringLiteral("<h2>Against the previous survey</h2>\n<table>\n");
+    Html += Row(QStringLiteral("Members of the previous survey"), Compared->OldMembers);
     Html += Row(QStringLiteral("In both surveys"), Compared->InBoth);
-    Html += Row(QStringLiteral("Scanned to their end both times"), Compared->Comparable, "part");
+    Html += Row(QStringLiteral("Scanned to their end both times: they alone start or stop"),
+                Compared->Comparable, "part");
+    Html += QStringLiteral("</table>\n");
   }
-  return Html + QStringLiteral("</table>\n");
+  return Html;
 }
 
-QString ChangeText(const TServiceFigures& Service) {
-  return QStringLiteral("started %1, stopped %2").arg(Service.Started).arg(Service.Stopped);
-}
-
-// One bar: the service and its sections at the left, the bar, then its members and share.
+// One bar: the service, and under it its list and sections, at the left; the bar; then its
+// members, their share and what changed.
 QString ChartBar(const TServiceFigures& Service, const TSurveyFigures& Figures, int Most, int Y) {
   constexpr int LabelWidth = 330;
-  constexpr int BarSpace = 470;
-  const QString Label = ServiceLabel(Service) + QStringLiteral(" — ") + Service.Key.List;
-  const int Width = Most > 0 ? std::max(2, BarSpace * Service.Members / Most) : 2;
+  constexpr int BarSpace = 400;
+  const QString Label = ServiceLabel(Service);
+  QString Under = Service.Key.List;
+  if (const QString Sections = SectionsText(Service); !Sections.isEmpty())
+    Under += QStringLiteral(" · ") + Sections;
+  const int Width = Most > 0 ? BarSpace * Service.Members / Most : 0;
   QString Said = QStringLiteral("%1 (%2)")
                      .arg(Service.Members)
                      .arg(ShareText(Service.Members, Figures.Scanned()));
-  if (Figures.Compared) Said += QStringLiteral("; ") + ChangeText(Service);
+  if (Figures.Compared)
+    Said += QStringLiteral("; started %1, stopped %2").arg(Service.Started).arg(Service.Stopped);
   // One pass over the markers: a page's text that holds "%1" is not filled in again.
   return QStringLiteral(
              "<g><title>%1</title><text x=\"0\" y=\"%2\">%3</text>"
              "<text class=\"sub\" x=\"0\" y=\"%4\">%5</text>"
              "<rect class=\"bar\" x=\"%6\" y=\"%7\" width=\"%8\" height=\"24\"/>"
              "<text x=\"%9\" y=\"%2\">%10</text></g>\n")
-      .arg(Escaped(Label), QString::number(Y + 17), Escaped(Cut(Label, ChartLabelLength)),
-           QString::number(Y + 33), Escaped(SectionsText(Service)), QString::number(LabelWidth),
+      .arg(Escaped(Label + QStringLiteral(" — ") + Under), QString::number(Y + 17),
+           Escaped(Cut(Label, ChartLabelLength)), QString::number(Y + 33),
+           Escaped(Cut(Under, ChartLabelLength * 3 / 2)), QString::number(LabelWidth),
            QString::number(Y + 4), QString::number(Width), QString::number(LabelWidth + Width + 8),
            Escaped(Said));
 }
@@ -125,11 +131,8 @@ QString Chart(const TSurveyFigures& Figures) {
           "aria-label=\"Members that run each of the %2 most run tracker services\">\n")
           .arg(RowHeight * static_cast<int>(Count) + 8)
           .arg(Count);
-  const int Most = std::max_element(Figures.Services.begin(), Figures.Services.end(),
-                                    [](const TServiceFigures& A, const TServiceFigures& B) {
-                                      return A.Members < B.Members;
-                                    })
-                       ->Members;
+  // The services come most run first.
+  const int Most = Figures.Services.front().Members;
   for (size_t I = 0; I < Count; ++I)
     Html += ChartBar(Figures.Services[I], Figures, Most, RowHeight * static_cast<int>(I));
   return Html + QStringLiteral("</svg>\n");
@@ -175,10 +178,13 @@ QByteArray SummaryHtml(const TSurveyFigures& Figures) {
           .arg(QLatin1StringView(Style));
   Html += QStringLiteral(
               "<h1>Survey of %1 members</h1>\n<p class=\"sub\">From %2, each member by its last "
-              "report.</p>\n")
-              .arg(Figures.Members)
-              .arg(ReadFromText(Figures));
-  Html += OverviewTable(Figures);
+              "report: %3 scanned, %4 with a known tracker; %5 incomplete, %6 to retry, %7 "
+              "failed.</p>\n")
+              .arg(QString::number(Figures.Members), ReadFromText(Figures),
+                   QString::number(Figures.Scanned()), QString::number(Figures.ByVerdict[svKnown]),
+                   QString::number(Figures.Incomplete), QString::number(Figures.ToRetry),
+                   QString::number(Figures.Failed));
+  // The trackers first: what the page is looked at for.
   if (Figures.Services.empty()) {
     Html += QStringLiteral("<h2>Tracker services</h2>\n<p>No tracker service found.</p>\n");
   } else {
@@ -190,6 +196,7 @@ QByteArray SummaryHtml(const TSurveyFigures& Figures) {
     if (Figures.Services.size() > ChartedServices)
       Html += QStringLiteral("<h2>The other tracker services</h2>\n") + RestTable(Figures);
   }
+  Html += QStringLiteral("<h2>Members by outcome and verdict</h2>\n") + OverviewTable(Figures);
   return (Html + QStringLiteral("</body>\n</html>\n")).toUtf8();
 }
 

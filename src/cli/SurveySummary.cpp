@@ -8,6 +8,7 @@
 
 #include "scan/LoggerSignatures.h"
 #include "scan/ScanReport.h"
+#include "scan/ScanTexts.h"
 
 namespace {
 
@@ -53,7 +54,10 @@ TSummaryClass ClassOf(const QJsonObject& Report, TSummaryOutcome Outcome) {
   if (Outcome == soStopped) return scToRetry;
   const QString Line =
       Report.value(QStringLiteral("end")).toObject().value(QStringLiteral("line")).toString();
-  if (Outcome == soCancelled) return Line.startsWith(QStringLiteral("서버")) ? scToRetry : scFinal;
+  if (Outcome == soCancelled)
+    return Line == ScanTexts::Unreachable || Line.startsWith(ScanTexts::ServerError(0).chopped(3))
+               ? scToRetry
+               : scFinal;
   for (const QJsonValue Page : Report.value(QStringLiteral("unreadable_pages")).toArray()) {
     if (Page.toObject().value(QStringLiteral("status")).isNull()) return scToRetry;
   }
