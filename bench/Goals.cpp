@@ -155,6 +155,10 @@ const TLimitGoal Limits[] = {
      false},
     {"sentavi-scan: text reports unlike the panes", "CommandLineTextReports", "differing", 0,
      "%.0f", true},
+    {"summary of 100,000 reports: peak RSS", "SurveySummary/100000/1", "peak_mb", 64, "%.1f MB",
+     true},
+    {"summary of 100,000 reports twice as long: peak", "SurveySummary/100000/4", "peak_mb", 64,
+     "%.1f MB", true},
 };
 
 }  // namespace
