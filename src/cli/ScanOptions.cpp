@@ -340,12 +340,12 @@ const char* const ExitStatusHelp =
     "  3    some target not scanned (invalid, blocked, no server, a server error), or the run\n"
     "       stopped after several targets in a row met no server\n"
     "  64   the command line is wrong; nothing is asked\n"
-    "  66   a file of reports given to --compare cannot be read\n"
+    "  66   a file of reports given to --compare or --summary cannot be read\n"
     "  73   the output file cannot be written, or another run writes to it; nothing is asked\n"
     "  74   a report could not be written whole (a full disk, say)\n"
     "  130  stopped by Ctrl+C (SIGINT); 143 by SIGTERM\n"
     "  141  standard output was closed by its reader\n"
-    "With --compare: 0 nothing changed, 1 something changed.\n"
+    "With --compare: 0 nothing changed, 1 something changed. With --summary: 0 once written.\n"
     "At the end of a run, a line on standard error counts the targets by status (not with\n"
     "--quiet).\n";
 
