@@ -2,6 +2,7 @@
 // read (its style inline, its chart an inline SVG, no script), to keep or to mail.
 #include <QStringList>
 #include <algorithm>
+#include <utility>
 
 #include "cli/ReportFormat.h"
 #include "cli/ReportOutput.h"
@@ -18,30 +19,15 @@ constexpr qsizetype ChartLabelLength = 44;
 // Report text as page text: every text of the reports was written by a page, so none of it may
 // become markup. Control characters go too, as they do on a terminal.
 QString Escaped(const QString& Text) {
-  QString Made;
-  const QString Shown = Printable(Text);
-  Made.reserve(Shown.size());
-  for (const QChar C : Shown) {
-    switch (C.unicode()) {
-      case u'&':
-        Made += QStringLiteral("&amp;");
-        break;
-      case u'<':
-        Made += QStringLiteral("&lt;");
-        break;
-      case u'>':
-        Made += QStringLiteral("&gt;");
-        break;
-      case u'"':
-        Made += QStringLiteral("&quot;");
-        break;
-      case u'\'':
-        Made += QStringLiteral("&#39;");
-        break;
-      default:
-        Made += C;
-    }
-  }
+  QString Made = Printable(Text);
+  // The ampersand first, so that the entities put in after it stay as they are.
+  static constexpr std::pair<char16_t, QLatin1StringView> Entities[] = {
+      {u'&', QLatin1StringView("&amp;")},
+      {u'<', QLatin1StringView("&lt;")},
+      {u'>', QLatin1StringView("&gt;")},
+      {u'"', QLatin1StringView("&quot;")},
+      {u'\'', QLatin1StringView("&#39;")}};
+  for (const auto& [Mark, Entity] : Entities) Made.replace(QChar(Mark), Entity);
   return Made;
 }
 
