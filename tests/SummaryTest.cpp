@@ -355,7 +355,7 @@ TEST(SummaryForms, PageChartsTheTopServicesAndTablesTheRest) {
       EXPECT_LT(Page.indexOf(Host, ChartEnd), 0) << Service;
     } else {
       EXPECT_GT(At, ChartEnd) << Service;
-      EXPECT_EQ(Page.count(Host), 1) << Service;
+      EXPECT_EQ(Page.count(u">"_s + Host + u"</td>"_s), 1) << Service;
     }
   }
 }

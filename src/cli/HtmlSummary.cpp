@@ -13,8 +13,9 @@ namespace {
 
 // The services the chart shows; the table lists the rest.
 constexpr size_t ChartedServices = 10;
-// Characters of a service's name the chart shows; its tool tip has the whole.
+// Characters of a service's name the chart and the table show; their tool tips have the whole.
 constexpr qsizetype ChartLabelLength = 44;
+constexpr qsizetype TableLabelLength = 80;
 
 // Report text as page text: every text of the reports was written by a page, so none of it may
 // become markup. Control characters go too, as they do on a terminal.
@@ -41,14 +42,15 @@ QString Cut(const QString& Text, qsizetype Length) {
 // The style: the reader's own fonts, with Korean ones named before the generic family.
 constexpr char Style[] =
     "body{font-family:system-ui,\"NanumGothic\",\"Noto Sans CJK KR\",sans-serif;margin:2em;"
-    "max-width:1000px;color:#1f2328;background:#fff}"
+    "max-width:1040px;color:#1f2328;background:#fff}"
     "h1{font-size:1.6em;margin-bottom:.2em}h2{font-size:1.2em;margin-top:1.6em}"
     "p.sub{color:#57606a;margin-top:0}"
-    "table{border-collapse:collapse}th,td{padding:.25em .75em;border-bottom:1px solid #d0d7de;"
-    "text-align:left;vertical-align:top}td.n,th.n{text-align:right;"
+    "table{border-collapse:collapse}th,td{padding:.25em .6em;border-bottom:1px solid #d0d7de;"
+    "text-align:left;vertical-align:top}th{white-space:nowrap;word-break:keep-all}"
+    "td{overflow-wrap:break-word}td.n,th.n{text-align:right;white-space:nowrap;"
     "font-variant-numeric:tabular-nums}tr.part td:first-child{padding-left:2em}"
     "svg text{font-size:13px;fill:#1f2328}svg text.sub{font-size:11px;fill:#57606a}"
-    "svg rect.bar{fill:#2f6db5}";
+    "table.rest{font-size:.9em}svg rect.bar{fill:#2f6db5}";
 
 QString Row(const QString& What, int Number, const char* Class = "") {
   return QStringLiteral("<tr class=\"%1\"><td>%2</td><td class=\"n\">%3</td></tr>\n")
@@ -126,7 +128,7 @@ QString Chart(const TSurveyFigures& Figures) {
 
 QString RestTable(const TSurveyFigures& Figures) {
   QString Html = QStringLiteral(
-      "<table>\n<tr><th>Service</th><th>List</th><th class=\"n\">Members</th>"
+      "<table class=\"rest\">\n<tr><th>Service</th><th>List</th><th class=\"n\">Members</th>"
       "<th class=\"n\">Share</th>");
   for (const TSection& Section : CheckItems)
     Html += QStringLiteral("<th class=\"n\">%1</th>").arg(Section.Caption);
@@ -136,9 +138,13 @@ QString RestTable(const TSurveyFigures& Figures) {
   for (size_t I = ChartedServices; I < Figures.Services.size(); ++I) {
     const TServiceFigures& Service = Figures.Services[I];
     Html +=
-        QStringLiteral("<tr><td>%1</td><td>%2</td><td class=\"n\">%3</td><td class=\"n\">%4</td>")
-            .arg(Escaped(ServiceLabel(Service)), Escaped(Service.Key.List),
-                 QString::number(Service.Members), ShareText(Service.Members, Figures.Scanned()));
+        QStringLiteral(
+            "<tr><td title=\"%1\">%2</td><td title=\"%3\">%4</td><td class=\"n\">%5</td>"
+            "<td class=\"n\">%6</td>")
+            .arg(Escaped(ServiceLabel(Service)),
+                 Escaped(Cut(ServiceLabel(Service), TableLabelLength)), Escaped(Service.Key.List),
+                 Escaped(Cut(Service.Key.List, TableLabelLength)), QString::number(Service.Members),
+                 ShareText(Service.Members, Figures.Scanned()));
     for (const TSection& Section : CheckItems)
       Html += QStringLiteral("<td class=\"n\">%1</td>").arg(Service.BySection[Section.CheckItem]);
     if (Figures.Compared)
