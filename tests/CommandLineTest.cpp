@@ -29,6 +29,7 @@
 #include "cli/Provenance.h"
 #include "cli/ReportComparison.h"
 #include "cli/ReportOutput.h"
+#include "cli/ReportReader.h"
 #include "cli/ResumeFile.h"
 #include "cli/ScanOptions.h"
 #include "cli/SeenTargets.h"
@@ -335,12 +336,22 @@ struct TReportLine {
   bool Domain = false;
   const char* Kind = "표준";
   QStringList Items = {"초기화면", "소개", "다이어리", "사진첩", "게시판"};
+  const char* State = "final";
 };
+
+// A stopped scan's report, as a run writes it: to scan again.
+TReportLine Stopped(const char* Target) {
+  return {.Target = Target,
+          .Outcome = "stopped",
+          .Line = QStringLiteral("검사 중단"),
+          .State = "to_retry"};
+}
 
 QByteArray ReportLine(const TReportLine& Report) {
   return QJsonDocument(
              QJsonObject{
-                 {QStringLiteral("schema_version"), 2},
+                 {QStringLiteral("schema_version"), ReportSchemaVersion},
+                 {QStringLiteral("state"), QString::fromUtf8(Report.State)},
                  {QStringLiteral("target"), QString::fromUtf8(Report.Target)},
                  {QStringLiteral("domain"), Report.Domain},
                  {QStringLiteral("kind"), QString::fromUtf8(Report.Kind)},
@@ -383,30 +394,45 @@ void ExpectResumed(const QByteArray& File, const TReportFormat& Format,
 }
 
 // What --resume passes over: the targets whose last report is final (a verdict, or an answer
-// about the target itself) and was made with the run's kind and items, told apart by target and
-// by kind of target. A stopped scan, one that met no server or a server's error, a report of
-// another scan, a cut last line and lines that are no report are scanned again; a later report
-// of a target supersedes an earlier one.
+// about the target itself) or failed for good, and was made with the run's kind and items, told
+// apart by target and by kind of target. A report to scan again (stopped, met no server or a
+// server's error, a page without an answer), a report of another scan or of another schema
+// version, a cut last line and lines that are no report are scanned again; a later report of a
+// target supersedes an earlier one.
 TEST(ResumeFile, NamesTheTargetsWhoseLastReportIsFinal) {
   const QByteArray Cut = ReportLine({"557"});
+  QByteArray Older = ReportLine({"558"});
+  Older.replace(QByteArray("\"schema_version\":") + QByteArray::number(ReportSchemaVersion),
+                "\"schema_version\":3");
   const QByteArray File =
-      ReportLine({"111"}) + ReportLine({"222", "stopped", QStringLiteral("검사 중단")}) +
+      ReportLine({"111"}) + ReportLine(Stopped("222")) +
       ReportLine({"333", "cancelled", QStringLiteral("검사 취소 - 올바르지 않은 TID")}) +
       ReportLine({"334", "cancelled", QStringLiteral("검사 취소 - 접근 차단됨")}) +
-      ReportLine({"335", "cancelled", QStringLiteral("검사 취소 - 서버에 연결할 수 없음")}) +
-      ReportLine({"336", "cancelled", QStringLiteral("검사 취소 - 서버 오류 (503)")}) +
+      ReportLine({.Target = "335",
+                  .Outcome = "cancelled",
+                  .Line = QStringLiteral("검사 취소 - 서버에 연결할 수 없음"),
+                  .State = "to_retry"}) +
+      ReportLine({.Target = "336",
+                  .Outcome = "cancelled",
+                  .Line = QStringLiteral("검사 취소 - 서버 오류 (503)"),
+                  .State = "to_retry"}) +
+      ReportLine({.Target = "337",
+                  .Outcome = "cancelled",
+                  .Line = QStringLiteral("검사 취소 - 서버 오류 (503)"),
+                  .State = "failed"}) +
+      ReportLine({.Target = "338", .State = "to_retry"}) +
       ReportLine({"haneul", "completed", QStringLiteral("검사 완료"), true}) +
       ReportLine({"444", "completed", QStringLiteral("검사 완료"), false, "상세"}) +
       ReportLine({.Target = "445", .Items = {"다이어리"}}) + ReportLine({"555"}) +
-      ReportLine({"555", "stopped", QStringLiteral("검사 중단")}) +
-      ReportLine({"556", "stopped", QStringLiteral("검사 중단")}) + ReportLine({"556"}) +
-      "not a report\n" + "{\"target\":\"666\"}\n" + Cut.left(Cut.size() / 2);
+      ReportLine(Stopped("555")) + ReportLine(Stopped("556")) + ReportLine({"556"}) +
+      "not a report\n" + "{\"target\":\"666\"}\n" + Older + Cut.left(Cut.size() / 2);
   const TResumed Cases[] = {
-      {"111", false, true, true},   {"222", false, false, false},    {"333", false, true, true},
-      {"334", false, true, true},   {"335", false, false, false},    {"336", false, false, false},
-      {"haneul", true, true, true}, {"haneul", false, false, false}, {"444", false, false, true},
-      {"445", false, false, true},  {"555", false, false, false},    {"556", false, true, true},
-      {"557", false, false, false}, {"666", false, false, false},
+      {"111", false, true, true},      {"222", false, false, false}, {"333", false, true, true},
+      {"334", false, true, true},      {"335", false, false, false}, {"336", false, false, false},
+      {"337", false, true, true},      {"338", false, false, false}, {"haneul", true, true, true},
+      {"haneul", false, false, false}, {"444", false, false, true},  {"445", false, false, true},
+      {"555", false, false, false},    {"556", false, true, true},   {"557", false, false, false},
+      {"558", false, false, false},    {"666", false, false, false},
   };
   ExpectResumed(File, JsonlFormat, Cases);
 }
@@ -449,6 +475,129 @@ TEST(ResumeFile, ReadsBackEveryFormatItCanResume) {
     ExpectResumed(FileOf(*Format, Reports) + Cut.left(Cut.size() * 3 / 4), *Format, Cases);
   }
   EXPECT_GE(Formats, 2);
+}
+
+// A file of reports is read as far as it is sound: each line that is no usable report (cut,
+// not JSON, JSON but no report, a report of another schema version, longer than any report) is
+// passed over, counted and named with its file and line number; the usable ones come in their
+// order with their places, and each is read again from its place alone. A source with many
+// such lines names the first ones and then says how many in all.
+TEST(ReportReader, PassesOverWhatIsNoReportNamingItsLine) {
+  const QByteArray First = JsonlReport(MadeReport({"111"}));
+  const QByteArray Second = JsonlReport(MadeReport({.Target = "haneul", .Domain = true}));
+  QByteArray Older = JsonlReport(MadeReport({"333"}));
+  Older.replace(QByteArray("\"schema_version\":") + QByteArray::number(ReportSchemaVersion),
+                "\"schema_version\":3");
+  QByteArray Text =
+      First + "not json\n" + "{\"a\":1}\n" + Older + "\n" + First.left(First.size() / 2) + "\n" +
+      Second + QByteArray(TReportReader::MostLineBytes + 1, 'x') + "\n" + First + Second.left(20);
+  QByteArray Noisy = QByteArray("[]\n").repeated(TReportReader::MostNamedPerSource + 5);
+  const QByteArray Before = Text;
+  QBuffer Reports(&Text);
+  QBuffer Lines(&Noisy);
+  ASSERT_TRUE(Reports.open(QIODevice::ReadOnly) && Lines.open(QIODevice::ReadOnly));
+  QStringList Notices;
+  TReportReader Reader([&Notices](const QString& Line) { Notices << Line; });
+  Reader.AddDevice(Reports, QStringLiteral("reports.jsonl"));
+  Reader.AddDevice(Lines, QStringLiteral("lines.jsonl"));
+  std::vector<TReadReport> Read;
+  Reader.Read([&Read](const TReadReport& Report) { Read.push_back(Report); });
+
+  ASSERT_EQ(Read.size(), 3u);
+  const struct {
+    const char* Target;
+    bool Domain;
+    qint64 Line;
+    qint64 Offset;
+  } Expected[] = {{"111", false, 1, 0},
+                  {"haneul", true, 7, Text.indexOf(Second)},
+                  {"111", false, 9, Text.lastIndexOf(First)}};
+  for (size_t I = 0; I < Read.size(); ++I) {
+    SCOPED_TRACE(I);
+    EXPECT_EQ(Read[I].Target.Text, QLatin1StringView(Expected[I].Target));
+    EXPECT_EQ(Read[I].Target.ByDomain, Expected[I].Domain);
+    EXPECT_EQ(Read[I].Source, 0);
+    EXPECT_EQ(Read[I].Line, Expected[I].Line);
+    EXPECT_EQ(Read[I].Offset, Expected[I].Offset);
+    EXPECT_EQ(Read[I].Bytes + "\n", I == 1 ? Second : First);
+    const std::optional<TReadReport> Again =
+        Reader.ReportAt(0, Read[I].Offset, Read[I].Bytes.size());
+    ASSERT_TRUE(Again);
+    EXPECT_EQ(Again->Report, Read[I].Report);
+  }
+  const QString Version = QString::number(ReportSchemaVersion);
+  QStringList Named = {
+      "reports.jsonl:2: not JSON, passed over",
+      "reports.jsonl:3: no report of a target, passed over",
+      "reports.jsonl:4: a report of another schema_version than " + Version + ", passed over",
+      "reports.jsonl:6: cut short, passed over",
+      "reports.jsonl:8: longer than any report (16 MiB), passed over",
+      "reports.jsonl:10: cut short, passed over",
+  };
+  for (int Line = 1; Line <= TReportReader::MostNamedPerSource; ++Line)
+    Named << QStringLiteral("lines.jsonl:%1: not JSON, passed over").arg(Line);
+  Named << QStringLiteral("lines.jsonl: %1 lines passed over in all (%1 not JSON)")
+               .arg(TReportReader::MostNamedPerSource + 5);
+  EXPECT_EQ(Notices, Named);
+  EXPECT_EQ(Reader.Usable(), 3);
+  EXPECT_EQ(Reader.PassedOver(), 6 + TReportReader::MostNamedPerSource + 5);
+  EXPECT_EQ(Reader.PassedOver(poCut), 2);
+  EXPECT_EQ(Reader.Status(), 0);
+  EXPECT_EQ(Text, Before);
+  // A line that is no longer at its place is named, not taken for a report.
+  Notices.clear();
+  EXPECT_FALSE(Reader.ReportAt(0, Read[1].Offset + 1, Read[1].Bytes.size()));
+  EXPECT_EQ(Notices.size(), 1);
+}
+
+// Nothing usable left is a data error (65), said with what was passed over; a file that cannot
+// be read is named.
+TEST(ReportReader, NothingUsableIsADataError) {
+  QByteArray Text = "{\"target\":\"1\"}\nnot json\n";
+  QBuffer Reports(&Text);
+  ASSERT_TRUE(Reports.open(QIODevice::ReadOnly));
+  QStringList Notices;
+  TReportReader Reader([&Notices](const QString& Line) { Notices << Line; });
+  Reader.AddDevice(Reports, QStringLiteral("a.jsonl"));
+  EXPECT_FALSE(Reader.AddFile(QStringLiteral("/nonexistent/b.jsonl")));
+  Reader.Read([](const TReadReport&) { ADD_FAILURE() << "no report here"; });
+  EXPECT_EQ(Reader.Status(), 65);
+  EXPECT_EQ(Reader.NothingUsableLine(),
+            QStringLiteral("no usable report in a.jsonl: 2 lines passed over (1 not JSON, 1 no "
+                           "report of a target)"));
+  ASSERT_EQ(Notices.size(), 3);
+  EXPECT_TRUE(Notices[0].startsWith(QStringLiteral("cannot read /nonexistent/b.jsonl: ")));
+}
+
+// Each member's last report, by its place, and how many reports it has, over several files; the
+// members come in the order of their keys, a TID and a domain of one text apart.
+TEST(MemberIndex, KeepsEachMembersLastReport) {
+  QByteArray Shard0 = JsonlReport(MadeReport({"222"})) + JsonlReport(MadeReport({"111"})) +
+                      JsonlReport(MadeReport({.Target = "222", .Findings = 1}));
+  QByteArray Shard1 = JsonlReport(MadeReport({.Target = "111", .Domain = true})) +
+                      JsonlReport(MadeReport({"111", TScanEnd::Stopped, ScanTexts::Stopped}));
+  QBuffer First(&Shard0);
+  QBuffer Second(&Shard1);
+  ASSERT_TRUE(First.open(QIODevice::ReadOnly) && Second.open(QIODevice::ReadOnly));
+  TReportReader Reader;
+  Reader.AddDevice(First, QStringLiteral("0"));
+  Reader.AddDevice(Second, QStringLiteral("1"));
+  QStringList Seen;
+  const TMemberIndex Index =
+      ForEachLastReport(Reader, [&Seen](const TReadReport& Last, int Reports) {
+        Seen << QStringLiteral("%1%2 %3 %4 of %5")
+                    .arg(Last.Target.ByDomain ? QStringLiteral("d:") : QStringLiteral("t:"),
+                         Last.Target.Text)
+                    .arg(Last.Source)
+                    .arg(Last.Report.value(u"end").toObject().value(u"outcome").toString())
+                    .arg(Reports);
+      });
+  EXPECT_EQ(Seen, (QStringList{"d:111 1 completed of 1", "t:111 1 stopped of 2",
+                               "t:222 0 completed of 2"}));
+  EXPECT_EQ(Index.Size(), 3);
+  EXPECT_EQ(Index.Find("t:222")->Offset,
+            Shard0.size() - JsonlReport(MadeReport({.Target = "222", .Findings = 1})).size());
+  EXPECT_EQ(Index.Find("t:333"), nullptr);
 }
 
 // A list's targets each once: a second listing says so once, a third is silent; a domain and
@@ -524,7 +673,8 @@ TEST(ReportComparison, TellsWhatChangedPerMember) {
                       {QStringLiteral("time"), QStringLiteral("2026-12-26T09:00:00+09:00")}});
     }
     return QJsonDocument(
-               QJsonObject{{QStringLiteral("target"), QString::fromUtf8(Target)},
+               QJsonObject{{QStringLiteral("schema_version"), ReportSchemaVersion},
+                           {QStringLiteral("target"), QString::fromUtf8(Target)},
                            {QStringLiteral("domain"), false},
                            {QStringLiteral("end"),
                             QJsonObject{{QStringLiteral("outcome"), QString::fromUtf8(Outcome)},

@@ -109,7 +109,8 @@ QList<QJsonObject> ReportsOf(const QByteArray& Jsonl) {
 bool OnlySummary(const QByteArray& Err) {
   static const QRegularExpression Summary(
       QStringLiteral("^sentavi-scan: [0-9]+ targets? reported: [0-9]+ nothing found, [0-9]+ "
-                     "found, [0-9]+ incomplete, [0-9]+ not scanned[^\n]*\n$"));
+                     "found, [0-9]+ incomplete, [0-9]+ not scanned, [0-9]+ to retry[^\n]*; "
+                     "[0-9.]+ s(, [0-9.]+ per minute)?\n$"));
   return Summary.match(QString::fromUtf8(Err)).hasMatch();
 }
 
@@ -330,6 +331,8 @@ const QStringList CsvColumns = {"target",
                                 "kind",
                                 "items",
                                 "end",
+                                "state",
+                                "tries",
                                 "unreadable_pages",
                                 "unexamined_items",
                                 "row",
@@ -378,6 +381,9 @@ void ExpectCsvReport(const TPanesCase& Case) {
     EXPECT_EQ(Column(Row, "kind"), ScanKinds[Case.Scan.Kind].Name);
     EXPECT_EQ(Column(Row, "items"), QStringLiteral("초기화면,소개,다이어리,사진첩,게시판"));
     EXPECT_EQ(Column(Row, "unreadable_pages"), QString::number(Unreadable));
+    // Every scan of the sample site ends final: its one unreadable page is a server's error.
+    EXPECT_EQ(Column(Row, "state"), QStringLiteral("final"));
+    EXPECT_EQ(Column(Row, "tries"), QStringLiteral("1"));
     EXPECT_EQ(Column(Row, "row"), QString::number(I + 1));
     EXPECT_EQ(Column(Row, "rows"), QString::number(Rows.size()));
     EXPECT_TRUE(Time.match(Column(Row, "time")).hasMatch());
@@ -484,8 +490,8 @@ TEST_F(ScanProgramTest, ExitStatusIsTheHighestOfItsTargets) {
       {.Name = "blocked", .Arguments = {"14142135"}, .Status = 3},
       {.Name = "invalid TID", .Arguments = {"99999999"}, .Status = 3},
       {.Name = "invalid domain", .Arguments = {"--domain", "nobody"}, .Status = 3},
-      {.Name = "no connection", .Arguments = {"31415926"}, .Status = 3, .Server = NoServer},
-      {.Name = "server error", .Arguments = {"31415926"}, .Status = 3, .Server = ServerError},
+      {.Name = "no connection", .Arguments = {"31415926"}, .Status = 75, .Server = NoServer},
+      {.Name = "server error", .Arguments = {"31415926"}, .Status = 75, .Server = ServerError},
       {.Name = "too long for the box",
        .Arguments = {"123456789012345678901234567890123"},
        .Status = 3,
@@ -524,7 +530,7 @@ TEST_F(ScanProgramTest, ExitStatusIsTheHighestOfItsTargets) {
     const QStringList Notices = NoticesOf(Run.Err);
     EXPECT_EQ(Notices.size(), Case.Server == NoServer ? 3 : 0) << Run.Err.toStdString();
     for (const QString& Notice : Notices)
-      EXPECT_TRUE(Notice.contains(QStringLiteral("no server; trying again")))
+      EXPECT_TRUE(Notice.contains(QStringLiteral("no server at %1; trying again").arg(Host)))
           << Notice.toStdString();
     EXPECT_TRUE(QString::fromUtf8(Run.Err).endsWith(u'\n'));
     EXPECT_EQ(SchemaFaults(Run.Out), QString());
@@ -604,8 +610,8 @@ TEST_F(ScanProgramTest, VerdictOverNothingExaminedIsIncomplete) {
 
 // ---- Bad input ----
 
-// A command line that is wrong says what is wrong in one line, then how the program is used,
-// and exits 64; nothing is asked of the service and nothing is reported.
+// A command line that is wrong says what is wrong in one line, then where the help is, and
+// exits 64; nothing is asked of the service and nothing is reported.
 TEST_F(ScanProgramTest, BadCommandLineIsAUsageError) {
   const QStringList Cases[] = {
       {"--colour", "31415926"},
@@ -634,15 +640,26 @@ TEST_F(ScanProgramTest, BadCommandLineIsAUsageError) {
       {"--compare", "old.jsonl", "new.jsonl", "--format", "csv"},
       {"--resume", "--output", "x.txt", "--format", "text", "31415926"},
       {"--kind"},
+      {""},
+      {"31415926", "  "},
+      {"--input", "members.txt", "31415926"},
+      {"--input", ""},
+      {"--progress-interval", "x"},
+      {"--merge", "merged.jsonl"},
+      {"--merge", "merged.jsonl", "-"},
+      {"--merge", "merged.jsonl", "--compare", "old.jsonl", "new.jsonl"},
+      {"--merge", "merged.jsonl", "--format", "csv", "reports.jsonl"},
   };
   for (const QStringList& Arguments : Cases) {
     SCOPED_TRACE(Arguments.join(u' ').toStdString());
     const TRun Run = Scan(Arguments);
     EXPECT_EQ(Run.Status, 64);
     const QList<QByteArray> Lines = Run.Err.split('\n');
-    ASSERT_GE(Lines.size(), 2);
+    ASSERT_EQ(Lines.size(), 3) << Run.Err.toStdString();
     EXPECT_TRUE(Lines[0].startsWith("sentavi-scan: ")) << Run.Err.toStdString();
-    EXPECT_TRUE(Lines[1].startsWith("Usage: ")) << Run.Err.toStdString();
+    EXPECT_GT(Lines[0].size(), qsizetype(std::strlen("sentavi-scan: ")));
+    EXPECT_EQ(Lines[1], "Try 'sentavi-scan --help' for more information.");
+    EXPECT_EQ(Lines[2], "");
     EXPECT_TRUE(Run.Out.isEmpty());
   }
   EXPECT_EQ(Service.Requests().size(), 0u);
@@ -893,7 +910,7 @@ TEST_F(ScanProgramTest, ResumeRepairsACutLastLineAndScansItsTargetAgain) {
   EXPECT_EQ(Service.Requests().size(), 0u);
   EXPECT_TRUE(
       Done.Err.contains(": 0 targets reported: 0 nothing found, 0 found, 0 incomplete, 0 "
-                        "not scanned; 3 already reported\n"))
+                        "not scanned, 0 to retry; 3 already reported; "))
       << Done.Err.toStdString();
 }
 
@@ -924,7 +941,7 @@ TEST_F(ScanProgramTest, ListIsScannedAsItArrivesEachTargetOnce) {
       NoticesOf(Run.Err),
       (QStringList{QStringLiteral("sentavi-scan: 31415926 is listed again: scanned once only"),
                    QStringLiteral("sentavi-scan: 27182818 is listed again: scanned once only")}));
-  EXPECT_TRUE(Run.Err.endsWith("; 3 listed again, skipped\n")) << Run.Err.toStdString();
+  EXPECT_TRUE(Run.Err.contains("; 3 listed again, skipped; ")) << Run.Err.toStdString();
 }
 
 // A signal while the list's next line is awaited ends the run at once, with the reports made
@@ -944,7 +961,7 @@ TEST_F(ScanProgramTest, SignalWhileTheListIsAwaitedEndsTheRun) {
     EXPECT_EQ(ReportsOf(Run.Out).size(), 1);
     EXPECT_TRUE(
         Run.Err.contains(": 1 target reported: 1 nothing found, 0 found, 0 incomplete, 0 "
-                         "not scanned\n"))
+                         "not scanned, 0 to retry; "))
         << Run.Err.toStdString();
   }
 }
@@ -993,35 +1010,47 @@ TEST_F(ScanProgramTest, OutageStopsTheRunAndResumeScansTheRest) {
       RunProgram(QStringList{QStringLiteral("--main-site"), Down, QStringLiteral("--minihome"),
                              Down, QStringLiteral("--retry-pause"), QStringLiteral("10")} +
                  Common);
-  EXPECT_EQ(Out.Status, 3) << Out.Err.toStdString();
+  EXPECT_EQ(Out.Status, 75) << Out.Err.toStdString();
   QStringList Expected;
   for (const QString& Target : Targets.mid(0, 3)) {
     for (const auto& [Seconds, Try] :
          {std::pair("0.01", 1), std::pair("0.02", 2), std::pair("0.04", 3)})
-      Expected << QStringLiteral("sentavi-scan: %1: no server; trying again in %2 s (%3 of 3)")
+      Expected << QStringLiteral(
+                      "sentavi-scan: %1: no server at 127.0.0.1:1; trying again in %2 s (%3 of 3)")
                       .arg(Target, QLatin1StringView(Seconds))
                       .arg(Try);
   }
   Expected << QStringLiteral(
-      "sentavi-scan: 3 targets in a row met no server: the run stops here, "
+      "sentavi-scan: 3 targets in a row met no server at 127.0.0.1:1: the run stops here, "
       "and the rest of the list is not reported (--resume scans it later)");
   EXPECT_EQ(NoticesOf(Out.Err), Expected);
   EXPECT_TRUE(
-      Out.Err.endsWith(": 3 targets reported: 0 nothing found, 0 found, 0 incomplete, 3 "
-                       "not scanned; 9 new tries; stopped: no server, the rest not "
-                       "reported\n"))
+      Out.Err.contains(": 3 targets reported: 0 nothing found, 0 found, 0 incomplete, 0 "
+                       "not scanned, 3 to retry; 9 new tries; stopped: no server at "
+                       "127.0.0.1:1, the rest not reported; "))
       << Out.Err.toStdString();
   const QList<QJsonObject> Reports = ReportsOf(ReadWhole(File));
   ASSERT_EQ(Reports.size(), 3);
-  for (const QJsonObject& Report : Reports)
+  for (const QJsonObject& Report : Reports) {
     EXPECT_EQ(EndOf(Report, "line"), QStringLiteral("검사 취소 - 서버에 연결할 수 없음"));
+    EXPECT_EQ(EndOf(Report, "host"), QStringLiteral("127.0.0.1:1"));
+    EXPECT_EQ(Report.value(QStringLiteral("state")).toString(), QStringLiteral("to_retry"));
+    EXPECT_EQ(Report.value(QStringLiteral("tries")).toInt(), 1);
+  }
 
   const TRun Back = Scan(Common);
   EXPECT_EQ(Back.Status, 2) << Back.Err.toStdString();
   EXPECT_EQ(TidsAsked(), Targets);
   const QByteArray Jsonl = ReadWhole(File);
   EXPECT_EQ(SchemaFaults(Jsonl), QString());
-  EXPECT_EQ(ReportsOf(Jsonl).size(), 8);
+  const QList<QJsonObject> All = ReportsOf(Jsonl);
+  ASSERT_EQ(All.size(), 8);
+  // The three that met no server have their second try; the two never reached their first.
+  for (qsizetype I = 3; I < All.size(); ++I) {
+    EXPECT_EQ(All[I].value(QStringLiteral("tries")).toInt(), I < 6 ? 2 : 1) << I;
+    EXPECT_EQ(All[I].value(QStringLiteral("state")).toString(), QStringLiteral("final")) << I;
+    EXPECT_TRUE(All[I].value(QStringLiteral("end")).toObject().value(u"host").isNull()) << I;
+  }
 }
 
 // A run killed outright half-way through a list (kill -9), then run again with --resume: every
@@ -1172,6 +1201,118 @@ TEST_F(ScanProgramTest, CompareTellsWhatChangedBetweenTwoSurveys) {
   EXPECT_TRUE(Missing.Err.startsWith("sentavi-scan: cannot read ")) << Missing.Err.toStdString();
 }
 
+// ---- A survey's files merged ----
+
+// A survey in two shards, one member of which the server always fails at its first page: the
+// merge keeps each member's last report, one per member in the order of their keys, passes over
+// what is no report (naming it) and lists the member to scan again beside its output (75);
+// resumed until that member has had its three tries, the shards leave it failed, and the merge
+// lists it as failed and ends 0. The files merged are never changed.
+TEST_F(ScanProgramTest, MergeKeepsEachMembersLastReportAndListsTheRest) {
+  Service.SetHandler([this](const TRecordedRequest& Request) -> std::optional<TCannedAnswer> {
+    if (Request.Target.contains("tid=17320508"))
+      return TCannedAnswer::Status(500, "Internal Server Error");
+    return Site.Answer(Request.Target);
+  });
+  QTemporaryDir Folder;
+  const QString List = Folder.filePath(QStringLiteral("members.txt"));
+  const QString Merged = Folder.filePath(QStringLiteral("merged.jsonl"));
+  {
+    QFile Members(List);
+    ASSERT_TRUE(Members.open(QIODevice::WriteOnly));
+    Members.write("31415926\n17320508\n27182818\n16180339\n99999999\n");
+  }
+  QStringList Shards;
+  // A shard's run exits by the reports it wrote: shard 0 has the invalid member, shard 1 the
+  // failing one.
+  const auto ScanShards = [&](int Shard0Status, int Shard1Status) {
+    for (int Index = 0; Index < 2; ++Index) {
+      Shards << Folder.filePath(QStringLiteral("reports-%1.jsonl").arg(Index));
+      const TRun Run =
+          Scan({QStringLiteral("--format"), QStringLiteral("jsonl"), QStringLiteral("--output"),
+                Shards.back(), QStringLiteral("--resume"), QStringLiteral("--shard"),
+                QStringLiteral("%1/2").arg(Index), QStringLiteral("--input"), List});
+      EXPECT_EQ(Run.Status, Index == 0 ? Shard0Status : Shard1Status) << Run.Err.toStdString();
+    }
+    Shards.removeDuplicates();
+  };
+  ScanShards(3, 75);
+  {
+    QFile Shard(Shards[0]);
+    ASSERT_TRUE(Shard.open(QIODevice::Append));
+    Shard.write("not a report\n");
+  }
+  // A merge only reads the files it merges.
+  const auto MergeOnly = [&](const QStringList& Arguments) {
+    std::map<QString, QByteArray> Before;
+    for (const QString& Shard : Shards) Before[Shard] = ReadWhole(Shard);
+    const TRun Run = RunProgram(Arguments);
+    for (const QString& Shard : Shards) EXPECT_EQ(ReadWhole(Shard), Before[Shard]);
+    return Run;
+  };
+  const QStringList Merge =
+      QStringList{QStringLiteral("--merge"), Merged, QStringLiteral("--input"), List} + Shards;
+  const TRun First = MergeOnly(Merge);
+  EXPECT_EQ(First.Status, 75) << First.Err.toStdString();
+  EXPECT_EQ(
+      NoticesOf(First.Err),
+      (QStringList{QStringLiteral("sentavi-scan: %1:4: not JSON, passed over").arg(Shards[0]),
+                   QStringLiteral("sentavi-scan: 5 members merged into %1: 4 final, 0 failed, 1 to "
+                                  "scan again (listed in %1.to-retry)")
+                       .arg(Merged)}));
+  EXPECT_EQ(ReadWhole(Merged + QStringLiteral(".to-retry")), "17320508\n");
+  EXPECT_FALSE(QFile::exists(Merged + QStringLiteral(".failed")));
+
+  ScanShards(0, 75);
+  ScanShards(0, 3);
+  const TRun Last = MergeOnly(Merge);
+  EXPECT_EQ(Last.Status, 0) << Last.Err.toStdString();
+  EXPECT_TRUE(Last.Err.endsWith(QStringLiteral("5 members merged into %1: 4 final, 1 failed "
+                                               "(listed in %1.failed), 0 to scan again\n")
+                                    .arg(Merged)
+                                    .toUtf8()))
+      << Last.Err.toStdString();
+  EXPECT_EQ(ReadWhole(Merged + QStringLiteral(".failed")), "17320508\n");
+  EXPECT_FALSE(QFile::exists(Merged + QStringLiteral(".to-retry")));
+  const QByteArray Jsonl = ReadWhole(Merged);
+  EXPECT_EQ(SchemaFaults(Jsonl), QString());
+  QStringList Targets;
+  for (const QJsonObject& Report : ReportsOf(Jsonl)) {
+    const QString Target = Report.value(QStringLiteral("target")).toString();
+    Targets << Target;
+    const bool Failing = Target == QStringLiteral("17320508");
+    EXPECT_EQ(Report.value(QStringLiteral("tries")).toInt(), Failing ? 3 : 1)
+        << Target.toStdString();
+    EXPECT_EQ(Report.value(QStringLiteral("state")).toString(),
+              Failing ? QStringLiteral("failed") : QStringLiteral("final"));
+  }
+  EXPECT_EQ(Targets, (QStringList{"16180339", "17320508", "27182818", "31415926", "99999999"}));
+
+  const struct {
+    QStringList Arguments;
+    int Status;
+    const char* Said;
+  } Faults[] = {
+      {{QStringLiteral("--merge"), Merged, List}, 65, "no usable report in "},
+      {{QStringLiteral("--merge"), Merged, Folder.filePath(QStringLiteral("none.jsonl"))},
+       66,
+       "cannot read "},
+      {{QStringLiteral("--merge"), Shards[0], Shards[0], Shards[1]}, 64, "cannot merge into "},
+  };
+  for (const auto& Fault : Faults) {
+    SCOPED_TRACE(Fault.Arguments.join(u' ').toStdString());
+    const QByteArray Kept = ReadWhole(Merged);
+    const TRun Run = MergeOnly(Fault.Arguments);
+    EXPECT_EQ(Run.Status, Fault.Status);
+    EXPECT_TRUE(QString::fromUtf8(Run.Err)
+                    .split(u'\n', Qt::SkipEmptyParts)
+                    .last()
+                    .startsWith(QStringLiteral("sentavi-scan: ") + QLatin1StringView(Fault.Said)))
+        << Run.Err.toStdString();
+    EXPECT_EQ(ReadWhole(Merged), Kept);
+  }
+}
+
 // ---- CSV for a spreadsheet ----
 
 // --format csv through --resume. The file has its header once, however many runs append to it.
@@ -1192,7 +1333,7 @@ TEST_F(ScanProgramTest, CsvRoundTripsThroughResume) {
                                  QStringLiteral("--resume"), QStringLiteral("-")};
   const QByteArray List = "31415926\n27182818\n17320508\n16180339\n";
   const TRun First = Scan(Arguments, {.Input = List});
-  ASSERT_EQ(First.Status, 3) << First.Err.toStdString();
+  ASSERT_EQ(First.Status, 75) << First.Err.toStdString();
   const QByteArray Whole = ReadWhole(File);
   // 16180339's report is the last, in three rows.
   const qsizetype LastReport = Whole.indexOf("\r\n16180339,") + 2;
@@ -1234,7 +1375,7 @@ TEST_F(ScanProgramTest, CsvRoundTripsThroughResume) {
   const TRun Done = Scan(Arguments, {.Input = List});
   EXPECT_EQ(Done.Status, 0);
   EXPECT_EQ(Service.Requests().size(), 0u);
-  EXPECT_TRUE(Done.Err.contains("; 4 already reported\n")) << Done.Err.toStdString();
+  EXPECT_TRUE(Done.Err.contains("; 4 already reported; ")) << Done.Err.toStdString();
   EXPECT_EQ(ReadWhole(File), Repaired);
 }
 
@@ -1304,9 +1445,12 @@ TEST_F(ScanProgramTest, ProgressLineOnATerminalOnly) {
     // The summary comes after the line is taken away, on a line of its own.
     const qsizetype SummaryAt = Shown.indexOf("sentavi-scan: ");
     ASSERT_GT(SummaryAt, 0) << Shown.toStdString();
-    EXPECT_EQ(Shown.mid(SummaryAt),
-              "sentavi-scan: 2 targets reported: 1 nothing found, 1 found, 0 incomplete, 0 not "
-              "scanned\r\n");
+    EXPECT_TRUE(OnlySummary(Shown.mid(SummaryAt).replace("\r\n", "\n"))) << Shown.toStdString();
+    EXPECT_TRUE(Shown.mid(SummaryAt).startsWith(
+        "sentavi-scan: 2 targets reported: 1 nothing found, 1 found, 0 incomplete, 0 not "
+        "scanned, 0 to retry; "))
+        << Shown.toStdString();
+    EXPECT_TRUE(Shown.endsWith(" per minute\r\n")) << Shown.toStdString();
     Shown.truncate(SummaryAt);
     EXPECT_TRUE(Shown.startsWith("\rsentavi-scan 0/2  31415926")) << Shown.toStdString();
     EXPECT_TRUE(Shown.contains("\rsentavi-scan 1/2  17320508")) << Shown.toStdString();
@@ -1399,6 +1543,31 @@ TEST_F(ScanProgramTest, SummaryOfShardsIsTheSummaryOfTheWholeList) {
   EXPECT_EQ(Page.Status, 0);
   EXPECT_TRUE(Page.Out.startsWith("<!DOCTYPE html>\n")) << Page.Out.left(200).toStdString();
   EXPECT_TRUE(Page.Out.endsWith("</html>\n"));
+
+  // Lines that are no report of this version are passed over, each named; the files stay as
+  // they were; a file with nothing usable is a data error.
+  const QString Junk = Folder.filePath(u"junk.jsonl"_s);
+  QByteArray OtherVersion = ReadWhole(Whole).split('\n')[0];
+  OtherVersion.replace("\"schema_version\":4", "\"schema_version\":3");
+  const QByteArray JunkBytes = "{not json\n" + OtherVersion + "\n" + ReadWhole(Whole).left(40);
+  {
+    QFile File(Junk);
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    File.write(JunkBytes);
+  }
+  const TRun WithJunk = RunProgram(Jsonl + QStringList{Whole, Junk});
+  EXPECT_EQ(WithJunk.Status, 0) << WithJunk.Err.toStdString();
+  for (const char* Line : {":1: ", ":2: ", ":3: "})
+    EXPECT_TRUE(WithJunk.Err.contains((Junk + QLatin1StringView(Line)).toUtf8()))
+        << Line << WithJunk.Err.toStdString();
+  QList<QJsonObject> JunkLines = ReportsOf(WithJunk.Out);
+  ASSERT_FALSE(JunkLines.isEmpty());
+  JunkLines[0].insert(u"files"_s, 1);
+  EXPECT_EQ(JunkLines, QList<QJsonObject>{Totals} + Lines);
+  const TRun OnlyJunk = RunProgram({QStringLiteral("--summary"), Junk});
+  EXPECT_EQ(OnlyJunk.Status, 65) << OnlyJunk.Err.toStdString();
+  EXPECT_EQ(OnlyJunk.Out, QByteArray());
+  EXPECT_EQ(ReadWhole(Junk), JunkBytes);
 
   const struct {
     QStringList Arguments;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "cli/ReportFormat.h"
+#include "cli/SummaryRun.h"
 #include "cli/SurveySummary.h"
 #include "scan/ScanReport.h"
 #include "scan/ScanTexts.h"
@@ -54,7 +56,7 @@ TMadeFinding Likely(TCheckItem Section) {
 }
 
 struct TMadeReport {
-  const char* Target;
+  QString Target;
   bool Domain = false;
   TScanEnd::TKind Outcome = TScanEnd::Completed;
   QString Line = QStringLiteral("검사 완료 (1.0초)");
@@ -65,7 +67,7 @@ struct TMadeReport {
 // The report as sentavi-scan writes it, read back as the summary reads it.
 QJsonObject ReportOf(const TMadeReport& Made) {
   TScanReport Report;
-  Report.Target = {QString::fromUtf8(Made.Target), Made.Domain};
+  Report.Target = {Made.Target, Made.Domain};
   Report.Items.fill(true);
   Report.Start = QDateTime(QDate(2026, 3, 2), QTime(9, 0), QTimeZone(32400));
   TScanEnd& End = Report.End;
@@ -100,16 +102,45 @@ QJsonObject ReportOf(const TMadeReport& Made) {
   return JsonReport(Report);
 }
 
-TSurveySummary SummaryOf(const std::vector<TMadeReport>& Reports) {
-  TSurveySummary Summary;
-  for (const TMadeReport& Made : Reports) EXPECT_TRUE(Summary.Add(ReportOf(Made))) << Made.Target;
-  Summary.FileRead();
-  return Summary;
+// A file of JSON Lines reports.
+QByteArray FileOf(const std::vector<QJsonObject>& Reports) {
+  QByteArray File;
+  for (const QJsonObject& Report : Reports) File += JsonLine(Report);
+  return File;
+}
+QByteArray FileOf(const std::vector<TMadeReport>& Reports) {
+  std::vector<QJsonObject> Objects;
+  for (const TMadeReport& Made : Reports) Objects.push_back(ReportOf(Made));
+  return FileOf(Objects);
 }
 
-// A survey of six members in seven reports: 100 first stopped, then found with a counter twice
-// in its diary and once on its board; 300 as a TID and as a domain, two members; 400 with a
-// page that got no answer; 500 found once, then not reached.
+// The summary of the reports of File, against those of Old when given, read as sentavi-scan
+// reads its files.
+TSurveyFigures FiguresOf(QByteArray File, std::optional<QByteArray> Old = std::nullopt) {
+  QBuffer OldReports(Old ? &*Old : nullptr);
+  TReportReader OldReader;
+  std::optional<TPreviousSurvey> Then;
+  if (Old) {
+    OldReports.open(QIODevice::ReadOnly);
+    OldReader.AddDevice(OldReports, u"old.jsonl"_s);
+    Then.emplace(OldReader);
+    EXPECT_EQ(OldReader.Status(), 0);
+  }
+  QBuffer Reports(&File);
+  Reports.open(QIODevice::ReadOnly);
+  TReportReader Reader;
+  Reader.AddDevice(Reports, u"new.jsonl"_s);
+  TSurveySummary Summary =
+      Then ? TSurveySummary(Then->Report(), Then->Members()) : TSurveySummary();
+  ReadSurvey(Reader, Summary);
+  EXPECT_EQ(Reader.PassedOver(), 0);
+  return Summary.Figures();
+}
+
+// A survey of seven members in eleven reports: 100 first stopped, then found with a counter
+// twice in its diary and once on its board; 300 as a TID and as a domain, two members; 400 with
+// a page that got no answer; 500 found once, then not reached; 900 stopped at each of its three
+// tries, so failed.
 const std::vector<TMadeReport> Today = {
     {.Target = "100", .Outcome = TScanEnd::Stopped, .Line = ScanTexts::Stopped},
     {.Target = "200", .Findings = {Listed(ciIntro, "www.google-analytics.com"), Likely(ciBoard)}},
@@ -127,6 +158,9 @@ const std::vector<TMadeReport> Today = {
                   Signature(ciDiary, "statcounter.com", "STATCOUNTER.COM"),
                   Signature(ciBoard, "statcounter.com", "STATCOUNTER.COM")}},
     {.Target = "500", .Outcome = TScanEnd::Cancelled, .Line = ScanTexts::Unreachable},
+    {.Target = "900", .Outcome = TScanEnd::Stopped, .Line = ScanTexts::Stopped},
+    {.Target = "900", .Outcome = TScanEnd::Stopped, .Line = ScanTexts::Stopped},
+    {.Target = "900", .Outcome = TScanEnd::Stopped, .Line = ScanTexts::Stopped},
 };
 
 // The survey before: 100 ran nothing, 200 also ran a counter it has dropped since, 400 ran the
@@ -166,15 +200,16 @@ void ExpectServices(const TSurveyFigures& Figures, const std::vector<TExpectedSe
 }
 
 TEST(SurveySummary, CountsEachMemberByItsLastReport) {
-  const TSurveyFigures Figures = SummaryOf(Today).Figures();
+  const TSurveyFigures Figures = FiguresOf(FileOf(Today));
   EXPECT_EQ(Figures.Files, 1);
-  EXPECT_EQ(Figures.Reports, 8);
-  EXPECT_EQ(Figures.Members, 6);
-  EXPECT_EQ(Figures.ByOutcome, (std::array<int, SummaryOutcomeCount>{4, 0, 2}));
+  EXPECT_EQ(Figures.Reports, 11);
+  EXPECT_EQ(Figures.Members, 7);
+  EXPECT_EQ(Figures.ByOutcome, (std::array<int, SummaryOutcomeCount>{4, 1, 2}));
   EXPECT_EQ(Figures.ByVerdict, (std::array<int, SummaryVerdictCount>{1, 0, 0, 3, 0}));
-  EXPECT_EQ(Figures.Incomplete, 1);  // 400
+  EXPECT_EQ(Figures.Incomplete, 2);  // 400 and 900
   EXPECT_EQ(Figures.ToRetry, 2);     // 400 and 500
-  EXPECT_EQ(Figures.Scanned(), 4);
+  EXPECT_EQ(Figures.Failed, 1);      // 900
+  EXPECT_EQ(Figures.Scanned(), 5);
   EXPECT_FALSE(Figures.Compared.has_value());
   // flagcounter.com was found only in a report that a later one superseded.
   ExpectServices(Figures,
@@ -186,8 +221,7 @@ TEST(SurveySummary, CountsEachMemberByItsLastReport) {
 }
 
 TEST(SurveySummary, StartedAndStoppedOnlyWhereBothScansAreComplete) {
-  const TSurveySummary Old = SummaryOf(LastWeek);
-  const TSurveyFigures Figures = SummaryOf(Today).Figures(&Old);
+  const TSurveyFigures Figures = FiguresOf(FileOf(Today), FileOf(LastWeek));
   ASSERT_TRUE(Figures.Compared.has_value());
   EXPECT_EQ(Figures.Compared->OldMembers, 4);
   EXPECT_EQ(Figures.Compared->InBoth, 3);      // 100, 200, 400
@@ -214,28 +248,26 @@ TEST(SurveySummary, AServiceIsItsHostAndItsList) {
   Odd.insert(u"section"_s, u"방명록"_s);
   Findings.replace(1, Odd);
   Report.insert(u"findings"_s, Findings);
-  TSurveySummary Summary;
-  ASSERT_TRUE(Summary.Add(Report));
-  ExpectServices(Summary.Figures(), {
-                                        {"counter.example", "EasyList", "", 1, {}},
-                                        {"counter.example", "EasyPrivacy", "", 1, {0, 0, 1, 0, 0}},
-                                    });
+  ExpectServices(FiguresOf(FileOf(std::vector{Report})),
+                 {
+                     {"counter.example", "EasyList", "", 1, {}},
+                     {"counter.example", "EasyPrivacy", "", 1, {0, 0, 1, 0, 0}},
+                 });
 }
 
-TEST(SurveySummary, PassesOverWhatNamesNoMember) {
-  const QJsonObject Whole = ReportOf({.Target = "800"});
-  const auto Without = [&Whole](const QString& Key) {
-    QJsonObject Report = Whole;
-    Report.remove(Key);
-    return Report;
-  };
-  QJsonObject OddEnd = Whole;
-  OddEnd.insert(u"end"_s, QJsonObject{{u"outcome"_s, u"vanished"_s}, {u"line"_s, u"?"_s}});
-  TSurveySummary Summary;
-  for (const QJsonObject& Report : {Without(u"target"_s), Without(u"domain"_s), OddEnd})
-    EXPECT_FALSE(Summary.Add(Report));
-  EXPECT_EQ(Summary.Figures().Members, 0);
-  EXPECT_EQ(Summary.Figures().Reports, 0);
+// A report of this schema that ends in no outcome of a scan counts nowhere, and one in the
+// previous survey makes its member not comparable.
+TEST(SurveySummary, PassesOverAReportOfNoOutcome) {
+  QJsonObject Odd = ReportOf({.Target = "800"});
+  Odd.insert(u"end"_s, QJsonObject{{u"outcome"_s, u"vanished"_s}, {u"line"_s, u"?"_s}});
+  TSurveySummary Summary([&Odd](const QByteArray&) { return Odd; }, 1);
+  EXPECT_FALSE(Summary.Add(Odd, TReportState::Final, "tid:800"));
+  EXPECT_TRUE(Summary.Add(ReportOf({.Target = "800"}), TReportState::Final, "tid:800"));
+  const TSurveyFigures Figures = Summary.Figures();
+  EXPECT_EQ(Figures.Members, 1);
+  EXPECT_EQ(Figures.ByOutcome, (std::array<int, SummaryOutcomeCount>{1, 0, 0}));
+  EXPECT_EQ(Figures.Compared->InBoth, 1);
+  EXPECT_EQ(Figures.Compared->Comparable, 0);
 }
 
 TEST(SurveySummary, FindingHostIsTheLabelsHost) {
@@ -256,43 +288,41 @@ TEST(SurveySummary, FindingHostIsTheLabelsHost) {
 // ---- Its forms ----
 
 TEST(SummaryForms, TextSaysTheSurveyAndEachService) {
-  const TSurveySummary Old = SummaryOf(LastWeek);
-  const QString Text = QString::fromUtf8(SummaryText(SummaryOf(Today).Figures(&Old)));
+  const QString Text = QString::fromUtf8(SummaryText(FiguresOf(FileOf(Today), FileOf(LastWeek))));
   EXPECT_EQ(Text,
-            u"Survey: 6 members, from 8 reports in 1 file\n"
+            u"Survey: 7 members, from 11 reports in 1 file\n"
             "  4 completed: 1 nothing found, 0 possible, 0 likely, 3 known, 0 not examined\n"
-            "  0 stopped\n"
+            "  1 stopped\n"
             "  2 cancelled (not scanned: invalid, blocked, no server, a server error)\n"
-            "Incomplete: 1 (stopped, or pages unread or posts not examined)\n"
-            "To retry: 2; failed (given up after their tries): 0\n"
+            "Incomplete: 2 (stopped, or pages unread or posts not examined)\n"
+            "To retry: 2; failed (given up after their tries): 1\n"
             "Against the old survey of 4 members: 3 in both, 2 of them scanned to their end "
             "both times\n"
             "\n"
-            "Tracker services: 4, on the 4 members scanned\n"
+            "Tracker services: 4, on the 5 members scanned\n"
             "  members   share  started  stopped  service\n"
-            "        1   25.0%        0        0  HITS (hits.seeyoufarm.com) — built-in loggers\n"
+            "        1   20.0%        0        0  HITS (hits.seeyoufarm.com) — built-in loggers\n"
             "                                     사진첩 1\n"
-            "        1   25.0%        1        0  statcounter.com — built-in signatures\n"
+            "        1   20.0%        1        0  statcounter.com — built-in signatures\n"
             "                                     다이어리 1, 게시판 1\n"
-            "        1   25.0%        0        0  www.google-analytics.com — EasyPrivacy\n"
+            "        1   20.0%        0        0  www.google-analytics.com — EasyPrivacy\n"
             "                                     소개 1\n"
             "        0    0.0%        0        1  flagcounter.com — built-in signatures\n"_s);
 }
 
 // A survey whose pages wrote markup, quotes and markers into what the reports keep.
 TSurveyFigures HostileFigures() {
-  TSurveySummary Summary;
+  std::vector<TMadeReport> Reports;
   const char* const Hosts[] = {"<script>alert(1)</script>", "x\"><img src=//evil.example/p>",
                                "a&amp;b'%1%2", "\x1b]0;title\x07.example"};
   int Target = 1;
   for (const char* Host : Hosts) {
     for (int Copy = 0; Copy < 6; ++Copy) {
-      TMadeFinding Finding = Listed(ciDiary, Host, "<b>List</b>");
-      const QByteArray Name = QByteArray::number(Target++);
-      EXPECT_TRUE(Summary.Add(ReportOf({.Target = Name.constData(), .Findings = {Finding}})));
+      Reports.push_back({.Target = QString::number(Target++),
+                         .Findings = {Listed(ciDiary, Host, "<b>List</b>")}});
     }
   }
-  return Summary.Figures();
+  return FiguresOf(FileOf(Reports));
 }
 
 // Nothing a page wrote becomes markup, a marker filled in again, or a control character on the
@@ -331,18 +361,17 @@ TEST(SummaryForms, PageKeepsEveryTextOfTheReportsAsText) {
 
 // The chart shows the ten most run services and the table the rest, each once.
 TEST(SummaryForms, PageChartsTheTopServicesAndTablesTheRest) {
-  TSurveySummary Summary;
+  std::vector<TMadeReport> Reports;
   int Target = 1;
   for (int Service = 0; Service < 13; ++Service) {
     const QByteArray Host =
         QStringLiteral("tracker%1.example").arg(Service, 2, 10, QLatin1Char('0')).toLatin1();
     for (int Member = 0; Member <= 13 - Service; ++Member) {
-      const QByteArray Name = QByteArray::number(Target++);
-      EXPECT_TRUE(Summary.Add(
-          ReportOf({.Target = Name.constData(), .Findings = {Listed(ciBoard, Host.constData())}})));
+      Reports.push_back(
+          {.Target = QString::number(Target++), .Findings = {Listed(ciBoard, Host.constData())}});
     }
   }
-  const QString Page = QString::fromUtf8(SummaryHtml(Summary.Figures()));
+  const QString Page = QString::fromUtf8(SummaryHtml(FiguresOf(FileOf(Reports))));
   ASSERT_GE(Page.indexOf(u"<svg"_s), 0);
   const qsizetype ChartEnd = Page.indexOf(u"</svg>"_s);
   EXPECT_EQ(Page.count(u"<rect class=\"bar\""_s), 10);
@@ -387,10 +416,9 @@ TEST(SummaryPage, ChromiumShowsTheChart) {
   const QString Page = Folder.filePath(u"summary.html"_s);
   const QString Shot = Folder.filePath(u"summary.png"_s);
   {
-    const TSurveySummary Old = SummaryOf(LastWeek);
     QFile File(Page);
     ASSERT_TRUE(File.open(QIODevice::WriteOnly));
-    File.write(HtmlFormat.Summary(SummaryOf(Today).Figures(&Old)));
+    File.write(HtmlFormat.Summary(FiguresOf(FileOf(Today), FileOf(LastWeek))));
   }
   QStringList Arguments = {u"--headless"_s,
                            u"--disable-gpu"_s,

@@ -1,10 +1,11 @@
-// One target's scan for sentavi-scan: the engine run without a window, its events gathered into a
-// report.
+// A run of sentavi-scan: each target's scan by the engine without a window, its events gathered
+// into a report, what the report says for the exit status, and the summary of the run.
 #include "cli/CommandLineScan.h"
 
 #include <poll.h>
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QSocketNotifier>
 #include <algorithm>
 #include <cstdio>
@@ -41,34 +42,58 @@ TCommandLineScan::TCommandLineScan(TScanOptions Options, TReportOutput& Output,
   };
   FRedraw.setInterval(TProgressLine::RedrawInterval);
   connect(&FRedraw, &QTimer::timeout, this, [this] { Redraw(); });
+  FLogTimer.setInterval(static_cast<int>(std::min<qint64>(qint64{FOptions.ProgressIntervalS} * 1000,
+                                                          std::numeric_limits<int>::max())));
+  connect(&FLogTimer, &QTimer::timeout, this, [this] { LogProgress(); });
 }
 
-int ExitStatusOf(const TScanEnd& End) {
-  if (End.Kind == TScanEnd::Cancelled) return 3;
-  if (End.Suspects > 0 || End.Trackers > 0) return 1;
-  if (End.Kind == TScanEnd::Completed && End.UnreadablePages == 0 && End.ItemsUnexamined == 0)
-    return 0;
-  return 2;
+TReportClass ClassOf(const TScanReport& Report) {
+  switch (StateOf(Report)) {
+    case TReportState::ToRetry:
+      return rcToRetry;
+    case TReportState::Failed:
+      return rcNotScanned;
+    case TReportState::Final:
+      break;
+  }
+  const TScanEnd& End = Report.End;
+  if (End.Kind != TScanEnd::Completed) return rcNotScanned;
+  // "Found" promises a complete scan; one that missed pages or posts may have missed more.
+  if (End.UnreadablePages > 0 || End.ItemsUnexamined > 0) return rcIncomplete;
+  return End.Suspects > 0 || End.Trackers > 0 ? rcFound : rcNothingFound;
+}
+
+int ExitStatusOf(TReportClass Class) { return Class == rcToRetry ? esTryAgain : int(Class); }
+
+QString HostAndPort(const QString& Host) {
+  static const QRegularExpression Port(QStringLiteral(":[0-9]+$"));
+  return Port.match(Host).hasMatch() ? Host : Host + QStringLiteral(":80");
 }
 
 QString SummaryLine(const TRunSummary& Summary) {
-  const std::array<int, 4>& By = Summary.ByStatus;
-  const int Targets = By[0] + By[1] + By[2] + By[3];
+  const std::array<int, ReportClasses>& By = Summary.ByClass;
+  int Targets = 0;
+  for (const int Count : By) Targets += Count;
   QString Line = QStringLiteral(
                      "%1 target%2 reported: %3 nothing found, %4 found, %5 incomplete, "
-                     "%6 not scanned")
+                     "%6 not scanned, %7 to retry")
                      .arg(Targets)
                      .arg(Targets == 1 ? QString() : QStringLiteral("s"))
-                     .arg(By[0])
-                     .arg(By[1])
-                     .arg(By[2])
-                     .arg(By[3]);
+                     .arg(By[rcNothingFound])
+                     .arg(By[rcFound])
+                     .arg(By[rcIncomplete])
+                     .arg(By[rcNotScanned])
+                     .arg(By[rcToRetry]);
   if (Summary.ReportedBefore > 0)
     Line += QStringLiteral("; %1 already reported").arg(Summary.ReportedBefore);
   if (Summary.Duplicates > 0)
     Line += QStringLiteral("; %1 listed again, skipped").arg(Summary.Duplicates);
   if (Summary.NewTries > 0) Line += QStringLiteral("; %1 new tries").arg(Summary.NewTries);
-  if (Summary.Outage) Line += QStringLiteral("; stopped: no server, the rest not reported");
+  if (!Summary.Outage.isEmpty())
+    Line += QStringLiteral("; stopped: no server at %1, the rest not reported").arg(Summary.Outage);
+  Line += QStringLiteral("; ") + DurationText(Summary.ElapsedMs);
+  if (Targets > 0 && Summary.ElapsedMs > 0)
+    Line += QStringLiteral(", %1 per minute").arg(RateText(Targets, Summary.ElapsedMs));
   return Line;
 }
 
@@ -87,13 +112,22 @@ int TCommandLineScan::Run(const TNextTarget& Next, std::optional<int> Total, TSe
   FProgress = {};
   FProgress.Total = Total.value_or(-1);
   FSummary = {};
-  if (FProgressLine.Shown()) FRedraw.start();
+  FSeen = Seen;
+  FRunTime.start();
+  if (FProgressLine.Shown()) {
+    FRedraw.start();
+  } else if (!FOptions.Quiet && FOptions.ProgressIntervalS > 0) {
+    FLogTimer.start();
+  }
   // However the run ends, the progress line is gone and the terminal free for what follows.
   struct TDrawnUntilEnd {
     TCommandLineScan& Run;
     ~TDrawnUntilEnd() {
       Run.FRedraw.stop();
+      Run.FLogTimer.stop();
       Run.FProgressLine.Clear();
+      Run.FSummary.ElapsedMs = Run.FRunTime.elapsed();
+      Run.FSeen = nullptr;
     }
   } DrawnUntilEnd{*this};
   bool AnySent = false;
@@ -123,17 +157,18 @@ int TCommandLineScan::Run(const TNextTarget& Next, std::optional<int> Total, TSe
       FError = FOutput.Error();
       return esOutputFailed;
     }
-    const int Status = ExitStatusOf(Report.End);
-    ++FSummary.ByStatus[Status];
-    Highest = std::max(Highest, Status);
+    const TReportClass Class = ClassOf(Report);
+    ++FSummary.ByClass[Class];
+    Highest = std::max(Highest, ExitStatusOf(Class));
     ++FProgress.Done;
-    NoServerInARow = Report.End.Line == ScanTexts::Unreachable ? NoServerInARow + 1 : 0;
+    NoServerInARow = Report.NoAnswerFrom.isEmpty() ? 0 : NoServerInARow + 1;
     if (NoServerInARow == OutageTargets && !FInterrupted) {
-      FSummary.Outage = true;
-      Say(QStringLiteral("%1 targets in a row met no server: the run stops here, and the rest of "
-                         "the list is not reported (--resume scans it later)")
-              .arg(OutageTargets));
-      break;
+      FSummary.Outage = Report.NoAnswerFrom;
+      Say(QStringLiteral("%1 targets in a row met no server at %2: the run stops here, and the "
+                         "rest of the list is not reported (--resume scans it later)")
+              .arg(OutageTargets)
+              .arg(Report.NoAnswerFrom));
+      return FInterrupted ? FInterruptStatus : esTryAgain;
     }
   }
   return FInterrupted ? FInterruptStatus : Highest;
@@ -163,11 +198,11 @@ TScanReport TCommandLineScan::ScanWithNewTries(const TTarget& Target) {
     FTargetBegun = false;
     Redraw(true);
     TScanReport Report = Scan(Target);
-    if (Report.End.Line != ScanTexts::Unreachable || Try == NewTries || FInterrupted) return Report;
+    if (Report.NoAnswerFrom.isEmpty() || Try == NewTries || FInterrupted) return Report;
     // Growing pauses: an outage of a few seconds costs a few seconds, a longer one few tries.
     const qint64 Wait = qint64{FOptions.RetryPauseMs} << Try;
-    Say(QStringLiteral("%1: no server; trying again in %2 s (%3 of %4)")
-            .arg(Target.Text)
+    Say(QStringLiteral("%1: no server at %2; trying again in %3 s (%4 of %5)")
+            .arg(Target.Text, Report.NoAnswerFrom)
             .arg(QString::number(static_cast<double>(Wait) / 1000.0, 'g', 9))
             .arg(Try + 1)
             .arg(NewTries));
@@ -205,6 +240,7 @@ TScanReport TCommandLineScan::Scan(const TTarget& Target) {
   Report.Items = FOptions.Items;
   Report.Start = FEngine.WallClock.Now();
   Report.Provenance = FProvenance;
+  Report.Tries = (FSeen != nullptr ? FSeen->ReportsBefore(Target) : 0) + 1;
   if (const QString Refused = TargetProblem(Target); !Refused.isEmpty()) {
     Report.Status.AddLine(TimeStamp(FEngine.WallClock, Report.Start) + Refused);
     Report.End.Kind = TScanEnd::Cancelled;
@@ -223,6 +259,12 @@ TScanReport TCommandLineScan::Scan(const TTarget& Target) {
                         [this] { FEngine.Stop(TScanEngine::TStop::AtOnce); });
   FEngine.End();
   FEvents.WriteInto(nullptr);
+  if (Report.End.Line == ScanTexts::Unreachable) {
+    // The TID is set once the main site has turned a domain into it: the mini-homepage host is
+    // asked from then on.
+    Report.NoAnswerFrom =
+        HostAndPort(Report.End.TID.isEmpty() ? FOptions.Hosts.MainSite : FOptions.Hosts.MiniHome);
+  }
   return Report;
 }
 
@@ -246,5 +288,11 @@ void TCommandLineScan::Redraw(bool Now) {
   FProgress.Pages = FPagesArrived;
   // Until its scan begins, the engine's count is the target before's.
   FProgress.Items = FTargetBegun ? FEngine.ItemsExamined() : 0;
+  FProgress.ElapsedMs = FRunTime.elapsed();
   FProgressLine.Show(FProgress, Now);
+}
+
+void TCommandLineScan::LogProgress() {
+  FProgress.ElapsedMs = FRunTime.elapsed();
+  Say(TProgressLine::LogLineFor(FProgress));
 }

@@ -2,6 +2,7 @@
 
 #include <signal.h>
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QObject>
 #include <QString>
@@ -19,35 +20,45 @@
 #include "scan/ScanEngine.h"
 #include "scan/ScanReport.h"
 
-// The exit statuses of sentavi-scan beyond those of its targets (0 to 3, ExitStatusOf).
+// The exit statuses of sentavi-scan beyond those of its targets (ExitStatusOf).
 enum TExitStatus : int {
   esUsage = 64,          // the command line is wrong
-  esNoInput = 66,        // --compare: a file of reports cannot be read
+  esDataError = 65,      // a file of reports holds no usable report
+  esNoInput = 66,        // a file of reports cannot be read
   esCannotCreate = 73,   // the output file cannot be written, or another run writes to it
   esOutputFailed = 74,   // a report could not be written whole
+  esTryAgain = 75,       // stopped after an outage, or members left to scan again (EX_TEMPFAIL)
   esInterrupted = 130,   // Ctrl+C
   esOutputClosed = 141,  // standard output was closed, as a program the closed pipe ends
   esTerminated = 143,    // SIGTERM
 };
 
-// What a target's scan says to the program's exit status: 0 complete with nothing found, 1
-// something found, 2 nothing found but the scan incomplete (pages unread, posts the classifier
-// failed on, or stopped), 3 not scanned (invalid, blocked, no connection, a server error).
-int ExitStatusOf(const TScanEnd& End);
+// What a report says, by the classes of the exit table.
+enum TReportClass : int {
+  rcNothingFound,  // 0: complete, final, nothing found
+  rcFound,         // 1: something found, the scan complete
+  rcIncomplete,    // 2: final, but a page could not be read or a post examined
+  rcNotScanned,    // 3: not scanned for good: invalid, blocked, or failed after its tries
+  rcToRetry,       // 75: to be scanned again: no server, a server's error, no answer, stopped
+  ReportClasses
+};
+TReportClass ClassOf(const TScanReport& Report);
+// A class's exit status: 0, 1, 2, 3 or 75 (esTryAgain); a list's is the highest of its reports'.
+int ExitStatusOf(TReportClass Class);
 
 // What a run came to, counted for the line that sums it up.
 struct TRunSummary {
-  // Reports by their target's status (ExitStatusOf): nothing found, found, incomplete, not
-  // scanned.
-  std::array<int, 4> ByStatus{};
-  int Duplicates = 0;      // targets listed again, not scanned again
-  int ReportedBefore = 0;  // targets the output file reports as done (--resume)
+  std::array<int, ReportClasses> ByClass{};  // reports by class
+  int Duplicates = 0;                        // targets listed again, not scanned again
+  int ReportedBefore = 0;  // distinct targets the output file reports as done (--resume)
   int NewTries = 0;        // scans tried again after they met no server
-  bool Outage = false;     // the run stopped: several targets in a row met no server
+  QString Outage;          // the host that did not answer when the run stopped for an outage
+  qint64 ElapsedMs = 0;    // from the run's start to its end
 };
 
-// The summary on one line: "200 targets: 150 nothing found, 40 found, 8 incomplete, 2 not
-// scanned", then what was skipped or tried again, if anything.
+// The summary on one line: "200 targets reported: 150 nothing found, 40 found, 8 incomplete,
+// 2 not scanned, 0 to retry", then what was skipped or tried again, if anything, and the run's
+// duration and rate.
 QString SummaryLine(const TRunSummary& Summary);
 
 // The next target of a run; none when the list is over.
@@ -68,10 +79,11 @@ class TCommandLineScan : public QObject {
   // come from the options at each target).
   TScanEngine& Engine() { return FEngine; }
 
-  // Scans the targets Next gives, each once (Seen, if given, tells which were met before),
-  // and returns the run's exit status: the highest of its targets', or esInterrupted,
-  // esTerminated, esOutputClosed or esOutputFailed (Error() says why) when the run ended
-  // before its last target. Total is the number of targets when known in advance.
+  // Scans the targets Next gives, each once (Seen, if given, tells which were met before and
+  // how often the output file reports each), and returns the run's exit status: the highest
+  // of its reports' (ExitStatusOf), esTryAgain when it stopped after an outage, or
+  // esInterrupted, esTerminated, esOutputClosed or esOutputFailed (Error() says why) when the
+  // run ended before its last target. Total is the number of targets when known in advance.
   int Run(const TNextTarget& Next, std::optional<int> Total = std::nullopt,
           TSeenTargets* Seen = nullptr);
   int Run(const std::vector<TTarget>& Targets);
@@ -97,6 +109,8 @@ class TCommandLineScan : public QObject {
   bool ToScan(const TTarget& Target, TSeenTargets* Seen);
   void Pause(int Milliseconds);
   void Redraw(bool Now = false);
+  // The progress as a line of its own, where standard error is no terminal.
+  void LogProgress();
   // A line on standard error, the progress line taken away first.
   void Say(const QString& Line);
 
@@ -110,9 +124,15 @@ class TCommandLineScan : public QObject {
   int FInterruptStatus = esInterrupted;
   QEventLoop* FPauseLoop = nullptr;
   QTimer FRedraw;
+  QTimer FLogTimer;
+  QElapsedTimer FRunTime;
   TRunProgress FProgress;
   int FPagesArrived = 0;
   bool FTargetBegun = false;  // the target on the progress line has begun its scan
+  TSeenTargets* FSeen = nullptr;
   QString FError;
   TRunSummary FSummary;
 };
+
+// The host and port a host setting names, the port written out ("host:80").
+QString HostAndPort(const QString& Host);

@@ -8,8 +8,8 @@
 #include <array>
 #include <iterator>
 
-#include "cli/JsonlReport.h"
 #include "cli/ReportOutput.h"
+#include "cli/ReportReader.h"
 #include "scan/ScanReport.h"
 
 namespace {
@@ -66,7 +66,11 @@ QJsonArray FindingsJson(const std::vector<TFindingKey>& Findings) {
 
 std::map<QString, TMemberState> MembersOf(QIODevice& Reports) {
   std::map<QString, TMemberState> Members;
-  ForEachJsonReport(Reports, [&Members](const QJsonObject& Report, const TTarget& Target) {
+  TReportReader Reader;
+  Reader.AddDevice(Reports, QStringLiteral("reports"));
+  Reader.Read([&Members](const TReadReport& Read) {
+    const QJsonObject& Report = Read.Report;
+    const TTarget& Target = Read.Target;
     TMemberState State;
     State.Target = Target.Text;
     State.Domain = Target.ByDomain;

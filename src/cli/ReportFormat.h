@@ -24,8 +24,17 @@ struct TReportedScan {
   QStringList Items;  // the captions of the check items ticked, in the window's order
   QString Outcome;    // "completed", "stopped" or "cancelled"
   QString EndLine;    // the status pane's line that ended the scan, without its stamp
+  QString State;      // "final", "to_retry" or "failed" (StateName)
+  int Tries = 1;      // scans of the target that the file held with this one
 };
 using TEachReported = std::function<void(const TReportedScan&)>;
+
+// What reading a file back came to: the whole reports it gave, and what it passed over that
+// was no whole report of this format (each named on standard error where the format can).
+struct TReadBack {
+  qint64 Reports = 0;
+  qint64 PassedOver = 0;
+};
 
 // How an output file whose end was cut inside a report (a full disk, a kill) is mended before a
 // run appends to it: the bytes from Keep on are moved to FILE.cut, then Append is written.
@@ -47,9 +56,10 @@ struct TReportFormat {
   std::optional<TCutRepair> (*RepairCut)(QIODevice& File);
   // What a new or empty output starts with, once (a header row).
   QByteArrayView Head = {};
-  // Gives each whole report of a file of this format, in the file's order; null when the
-  // format cannot be read back, and so not resumed (--resume).
-  void (*ReadBack)(QIODevice& Reports, const TEachReported& Each) = nullptr;
+  // Gives each whole report of a file of this format, named Name, in the file's order; null
+  // when the format cannot be read back, and so not resumed (--resume).
+  TReadBack (*ReadBack)(QIODevice& Reports, const QString& Name,
+                        const TEachReported& Each) = nullptr;
   // A comparison of two surveys (--compare) in this format.
   QByteArray (*Comparison)(const std::vector<TMemberChange>& Changes) = nullptr;
   // A survey's summary (--summary) in this format, whole.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "net/BuildSettings.h"
+#include "text/ExString.h"
 
 namespace {
 
@@ -16,9 +17,15 @@ constexpr std::array<const char*, ScanKinds.size()> KindNames = {"simple", "stan
 // A day between two targets is as long as any list needs.
 constexpr int LongestPauseMs = 24 * 60 * 60 * 1000;
 
+// Names are taken in any letter case, as a shell user types them.
+bool SameName(QStringView Typed, QStringView Name) {
+  return Typed.compare(Name, Qt::CaseInsensitive) == 0;
+}
+
 std::optional<TCheckItem> ItemNamed(const QString& Name) {
   for (const TSection& Section : CheckItems) {
-    if (Name == Section.OptionName || Name == Section.Caption) return Section.CheckItem;
+    if (SameName(Name, Section.OptionName) || SameName(Name, Section.Caption))
+      return Section.CheckItem;
   }
   return std::nullopt;
 }
@@ -34,7 +41,8 @@ QString ItemNameList(const QString& LastSeparator) {
 
 const TScanKind* KindNamed(const QString& Name) {
   for (const TScanKind& Kind : ScanKinds) {
-    if (Name == QLatin1StringView(KindNames[Kind.Index]) || Name == Kind.Name) return &Kind;
+    if (SameName(Name, QString::fromLatin1(KindNames[Kind.Index])) || SameName(Name, Kind.Name))
+      return &Kind;
   }
   return nullptr;
 }
@@ -215,8 +223,9 @@ const std::vector<TOptionRow>& OptionRows() {
        FormatHelp(),
        "FORMAT",
        TScanOptions().Format->Name.toString(),
-       [](const QString& Value, bool, TScanOptions& O) {
-         O.Format = ReportFormatNamed(Value);
+       [](const QString& Value, bool Given, TScanOptions& O) {
+         O.FormatGiven = Given;
+         O.Format = ReportFormatNamed(Value.toLower());
          if (O.Format != nullptr) return QString();
          return QStringLiteral("unknown format '%1': %2").arg(Value, FormatNames());
        }},
@@ -255,13 +264,51 @@ const std::vector<TOptionRow>& OptionRows() {
        "K/N",
        {},
        ReadShard},
+      {{"input"},
+       "Read the list from FILE (\"-\": standard input), one target per line, in place of "
+       "TARGETs; a list in a file has a known length, so the progress shows how much is left.",
+       "FILE",
+       {},
+       [](const QString& Value, bool Given, TScanOptions& O) {
+         if (!Given) return QString();
+         O.InputFile = Value;
+         return Value.isEmpty() ? QStringLiteral(
+                                      "--input takes a file name, or - for standard "
+                                      "input")
+                                : QString();
+       }},
+      {{"progress-interval"},
+       "Where standard error is no terminal, a line of progress every S seconds (0: none); 60 "
+       "unless given.",
+       "S",
+       "60",
+       [](const QString& Value, bool, TScanOptions& O) {
+         const std::optional<int> Seconds = NumberIn(Value, 0, LongestPauseMs / 1000);
+         if (!Seconds)
+           return QStringLiteral("--progress-interval takes seconds from 0 to %1, not '%2'")
+               .arg(LongestPauseMs / 1000)
+               .arg(Value);
+         O.ProgressIntervalS = *Seconds;
+         return QString();
+       }},
       {{"quiet"},
-       "No progress line on a terminal, and no summary at the end.",
+       "No progress on standard error, and no summary at the end.",
        {},
        {},
        [](const QString&, bool Given, TScanOptions& O) {
          O.Quiet = Given;
          return QString();
+       }},
+      {{"merge"},
+       "Scan nothing: the last report of each member in the jsonl files given as TARGETs, into "
+       "OUT; the members still to scan again are listed in OUT.to-retry, those failed for good "
+       "in OUT.failed (with --input, a member of the list without a report is to scan).",
+       "OUT",
+       {},
+       [](const QString& Value, bool Given, TScanOptions& O) {
+         if (!Given) return QString();
+         O.MergeInto = Value;
+         return Value.isEmpty() ? QStringLiteral("--merge takes a file name") : QString();
        }},
       {{"compare"},
        "Scan nothing: compare the jsonl reports of OLD with those of the one file given as "
@@ -300,17 +347,36 @@ QString CheckSummary(const TScanOptions& Options) {
         .arg(Options.Format->Name, FormatNames(Summed));
   if (!Options.OutputFile.isEmpty() || Options.Resume)
     return QStringLiteral("--summary writes to standard output: --summary FILE... > SUMMARY");
+  if (!Options.MergeInto.isEmpty() || !Options.InputFile.isEmpty())
+    return QStringLiteral("--summary goes with neither --merge nor --input: --summary FILE...");
   return {};
 }
 
 // What no single option can tell.
 QString CheckTogether(const TScanOptions& Options) {
+  for (const QString& Target : Options.Targets) {
+    if (TrimControls(Target).isEmpty())
+      return QStringLiteral(
+          "an empty TARGET: give a TID (or a domain with --domain), or - for "
+          "the lines of standard input");
+  }
   if (Options.Summary) return CheckSummary(Options);
-  // A format of summaries alone writes no report of a scan or a comparison.
+  // A format of summaries alone writes no report of a scan, a merge or a comparison.
   if (Options.Format->Report == nullptr)
     return QStringLiteral(
                "--format %1 writes a survey's summary only: --summary FILE... --format %1")
         .arg(Options.Format->Name);
+  if (!Options.MergeInto.isEmpty()) {
+    if (!Options.CompareWith.isEmpty())
+      return QStringLiteral("--merge and --compare do not go together");
+    if (Options.Targets.isEmpty() || Options.Targets.contains(QStringLiteral("-")))
+      return QStringLiteral("--merge OUT takes the files of reports to merge: --merge OUT FILE...");
+    if (Options.FormatGiven && Options.Format != &JsonlFormat)
+      return QStringLiteral("--merge reads and writes jsonl reports only: --format jsonl");
+    return {};
+  }
+  if (!Options.InputFile.isEmpty() && !Options.Targets.isEmpty())
+    return QStringLiteral("--input takes the place of TARGETs: give one or the other");
   if (!Options.CompareWith.isEmpty()) {
     if (Options.Targets.size() != 1 || Options.Targets[0] == QStringLiteral("-"))
       return QStringLiteral("--compare OLD takes one file of new reports: --compare OLD NEW");
@@ -332,20 +398,27 @@ QString CheckTogether(const TScanOptions& Options) {
 }  // namespace
 
 const char* const ExitStatusHelp =
-    "Exit status (for a list, the highest of its targets' 0 to 3):\n"
+    "Exit status (for a list, the highest of its targets'):\n"
     "  0    every target scanned to its end, nothing found\n"
     "  1    something found, every scan complete\n"
-    "  2    some scan incomplete (a page could not be read, a post not examined, or stopped):\n"
-    "       findings possible\n"
-    "  3    some target not scanned (invalid, blocked, no server, a server error), or the run\n"
-    "       stopped after several targets in a row met no server\n"
+    "  2    some scan incomplete (a page the server answered with an error, a post not\n"
+    "       examined): findings possible\n"
+    "  3    some target not scanned for good (invalid, blocked, or failed: still to scan\n"
+    "       again after 3 tries)\n"
     "  64   the command line is wrong; nothing is asked\n"
-    "  66   a file of reports given to --compare or --summary cannot be read\n"
+    "  65   a file of reports holds no usable report\n"
+    "  66   a file to read cannot be read\n"
     "  73   the output file cannot be written, or another run writes to it; nothing is asked\n"
     "  74   a report could not be written whole (a full disk, say)\n"
+    "  75   try again later: the run stopped after an outage, or some target is to scan\n"
+    "       again (no server, a server's error, a page without an answer, stopped);\n"
+    "       --resume scans them\n"
     "  130  stopped by Ctrl+C (SIGINT); 143 by SIGTERM\n"
     "  141  standard output was closed by its reader\n"
-    "With --compare: 0 nothing changed, 1 something changed. With --summary: 0 once written.\n"
+    "With --merge: 0 every member final or failed, 75 some to scan again.\n"
+    "With --compare: 0 nothing changed, 1 something changed, 2 nothing changed among the\n"
+    "members compared but some not comparable (scanned incompletely on either side).\n"
+    "With --summary: 0 once the summary is written.\n"
     "At the end of a run, a line on standard error counts the targets by status (not with\n"
     "--quiet).\n";
 
@@ -378,7 +451,8 @@ TParsedCommandLine ParseCommandLine(const QStringList& Arguments) {
     Parsed.Error = Parser.errorText();
     return Parsed;
   }
-  Parsed.Help = Parser.isSet(Help);
+  // --help-all is the toolkit's own, listed beside --help: it gets the same help.
+  Parsed.Help = Parser.isSet(Help) || Parser.isSet(QStringLiteral("help-all"));
   Parsed.Version = !Parsed.Help && Parser.isSet(Version);
   if (Parsed.Help || Parsed.Version) return Parsed;
 

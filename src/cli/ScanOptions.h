@@ -36,7 +36,8 @@ struct TScanOptions {
   int PauseMs = 0;
   // One of ReportFormats().
   const TReportFormat* Format = &TextFormat;
-  QString OutputFile;  // empty: standard output
+  bool FormatGiven = false;  // --format was given
+  QString OutputFile;        // empty: standard output
   bool Resume = false;
   // With Resume: a finished report counts whatever kind and sections it was made with.
   bool ResumeAnyScan = false;
@@ -48,6 +49,12 @@ struct TScanOptions {
   // Not empty: no scan, but the reports of this file compared with those of Targets' one file
   // (with Summary: the survey the summary is held against).
   QString CompareWith;
+  // Not empty: the list's lines come from this file ("-": standard input) in place of targets.
+  QString InputFile;
+  // Where standard error is no terminal, a line of progress every so many seconds; 0: none.
+  int ProgressIntervalS = 60;
+  // Not empty: no scan, but the reports of Targets' files merged into this file.
+  QString MergeInto;
   // No scan, but a summary of the reports of Targets' files.
   bool Summary = false;
 };

@@ -1,5 +1,5 @@
-// The summary of a survey: each member's last report kept as a few bytes and its services,
-// then counted by outcome, verdict and tracker service, and against a previous survey.
+// The summary of a survey: each member's last report counted by outcome, verdict, state and
+// tracker service as it comes, and held against the member's report in a previous survey.
 #include "cli/SurveySummary.h"
 
 #include <QJsonArray>
@@ -7,16 +7,12 @@
 #include <iterator>
 
 #include "scan/LoggerSignatures.h"
-#include "scan/ScanReport.h"
-#include "scan/ScanTexts.h"
 
 namespace {
 
-// A member's word for a service in a section: the section's index, or for a finding whose
-// section is none of the table's, one past the last.
-constexpr uint32_t SectionStride = CheckItems.size() + 1;
-
-std::optional<TSummaryOutcome> OutcomeNamed(const QString& Name) {
+std::optional<TSummaryOutcome> OutcomeOf(const QJsonObject& Report) {
+  const QString Name =
+      Report.value(QStringLiteral("end")).toObject().value(QStringLiteral("outcome")).toString();
   for (int Outcome = 0; Outcome < SummaryOutcomeCount; ++Outcome) {
     if (Name == OutcomeName(static_cast<TScanEnd::TKind>(Outcome)))
       return static_cast<TSummaryOutcome>(Outcome);
@@ -24,7 +20,9 @@ std::optional<TSummaryOutcome> OutcomeNamed(const QString& Name) {
   return std::nullopt;
 }
 
-TSummaryVerdict VerdictNamed(const QString& Name) {
+TSummaryVerdict VerdictOf(const QJsonObject& Report) {
+  const QString Name =
+      Report.value(QStringLiteral("verdict")).toObject().value(QStringLiteral("value")).toString();
   for (int Verdict = 0; Verdict < SummaryVerdictCount; ++Verdict) {
     if (Name == VerdictName(static_cast<TSummaryVerdict>(Verdict)))
       return static_cast<TSummaryVerdict>(Verdict);
@@ -32,6 +30,15 @@ TSummaryVerdict VerdictNamed(const QString& Name) {
   return svNothingFound;
 }
 
+// Completed with every page read and every post examined: only such a scan says what a member
+// does not run.
+bool ReadWhole(const QJsonObject& Report, TSummaryOutcome Outcome) {
+  const QJsonObject Counts = Report.value(QStringLiteral("counts")).toObject();
+  return Outcome == soCompleted && Counts.value(QStringLiteral("unreadable_pages")).toInt() == 0 &&
+         Counts.value(QStringLiteral("unexamined_items")).toInt() == 0;
+}
+
+// A section's index in the table, or for a section that is none of its rows one past the last.
 uint32_t SectionIndex(const QString& Caption) {
   for (const TSection& Section : CheckItems) {
     if (Caption == Section.Caption) return Section.CheckItem;
@@ -39,29 +46,39 @@ uint32_t SectionIndex(const QString& Caption) {
   return CheckItems.size();
 }
 
-// How a member is told apart from another in a survey: the same text as a TID and as a domain
-// are two members.
-QString MemberKey(const QJsonObject& Report) {
-  const QString Target = Report.value(QStringLiteral("target")).toString();
-  return (Report.value(QStringLiteral("domain")).toBool() ? QStringLiteral("domain:")
-                                                          : QStringLiteral("tid:")) +
-         Target;
+// A service a report's finding names, and where.
+struct TFound {
+  uint32_t Service;
+  uint32_t Section;
+  auto operator<=>(const TFound&) const = default;
+};
+
+// The services the findings of Report name, numbered in Services, each once per section, in
+// order. What the classifier judged by itself names none.
+std::vector<TFound> ServicesFound(const QJsonObject& Report, TServiceTable& Services) {
+  std::vector<TFound> Found;
+  for (const QJsonValue Value : Report.value(QStringLiteral("findings")).toArray()) {
+    const QJsonObject Finding = Value.toObject();
+    TScanFinding Said;
+    Said.Rule = Finding.value(QStringLiteral("rule")).toString();
+    QString List = FindingList(Said);
+    if (List.isEmpty()) continue;
+    Found.push_back(
+        {Services.IndexOf({FindingHost(Finding.value(QStringLiteral("line")).toString()), List}),
+         SectionIndex(Finding.value(QStringLiteral("section")).toString())});
+  }
+  std::sort(Found.begin(), Found.end());
+  Found.erase(std::unique(Found.begin(), Found.end()), Found.end());
+  return Found;
 }
 
-// Where the member stands: a scan that met no server, a server error or a page left without an
-// answer, or that was stopped, is to be tried again.
-TSummaryClass ClassOf(const QJsonObject& Report, TSummaryOutcome Outcome) {
-  if (Outcome == soStopped) return scToRetry;
-  const QString Line =
-      Report.value(QStringLiteral("end")).toObject().value(QStringLiteral("line")).toString();
-  if (Outcome == soCancelled)
-    return Line == ScanTexts::Unreachable || Line.startsWith(ScanTexts::ServerError(0).chopped(3))
-               ? scToRetry
-               : scFinal;
-  for (const QJsonValue Page : Report.value(QStringLiteral("unreadable_pages")).toArray()) {
-    if (Page.toObject().value(QStringLiteral("status")).isNull()) return scToRetry;
+// The services of Found, each once, in order.
+std::vector<uint32_t> ServicesOf(const std::vector<TFound>& Found) {
+  std::vector<uint32_t> Services;
+  for (const TFound& F : Found) {
+    if (Services.empty() || Services.back() != F.Service) Services.push_back(F.Service);
   }
-  return scFinal;
+  return Services;
 }
 
 }  // namespace
@@ -83,137 +100,77 @@ QString FindingHost(const QString& Line) {
   return Line.mid(Opening.size(), End - Opening.size()).toLower();
 }
 
-uint32_t TSurveySummary::ServiceIndex(TServiceKey Key) {
-  const auto Found = FServiceIndex.constFind(Key);
-  if (Found != FServiceIndex.constEnd()) return *Found;
-  const auto Index = static_cast<uint32_t>(FServices.size());
-  FServiceIndex.insert(Key, Index);
-  FServices.push_back(std::move(Key));
+uint32_t TServiceTable::IndexOf(const TServiceKey& Key) {
+  const auto Found = FIndex.constFind(Key);
+  if (Found != FIndex.constEnd()) return *Found;
+  const auto Index = static_cast<uint32_t>(FKeys.size());
+  FIndex.insert(Key, Index);
+  FKeys.push_back(Key);
   return Index;
 }
 
-bool TSurveySummary::Add(const QJsonObject& Report) {
-  if (!Report.value(QStringLiteral("target")).isString() ||
-      !Report.value(QStringLiteral("domain")).isBool())
-    return false;
-  const QJsonObject End = Report.value(QStringLiteral("end")).toObject();
-  const std::optional<TSummaryOutcome> Outcome =
-      OutcomeNamed(End.value(QStringLiteral("outcome")).toString());
+TServiceFigures& TSurveySummary::Row(uint32_t Service) {
+  while (FRows.size() <= Service) FRows.push_back({.Key = FServices.Key(FRows.size())});
+  return FRows[Service];
+}
+
+bool TSurveySummary::Add(const QJsonObject& Report, TReportState State, const QByteArray& Key) {
+  const std::optional<TSummaryOutcome> Outcome = OutcomeOf(Report);
   if (!Outcome) return false;
-  ++FReports;
-  TMember Member;
-  Member.Outcome = *Outcome;
-  Member.Class = ClassOf(Report, *Outcome);
-  const QJsonObject Verdict = Report.value(QStringLiteral("verdict")).toObject();
-  Member.Verdict = VerdictNamed(Verdict.value(QStringLiteral("value")).toString());
-  const QJsonObject Counts = Report.value(QStringLiteral("counts")).toObject();
-  Member.Complete = *Outcome == soCompleted &&
-                    Counts.value(QStringLiteral("unreadable_pages")).toInt() == 0 &&
-                    Counts.value(QStringLiteral("unexamined_items")).toInt() == 0;
-  for (const QJsonValue Value : Report.value(QStringLiteral("findings")).toArray()) {
-    const QJsonObject Finding = Value.toObject();
-    TScanFinding Said;
-    Said.Rule = Finding.value(QStringLiteral("rule")).toString();
-    QString List = FindingList(Said);
-    // What the classifier judged by itself names no service.
-    if (List.isEmpty()) continue;
-    const uint32_t Service = ServiceIndex(
-        {FindingHost(Finding.value(QStringLiteral("line")).toString()), std::move(List)});
-    Member.Runs.push_back(Service * SectionStride +
-                          SectionIndex(Finding.value(QStringLiteral("section")).toString()));
+  ++FFigures.Members;
+  ++FFigures.ByOutcome[*Outcome];
+  const bool Complete = ReadWhole(Report, *Outcome);
+  if (*Outcome == soCompleted) ++FFigures.ByVerdict[VerdictOf(Report)];
+  if (*Outcome == soStopped || (*Outcome == soCompleted && !Complete)) ++FFigures.Incomplete;
+  if (State == TReportState::ToRetry) ++FFigures.ToRetry;
+  if (State == TReportState::Failed) ++FFigures.Failed;
+  const std::vector<TFound> Found = ServicesFound(Report, FServices);
+  const std::vector<uint32_t> Services = ServicesOf(Found);
+  for (const uint32_t Service : Services) ++Row(Service).Members;
+  for (const TFound& F : Found) {
+    if (F.Section < CheckItems.size()) ++Row(F.Service).BySection[F.Section];
   }
-  std::sort(Member.Runs.begin(), Member.Runs.end());
-  Member.Runs.erase(std::unique(Member.Runs.begin(), Member.Runs.end()), Member.Runs.end());
-  Member.Runs.shrink_to_fit();
-  FMembers.insert(MemberKey(Report), std::move(Member));
+  if (FOld) CountChanges(Key, Complete, Services);
   return true;
 }
 
-std::vector<uint32_t> TSurveySummary::ServicesOf(const TMember& Member) {
-  std::vector<uint32_t> Services;
-  for (const uint32_t Run : Member.Runs) {
-    if (Services.empty() || Services.back() != Run / SectionStride)
-      Services.push_back(Run / SectionStride);
-  }
-  return Services;
-}
-
-void TSurveySummary::Count(TSurveyFigures& Figures, std::vector<TServiceFigures>& Rows) const {
-  for (const TMember& Member : FMembers) {
-    ++Figures.ByOutcome[Member.Outcome];
-    if (Member.Outcome == soCompleted) ++Figures.ByVerdict[Member.Verdict];
-    if (Member.Outcome == soStopped || (Member.Outcome == soCompleted && !Member.Complete))
-      ++Figures.Incomplete;
-    if (Member.Class == scToRetry) ++Figures.ToRetry;
-    if (Member.Class == scFailed) ++Figures.Failed;
-    for (const uint32_t Service : ServicesOf(Member)) ++Rows[Service].Members;
-    for (const uint32_t Run : Member.Runs) {
-      if (Run % SectionStride < CheckItems.size())
-        ++Rows[Run / SectionStride].BySection[Run % SectionStride];
-    }
-  }
-}
-
-TComparedFigures TSurveySummary::CountChanges(const TSurveySummary& Old,
-                                              std::vector<TServiceFigures>& Rows) const {
-  // Old's services in the rows: those this survey has not met get rows of their own.
-  std::vector<uint32_t> RowOfOld(Old.FServices.size());
-  for (size_t I = 0; I < Old.FServices.size(); ++I) {
-    const auto Found = FServiceIndex.constFind(Old.FServices[I]);
-    if (Found != FServiceIndex.constEnd()) {
-      RowOfOld[I] = *Found;
-      continue;
-    }
-    RowOfOld[I] = static_cast<uint32_t>(Rows.size());
-    Rows.push_back({.Key = Old.FServices[I]});
-  }
-  TComparedFigures Compared{.OldMembers = static_cast<int>(Old.FMembers.size())};
+void TSurveySummary::CountChanges(const QByteArray& Key, bool Complete,
+                                  const std::vector<uint32_t>& Now) {
+  const std::optional<QJsonObject> Then = FOld(Key);
+  if (!Then) return;
+  ++FCompared.InBoth;
+  // What a scan did not read cannot have started or stopped.
+  const std::optional<TSummaryOutcome> ThenOutcome = OutcomeOf(*Then);
+  if (!Complete || !ThenOutcome || !ReadWhole(*Then, *ThenOutcome)) return;
+  ++FCompared.Comparable;
+  const std::vector<uint32_t> Before = ServicesOf(ServicesFound(*Then, FServices));
   std::vector<uint32_t> Changed;
-  for (auto Now = FMembers.constBegin(); Now != FMembers.constEnd(); ++Now) {
-    const auto Then = Old.FMembers.constFind(Now.key());
-    if (Then == Old.FMembers.constEnd()) continue;
-    ++Compared.InBoth;
-    // What a scan did not read cannot have started or stopped.
-    if (!Now->Complete || !Then->Complete) continue;
-    ++Compared.Comparable;
-    std::vector<uint32_t> Before = ServicesOf(*Then);
-    for (uint32_t& Service : Before) Service = RowOfOld[Service];
-    std::sort(Before.begin(), Before.end());
-    const std::vector<uint32_t> After = ServicesOf(*Now);
-    Changed.clear();
-    std::set_difference(After.begin(), After.end(), Before.begin(), Before.end(),
-                        std::back_inserter(Changed));
-    for (const uint32_t Row : Changed) ++Rows[Row].Started;
-    Changed.clear();
-    std::set_difference(Before.begin(), Before.end(), After.begin(), After.end(),
-                        std::back_inserter(Changed));
-    for (const uint32_t Row : Changed) ++Rows[Row].Stopped;
-  }
-  return Compared;
+  std::set_difference(Now.begin(), Now.end(), Before.begin(), Before.end(),
+                      std::back_inserter(Changed));
+  for (const uint32_t Service : Changed) ++Row(Service).Started;
+  Changed.clear();
+  std::set_difference(Before.begin(), Before.end(), Now.begin(), Now.end(),
+                      std::back_inserter(Changed));
+  for (const uint32_t Service : Changed) ++Row(Service).Stopped;
 }
 
-TSurveyFigures TSurveySummary::Figures(const TSurveySummary* Old) const {
-  TSurveyFigures Figures;
-  Figures.Files = FFiles;
-  Figures.Reports = FReports;
-  Figures.Members = static_cast<int>(FMembers.size());
-  std::vector<TServiceFigures> Rows(FServices.size());
-  for (size_t I = 0; I < FServices.size(); ++I) Rows[I].Key = FServices[I];
-  Count(Figures, Rows);
-  if (Old != nullptr) Figures.Compared = CountChanges(*Old, Rows);
-  // A service that only superseded reports named is no service of the survey.
-  std::erase_if(Rows, [](const TServiceFigures& Row) {
-    return Row.Members == 0 && Row.Started == 0 && Row.Stopped == 0;
-  });
-  for (TServiceFigures& Row : Rows) {
-    if (const TLoggerSignature* Logger = FindLoggerSignature(Row.Key.Host))
-      Row.Name = QString(Logger->Service);
+TSurveyFigures TSurveySummary::Figures() const {
+  TSurveyFigures Figures = FFigures;
+  if (FOld) {
+    Figures.Compared = FCompared;
+    Figures.Compared->OldMembers = FOldMembers;
   }
-  std::sort(Rows.begin(), Rows.end(), [](const TServiceFigures& A, const TServiceFigures& B) {
-    if (A.Members != B.Members) return A.Members > B.Members;
-    if (A.Key.Host != B.Key.Host) return A.Key.Host < B.Key.Host;
-    return A.Key.List < B.Key.List;
-  });
-  Figures.Services = std::move(Rows);
+  for (const TServiceFigures& Row : FRows) {
+    if (Row.Members == 0 && Row.Started == 0 && Row.Stopped == 0) continue;
+    Figures.Services.push_back(Row);
+    if (const TLoggerSignature* Logger = FindLoggerSignature(Row.Key.Host))
+      Figures.Services.back().Name = QString(Logger->Service);
+  }
+  std::sort(Figures.Services.begin(), Figures.Services.end(),
+            [](const TServiceFigures& A, const TServiceFigures& B) {
+              if (A.Members != B.Members) return A.Members > B.Members;
+              if (A.Key.Host != B.Key.Host) return A.Key.Host < B.Key.Host;
+              return A.Key.List < B.Key.List;
+            });
   return Figures;
 }

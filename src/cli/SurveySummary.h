@@ -7,14 +7,17 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
+#include "scan/ScanReport.h"
 #include "scan/Sections.h"
 
 // A survey at a glance: its members counted by how their scans ended and by verdict, and each
-// tracker service by the members that run it, each member by its last report. What is kept
-// while reports are read grows with the members and the services, never with the reports.
+// tracker service by the members that run it, each member by its last report. The summary is
+// counted as the members' last reports come, one at a time, and keeps nothing of a member; a
+// previous survey it is held against is asked for the member's report there.
 
 // How a member's last scan ended, for the summary.
 enum TSummaryOutcome : uint8_t { soCompleted, soStopped, soCancelled };
@@ -24,9 +27,6 @@ inline constexpr int SummaryOutcomeCount = 3;
 enum TSummaryVerdict : uint8_t { svNothingFound, svPossible, svLikely, svKnown, svNotExamined };
 inline constexpr int SummaryVerdictCount = 5;
 
-// Where a member's survey stands: done, to be scanned again, or given up after its tries.
-enum TSummaryClass : uint8_t { scFinal, scToRetry, scFailed };
-
 // A tracker service: the host its findings name and the list or table whose rule named it.
 struct TServiceKey {
   QString Host;
@@ -34,6 +34,18 @@ struct TServiceKey {
   bool operator==(const TServiceKey&) const = default;
 };
 size_t qHash(const TServiceKey& Key, size_t Seed = 0);
+
+// The services of a survey, each numbered once, in the order they were first met.
+class TServiceTable {
+ public:
+  uint32_t IndexOf(const TServiceKey& Key);
+  const TServiceKey& Key(uint32_t Index) const { return FKeys[Index]; }
+  size_t Size() const { return FKeys.size(); }
+
+ private:
+  QHash<TServiceKey, uint32_t> FIndex;
+  std::vector<TServiceKey> FKeys;
+};
 
 // One tracker service of a survey: the members that run it, by section, and against a previous
 // survey the members that started and stopped running it.
@@ -57,7 +69,7 @@ struct TComparedFigures {
 // The summary of a survey, as its forms write it.
 struct TSurveyFigures {
   int Files = 0;
-  int Reports = 0;  // the reports read, superseded ones included
+  qint64 Reports = 0;  // the usable reports read, those their members' later ones supersede too
   int Members = 0;
   std::array<int, SummaryOutcomeCount> ByOutcome{};
   std::array<int, SummaryVerdictCount> ByVerdict{};  // of the completed scans
@@ -73,41 +85,38 @@ struct TSurveyFigures {
   std::vector<TServiceFigures> Services;
 };
 
-// The reports of a survey read one by one into what the summary counts of each member.
+// A previous survey's last report of the member of a key; none when it has none.
+using TPreviousReport = std::function<std::optional<QJsonObject>(const QByteArray& Key)>;
+
+// A survey's summary, counted as each member's last report comes.
 class TSurveySummary {
  public:
-  // Counts Report as its member's last report so far: an earlier one of the member no longer
-  // counts. A report that names no member is passed over; false then.
-  bool Add(const QJsonObject& Report);
-  void FileRead() { ++FFiles; }
-  // What the survey comes to; against Old, also what started and stopped since.
-  TSurveyFigures Figures(const TSurveySummary* Old = nullptr) const;
+  // Against a previous survey of OldMembers members, when Old is given.
+  explicit TSurveySummary(TPreviousReport Old = {}, int OldMembers = 0)
+      : FOld(std::move(Old)), FOldMembers(OldMembers) {}
+
+  // Counts Report, the last report of the member Key, which leaves the member in State. False,
+  // counting nothing, when it says no outcome a report has.
+  bool Add(const QJsonObject& Report, TReportState State, const QByteArray& Key);
+  // What the reports were read from.
+  void ReadFrom(int Files, qint64 Reports) {
+    FFigures.Files = Files;
+    FFigures.Reports = Reports;
+  }
+  TSurveyFigures Figures() const;
 
  private:
-  // What is kept of a member: a few bytes and one word per service it runs, section by section.
-  struct TMember {
-    TSummaryOutcome Outcome = soCancelled;
-    TSummaryVerdict Verdict = svNothingFound;
-    TSummaryClass Class = scFinal;
-    bool Complete = false;  // completed with every page read and every post examined
-    // Service index times the sections' count plus the section's index, sorted, each once.
-    std::vector<uint32_t> Runs;
-  };
+  // Against the previous survey: the services the member Key started and stopped running, Now
+  // being the ones it runs today (FServices' indices, sorted, each once).
+  void CountChanges(const QByteArray& Key, bool Complete, const std::vector<uint32_t>& Now);
+  TServiceFigures& Row(uint32_t Service);
 
-  uint32_t ServiceIndex(TServiceKey Key);
-  // The services Member runs, by index, each once, in order.
-  static std::vector<uint32_t> ServicesOf(const TMember& Member);
-  // Every member into Figures and each service's row (Rows, by service index).
-  void Count(TSurveyFigures& Figures, std::vector<TServiceFigures>& Rows) const;
-  // Against Old: what started and stopped into Rows, which gain the services only Old has.
-  TComparedFigures CountChanges(const TSurveySummary& Old,
-                                std::vector<TServiceFigures>& Rows) const;
-
-  QHash<QString, TMember> FMembers;
-  QHash<TServiceKey, uint32_t> FServiceIndex;
-  std::vector<TServiceKey> FServices;
-  int FFiles = 0;
-  int FReports = 0;
+  TPreviousReport FOld;
+  int FOldMembers;
+  TSurveyFigures FFigures;
+  TComparedFigures FCompared;
+  TServiceTable FServices;
+  std::vector<TServiceFigures> FRows;  // by service index
 };
 
 // A verdict's name in reports and in the summary's JSON ("nothing_found").
@@ -121,11 +130,11 @@ QString FindingHost(const QString& Line);
 // file), raised whenever a key is added, changes its meaning or goes.
 inline constexpr int SummarySchemaVersion = 1;
 
-// What the summary's text and page say alike: a verdict ("nothing found"), a share of Of
-// ("12.6%"), the sections a service was found in ("다이어리 100, 게시판 20"), a service by its
-// name where it has one ("HITS (hits.seeyoufarm.com)"), its host otherwise.
+// What the summary's text and page say alike: a verdict ("nothing found"), what the survey was
+// read from ("1,012 reports in 1 file"), a share of Of ("12.6%"), the sections a service was
+// found in ("다이어리 100, 게시판 20"), a service by its name where it has one ("HITS
+// (hits.seeyoufarm.com)"), its host otherwise.
 QString VerdictPhrase(TSummaryVerdict Verdict);
-// What the survey was read from: "1,012 reports in 1 file".
 QString ReadFromText(const TSurveyFigures& Figures);
 QString ShareText(int Members, int Of);
 QString SectionsText(const TServiceFigures& Service);
