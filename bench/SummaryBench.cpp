@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "Goals.h"
 #include "MemoryProbe.h"
@@ -128,16 +129,22 @@ QString SyntheticSurvey(int Members, int Repeat, qint64& Bytes) {
   return Name;
 }
 
-// Runs sentavi-scan --summary FILE --format jsonl and returns its peak resident size (VmHWM) in
-// KiB, or -1 when it did not end with status 0. The peak is read from the child itself while it
-// is held in the write of its summary, on a pipe of one page that is read only then: its
-// rusage would not do, since a child's maximum counts the parent it was forked from.
-long SummaryPeakKiB(const QString& File) {
+// Runs sentavi-scan --summary FILE --format jsonl (against FILE itself with Compared) and returns
+// its peak resident size (VmHWM) in KiB, or -1 when it did not end with status 0. The peak is read
+// from the child itself while it is held in the write of its summary, on a pipe of one page that is
+// read only then: its rusage would not do, since a child's maximum counts the parent it was forked
+// from.
+long SummaryPeakKiB(const QString& File, bool Compared) {
   const QByteArray Program = SENTAVI_SCAN_PROGRAM;
   const QByteArray Path = File.toLocal8Bit();
-  char* Arguments[] = {const_cast<char*>(Program.constData()), const_cast<char*>("--summary"),
-                       const_cast<char*>("--format"),          const_cast<char*>("jsonl"),
-                       const_cast<char*>(Path.constData()),    nullptr};
+  std::vector<char*> Arguments = {const_cast<char*>(Program.constData()),
+                                  const_cast<char*>("--summary"), const_cast<char*>("--format"),
+                                  const_cast<char*>("jsonl"), const_cast<char*>(Path.constData())};
+  if (Compared) {
+    Arguments.push_back(const_cast<char*>("--compare"));
+    Arguments.push_back(const_cast<char*>(Path.constData()));
+  }
+  Arguments.push_back(nullptr);
   int Pipe[2];
   if (pipe2(Pipe, O_CLOEXEC) != 0) return -1;
   fcntl(Pipe[0], F_SETPIPE_SZ, 4096);
@@ -146,7 +153,7 @@ long SummaryPeakKiB(const QString& File) {
   posix_spawn_file_actions_adddup2(&Actions, Pipe[1], STDOUT_FILENO);
   pid_t Child = -1;
   const int Spawned =
-      posix_spawn(&Child, Program.constData(), &Actions, nullptr, Arguments, environ);
+      posix_spawn(&Child, Program.constData(), &Actions, nullptr, Arguments.data(), environ);
   posix_spawn_file_actions_destroy(&Actions);
   close(Pipe[1]);
   long Peak = -1;
@@ -166,8 +173,8 @@ long SummaryPeakKiB(const QString& File) {
 }
 
 // The summary of a survey of range(0) members whose findings are range(1) times as many and as
-// long: its wall time, and its peak resident size against the reports' size, which it must not
-// follow.
+// long, against itself as the previous survey when range(2) is 1: its wall time, and its peak
+// resident size against the reports' size, which it must not follow.
 void SurveySummary(benchmark::State& State) {
   qint64 Bytes = 0;
   const QString File =
@@ -179,7 +186,7 @@ void SurveySummary(benchmark::State& State) {
   long Peak = 0;
   for (auto _ : State) {
     const auto Begin = std::chrono::steady_clock::now();
-    Peak = SummaryPeakKiB(File);
+    Peak = SummaryPeakKiB(File, State.range(2) == 1);
     State.SetIterationTime(
         std::chrono::duration<double>(std::chrono::steady_clock::now() - Begin).count());
     if (Peak < 0) {
@@ -194,9 +201,10 @@ void SurveySummary(benchmark::State& State) {
 }  // namespace
 
 BENCHMARK(SurveySummary)
-    ->Args({10000, 1})
-    ->Args({100000, 1})
-    ->Args({100000, 4})
+    ->Args({10000, 1, 0})
+    ->Args({100000, 1, 0})
+    ->Args({100000, 4, 0})
+    ->Args({100000, 1, 1})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
