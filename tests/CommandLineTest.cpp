@@ -81,11 +81,48 @@ TEST(CommandLineOptions, TakeTheWindowsNamesAndDefaults) {
   }
 }
 
+// Item, kind and format names are taken in any letter case, the English names and the window's
+// captions alike.
+TEST(CommandLineOptions, TakeNamesInAnyLetterCase) {
+  const struct {
+    QStringList Arguments;
+    TScanKindIndex Kind;
+    std::array<bool, 5> Items;
+    const TReportFormat* Format;
+  } Cases[] = {
+      {{"--kind", "DETAILED", "--items", "Diary,BOARD"},
+       skDetailed,
+       {false, false, true, false, true},
+       &TextFormat},
+      {{"--kind", "Simple", "--items", "사진첩, Home", "--format", "JSONL"},
+       skSimple,
+       {true, false, false, true, false},
+       &JsonlFormat},
+      {{"--kind", "표준", "--items", "INTRO", "--format", "Csv"},
+       skStandard,
+       {false, true, false, false, false},
+       &CsvFormat},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Arguments.join(u' ').toStdString());
+    const TParsedCommandLine Parsed = ParseCommandLine(CommandLine(Case.Arguments));
+    ASSERT_TRUE(Parsed.Options) << Parsed.Error.toStdString();
+    EXPECT_EQ(Parsed.Options->Kind->Index, Case.Kind);
+    EXPECT_EQ(Parsed.Options->Items, Case.Items);
+    EXPECT_EQ(Parsed.Options->Format, Case.Format);
+  }
+}
+
 // --help says what every exit status means, those of a list's run included.
 TEST(CommandLineOptions, HelpListsEveryExitStatus) {
   const TParsedCommandLine Help = ParseCommandLine(CommandLine({QStringLiteral("--help")}));
   ASSERT_TRUE(Help.Help);
-  for (const char* Status : {"0", "1", "2", "3", "64", "66", "73", "74", "130", "141"}) {
+  // --help-all, which the toolkit lists beside --help, gives the same help.
+  const TParsedCommandLine All = ParseCommandLine(CommandLine({QStringLiteral("--help-all")}));
+  EXPECT_TRUE(All.Help);
+  EXPECT_EQ(All.HelpText, Help.HelpText);
+  for (const char* Status :
+       {"0", "1", "2", "3", "64", "65", "66", "73", "74", "75", "130", "141"}) {
     EXPECT_TRUE(Help.HelpText.contains(
         QRegularExpression(QStringLiteral("\\n  %1 +[a-z]").arg(QLatin1StringView(Status)))))
         << Status << "\n"
@@ -657,13 +694,34 @@ TEST(Provenance, OfAReportNamesTheBuiltInLists) {
   }
 }
 
+// What a comparison writes in a format: its head, each member's part and its end, one after
+// another as the program writes them.
+QByteArray Compared(TReportReader& Old, TReportReader& New, const TComparisonForm& Form,
+                    std::vector<TMemberChange>* Changes = nullptr) {
+  QByteArray Text;
+  const TComparisonCounts Counts = CompareSurveys(
+      Old, New,
+      [&](const TSurveySetups& Setups) {
+        Text += Form.Head(Setups);
+        return true;
+      },
+      [&](const TMemberChange& Change) {
+        Text += Form.Member(Change);
+        if (Changes != nullptr) Changes->push_back(Change);
+      });
+  return Text + Form.End(Counts);
+}
+
 // Two sets of reports compared member by member: the last report of each member counts; a
-// verdict that changed, findings added or removed (by section, rule and URL), and members in
-// one set only are told, members the same in both are not changed, and a completed scan's
-// time (in its end line) is no change.
+// verdict that changed, findings added or removed (by section, rule and the URL's path and
+// query, whatever host served the page), and members in one set only are told, members the same
+// in both are not changed, and a completed scan's time (in its end line) is no change. A member
+// scanned incompletely in either set is not comparable, never unchanged or changed; a scan made
+// another way (here another kind) is said at the top and in the member's JSON.
 TEST(ReportComparison, TellsWhatChangedPerMember) {
   auto Report = [](const char* Target, const char* Outcome, const char* Line, int Level,
-                   const char* Verdict, const QList<QStringList>& Findings) {
+                   const char* Verdict, const QList<QStringList>& Findings,
+                   const char* Kind = "표준") {
     QJsonArray Found;
     for (const QStringList& F : Findings) {
       Found.append(
@@ -672,10 +730,13 @@ TEST(ReportComparison, TellsWhatChangedPerMember) {
                       {QStringLiteral("url"), F[2]},
                       {QStringLiteral("time"), QStringLiteral("2026-12-26T09:00:00+09:00")}});
     }
+    const bool Completed = QByteArray(Outcome) == "completed";
     return QJsonDocument(
                QJsonObject{{QStringLiteral("schema_version"), ReportSchemaVersion},
                            {QStringLiteral("target"), QString::fromUtf8(Target)},
                            {QStringLiteral("domain"), false},
+                           {QStringLiteral("kind"), QString::fromUtf8(Kind)},
+                           {QStringLiteral("state"), Completed ? "final" : "to_retry"},
                            {QStringLiteral("end"),
                             QJsonObject{{QStringLiteral("outcome"), QString::fromUtf8(Outcome)},
                                         {QStringLiteral("line"), QString::fromUtf8(Line)}}},
@@ -691,51 +752,84 @@ TEST(ReportComparison, TellsWhatChangedPerMember) {
   const QStringList Gtag = {"다이어리", "googletagmanager.com", "http://h/d?1"};
   const QStringList Pixel = {"게시판", "1x1", "http://h/b?2"};
   const QStringList Counter = {"소개", "counter", "http://h/i?3"};
+  const QStringList PixelElsewhere = {"게시판", "1x1", "http://127.0.0.1:19192/b?2"};
   QByteArray Old =
       Report("111", "completed", "검사 완료 - 소요시간: 1.000초", 3, "경고", {Gtag, Pixel}) +
-      Report("222", "completed", "검사 완료 - 소요시간: 1.000초", 0, "없음", {}) +
+      Report("222", "completed", "검사 완료 - 소요시간: 1.000초", 0, "없음", {Pixel}) +
       Report("333", "stopped", "검사 중단", 0, nullptr, {}) +
       Report("333", "completed", "검사 완료 - 소요시간: 1.000초", 0, "없음", {}) +
       Report("444", "completed", "검사 완료 - 소요시간: 1.000초", 0, "없음", {}) +
+      Report("666", "completed", "검사 완료 - 소요시간: 1.000초", 0, "없음", {}) +
       "cut {\"target\n";
   QByteArray New =
       Report("111", "completed", "검사 완료 - 소요시간: 2.000초", 3, "경고", {Pixel, Counter}) +
-      Report("222", "completed", "검사 완료 - 소요시간: 9.000초", 0, "없음", {}) +
+      Report("222", "completed", "검사 완료 - 소요시간: 9.000초", 0, "없음", {PixelElsewhere}) +
       Report("333", "cancelled", "검사 취소 - 서버에 연결할 수 없음", 0, nullptr, {}) +
-      Report("555", "completed", "검사 완료 - 소요시간: 1.000초", 1, "주의", {});
+      Report("555", "completed", "검사 완료 - 소요시간: 1.000초", 1, "주의", {}) +
+      Report("666", "completed", "검사 완료 - 소요시간: 1.000초", 0, "없음", {}, "상세");
   QBuffer OldFile(&Old);
   QBuffer NewFile(&New);
   ASSERT_TRUE(OldFile.open(QIODevice::ReadOnly) && NewFile.open(QIODevice::ReadOnly));
-  const std::vector<TMemberChange> Changes = CompareMembers(MembersOf(OldFile), MembersOf(NewFile));
-  ASSERT_EQ(Changes.size(), 5u);
-  const TMemberChange::TKind Kinds[] = {TMemberChange::Changed, TMemberChange::Unchanged,
-                                        TMemberChange::Changed, TMemberChange::OnlyOld,
-                                        TMemberChange::OnlyNew};
+  QStringList Notices;
+  const auto Note = [&Notices](const QString& Line) { Notices << Line; };
+  TReportReader OldReader(Note);
+  TReportReader NewReader(Note);
+  OldReader.AddDevice(OldFile, QStringLiteral("old"));
+  NewReader.AddDevice(NewFile, QStringLiteral("new"));
+  std::vector<TMemberChange> Changes;
+  const QString Text = QString::fromUtf8(Compared(OldReader, NewReader, ComparisonText, &Changes));
+  EXPECT_EQ(Notices, QStringList{QStringLiteral("old:7: not JSON, passed over")});
+  ASSERT_EQ(Changes.size(), 6u);
+  const TMemberChange::TKind Kinds[] = {TMemberChange::Changed,       TMemberChange::Unchanged,
+                                        TMemberChange::NotComparable, TMemberChange::OnlyOld,
+                                        TMemberChange::OnlyNew,       TMemberChange::Unchanged};
   for (size_t I = 0; I < Changes.size(); ++I) EXPECT_EQ(Changes[I].Kind, Kinds[I]) << I;
-  auto Key = [](const QStringList& F) { return std::tuple(F[0], F[1], F[2]); };
+  auto Key = [](const QStringList& F) {
+    return std::pair(TFindingKey(F[0], F[1], PathAndQuery(F[2])), F[2]);
+  };
   EXPECT_EQ(Changes[0].Added, (std::vector{Key(Counter)}));
   EXPECT_EQ(Changes[0].Removed, (std::vector{Key(Gtag)}));
   EXPECT_TRUE(Changes[2].Added.empty() && Changes[2].Removed.empty());
+  EXPECT_TRUE(Changes[0].Differences.empty());
+  ASSERT_EQ(Changes[5].Differences.size(), 1u);
+  EXPECT_EQ(Changes[5].Differences[0].What, QStringLiteral("kind"));
 
-  const QString Text = QString::fromUtf8(ComparisonText(Changes));
+  EXPECT_TRUE(Text.startsWith(QStringLiteral(
+      "The surveys' scans were not made alike (each value with its members), so findings may "
+      "differ for that alone:\n"
+      "  kind: then 표준 (5); now 상세 (1), 표준 (4)\n")))
+      << Text.toStdString();
   EXPECT_TRUE(
       Text.contains(QStringLiteral("TID 111: then 3 경고, now 3 경고\n"
                                    "  + 소개  counter  http://h/i?3\n"
                                    "  - 다이어리  googletagmanager.com  http://h/d?1\n")))
       << Text.toStdString();
   EXPECT_TRUE(Text.contains(
-      QStringLiteral("TID 333: then 0 없음, now 0 검사 취소 - 서버에 연결할 수 없음\n")));
+      QStringLiteral("TID 333: not comparable, scanned incompletely (then complete; now 검사 "
+                     "취소 - 서버에 연결할 수 없음)\n")))
+      << Text.toStdString();
   EXPECT_TRUE(Text.contains(QStringLiteral("TID 444: only in the old reports (then 0 없음)\n")));
   EXPECT_TRUE(Text.contains(QStringLiteral("TID 555: only in the new reports (now 1 주의)\n")));
   EXPECT_FALSE(Text.contains(QStringLiteral("TID 222")));
+  EXPECT_FALSE(Text.contains(QStringLiteral("TID 666")));
   EXPECT_TRUE(Text.endsWith(
-      QStringLiteral("2 changed, 1 only in the old reports, 1 only in the new, 1 unchanged\n")));
+      QStringLiteral("1 changed, 1 only in the old reports, 1 only in the new, 1 not comparable, "
+                     "2 unchanged\n")));
 
   const QJsonObject Only = ComparisonJson(Changes[3]);
   EXPECT_EQ(Only.value(QStringLiteral("change")).toString(), QStringLiteral("only_old"));
   EXPECT_TRUE(Only.value(QStringLiteral("now")).isNull());
   EXPECT_EQ(Only.value(QStringLiteral("then")).toObject().value(QStringLiteral("text")).toString(),
             QStringLiteral("없음"));
+  const QJsonObject Kind = ComparisonJson(Changes[5]);
+  EXPECT_EQ(Kind.value(QStringLiteral("differences")).toArray(),
+            (QJsonArray{QJsonObject{{QStringLiteral("what"), QStringLiteral("kind")},
+                                    {QStringLiteral("then"), QStringLiteral("표준")},
+                                    {QStringLiteral("now"), QStringLiteral("상세")}}}));
+  const QJsonObject Unread = ComparisonJson(Changes[2]).value(QStringLiteral("unread")).toObject();
+  EXPECT_TRUE(Unread.value(QStringLiteral("then")).isNull());
+  EXPECT_EQ(Unread.value(QStringLiteral("now")).toObject().value(u"line").toString(),
+            QStringLiteral("검사 취소 - 서버에 연결할 수 없음"));
 }
 
 // A field of a CSV record is quoted where RFC 4180 needs it, and one that a spreadsheet would

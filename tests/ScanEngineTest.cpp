@@ -437,6 +437,34 @@ TEST_F(ScanEngineTest, OperationWhoseTaskThrowsGivesItsCallerTheException) {
   }
 }
 
+// A crawl that fails while another section's pages are still on their way: the other crawl is
+// ended, aborted, before the scan lets the failure go on to its caller, so that nothing runs on
+// in a crawl that is gone (the sanitizer build would see it), and the next scan runs alike.
+TEST_F(ScanEngineTest, CrawlThatThrowsBesideAnotherEndsItBeforeTheFailureGoesOn) {
+  Engine.MaxTransfers = 6;
+  Tick({ciIntro, ciBoard});
+  Service.Serve(IntroList1, TCannedAnswer::Page(IntroItem(1)).InPieces(3, 30ms));
+  Service.Serve(BoardList1, TCannedAnswer::Page("<table></table>").After(400ms));
+  Engine.PageFetch = [](THttpSession& Session, QString Url,
+                        TQueuePlace Place) -> QCoro::Task<TPageResult> {
+    const bool Fails = Url.contains(QLatin1StringView(IntroList1));
+    TPageResult Page = co_await FetchPageAsync(Session, std::move(Url), {}, {}, Place);
+    if (Fails) throw std::runtime_error("intro list");
+    co_return Page;
+  };
+  EXPECT_THROW(Start(QStringLiteral("1")), std::runtime_error);
+  Engine.End();
+  ExpectIdle();
+  EXPECT_TRUE(Service.RequestTargets().contains(BoardList1));
+
+  Engine.PageFetch = SessionPageFetch();
+  Start(QStringLiteral("1"));
+  ASSERT_TRUE(Events.End.has_value());
+  EXPECT_EQ(Events.End->Kind, TScanEnd::Completed);
+  EXPECT_EQ(Events.End->Suspects, 1);
+  ExpectIdle();
+}
+
 // RunToEnd, the wait every scan and operation goes through: a task that throws has ended as
 // one that returns has, whether it threw before it first waited, once the event loop had run it
 // on, or after its wait was cut short (the abort meant for that case then made it end).

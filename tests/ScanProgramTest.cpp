@@ -32,6 +32,7 @@
 #include "SampleSite.h"
 #include "cli/ScanOptions.h"
 #include "loopback/LoopbackService.h"
+#include "net/BuildSettings.h"
 #include "support/ExpectedTexts.h"
 #include "support/QtPrinters.h"
 
@@ -263,15 +264,17 @@ struct TPanesCase {
 };
 
 // The text report is the header line and the window's panes, byte for byte but for the clocks'
-// readings.
+// readings, its lines ending in LF where the window's end in CR LF.
 void ExpectTextReport(const TPanesCase& Case) {
   const QString Out = QString::fromUtf8(Case.Run.Out);
   const QString Header =
-      QStringLiteral("== 대상: %1 %2 ==\r\n")
+      QStringLiteral("== 대상: %1 %2 ==\n")
           .arg(Case.Scan.ByDomain ? QStringLiteral("도메인") : QStringLiteral("TID"),
                QLatin1StringView(Case.Scan.Target));
   ASSERT_TRUE(Out.startsWith(Header)) << Out.toStdString();
-  EXPECT_EQ(Masked(Out.mid(Header.size())), Masked(Case.Expected));
+  EXPECT_FALSE(Out.contains(u'\r'));
+  EXPECT_EQ(Masked(Out.mid(Header.size())),
+            Masked(QString(Case.Expected).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))));
 }
 
 // The jsonl report is valid by the schema and says what the panes say.
@@ -770,7 +773,7 @@ TEST_F(ScanProgramTest, InterruptEndsThePause) {
        QStringLiteral("27182818")},
       {.WhileRunning = [](QProcess& Program) {
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return Program.bytesAvailable() > 0 && Program.peek(1 << 20).endsWith("\r\n"); },
+            [&] { return Program.bytesAvailable() > 0 && Program.peek(1 << 20).endsWith("\n"); },
             RunBoundMs));
         kill(Program.processId(), SIGINT);
       }});
@@ -912,6 +915,11 @@ TEST_F(ScanProgramTest, ResumeRepairsACutLastLineAndScansItsTargetAgain) {
       Done.Err.contains(": 0 targets reported: 0 nothing found, 0 found, 0 incomplete, 0 "
                         "not scanned, 0 to retry; 3 already reported; "))
       << Done.Err.toStdString();
+  // A member listed twice is one member already reported.
+  const TRun Twice = Scan(Arguments, {.Input = List + "27182818\n"});
+  EXPECT_EQ(Twice.Status, 0);
+  EXPECT_TRUE(Twice.Err.contains("; 3 already reported; 1 listed again, skipped; "))
+      << Twice.Err.toStdString();
 }
 
 // A list is scanned as its lines arrive: the first target's report is out before the list
@@ -977,7 +985,7 @@ TEST_F(ScanProgramTest, ASecondRunOnOneOutputFileStopsAtOnce) {
        QStringLiteral("31415926"), QStringLiteral("27182818")},
       {.WhileRunning = [&](QProcess& Program) {
         // Its first report is in: the run pauses before its second target.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return ReadWhole(File).endsWith("\r\n"); }, RunBoundMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ReadWhole(File).endsWith("\n"); }, RunBoundMs));
         Second = Scan({QStringLiteral("--output"), File, QStringLiteral("16180339")});
         kill(static_cast<pid_t>(Program.processId()), SIGINT);
       }});
@@ -1164,7 +1172,9 @@ TEST_F(ScanProgramTest, CompareTellsWhatChangedBetweenTwoSurveys) {
 
   const TRun Same = RunProgram({QStringLiteral("--compare"), Old, Old});
   EXPECT_EQ(Same.Status, 0) << Same.Err.toStdString();
-  EXPECT_EQ(Same.Out, "0 changed, 0 only in the old reports, 0 only in the new, 3 unchanged\n");
+  EXPECT_EQ(Same.Out,
+            "0 changed, 0 only in the old reports, 0 only in the new, 0 not comparable, 3 "
+            "unchanged\n");
 
   const TRun Text = RunProgram({QStringLiteral("--compare"), Old, New});
   EXPECT_EQ(Text.Status, 1);
@@ -1199,6 +1209,81 @@ TEST_F(ScanProgramTest, CompareTellsWhatChangedBetweenTwoSurveys) {
       RunProgram({QStringLiteral("--compare"), Old, Folder.filePath(QStringLiteral("none"))});
   EXPECT_EQ(Missing.Status, 66);
   EXPECT_TRUE(Missing.Err.startsWith("sentavi-scan: cannot read ")) << Missing.Err.toStdString();
+}
+
+// A member whose section pages got no answer (an outage, a freeze) is cut short: its report is
+// to retry (exit 75), and --compare calls it not comparable, naming what was unread, never
+// unchanged or removed. --resume scans it again, and only it; then it compares as unchanged.
+TEST_F(ScanProgramTest, MemberCutShortIsRescannedAndNotComparableUntilThen) {
+  std::atomic<bool> Faulty = false;
+  Service.SetHandler([&](const TRecordedRequest& Request) -> std::optional<TCannedAnswer> {
+    if (Faulty && Request.Target.contains("tid=27182818") && Request.Target.endsWith("&cpage=1"))
+      return TCannedAnswer::Page("").WithFault(TCannedAnswer::CloseBeforeStatusLine);
+    return Site.Answer(Request.Target);
+  });
+  QTemporaryDir Folder;
+  const QString Monday = Folder.filePath(QStringLiteral("monday.jsonl"));
+  const QString Tuesday = Folder.filePath(QStringLiteral("tuesday.jsonl"));
+  const auto Survey = [&](const QString& File) {
+    return Scan({QStringLiteral("--format"), QStringLiteral("jsonl"), QStringLiteral("--output"),
+                 File, QStringLiteral("--resume"), QStringLiteral("31415926"),
+                 QStringLiteral("27182818")});
+  };
+  const auto Compare = [&] {
+    return RunProgram({QStringLiteral("--compare"), Monday, Tuesday, QStringLiteral("--format"),
+                       QStringLiteral("jsonl")});
+  };
+  ASSERT_EQ(Survey(Monday).Status, 1);
+  Faulty = true;
+  const TRun Cut = Survey(Tuesday);
+  EXPECT_EQ(Cut.Status, 75) << Cut.Err.toStdString();
+  const QList<QJsonObject> CutReports = ReportsOf(ReadWhole(Tuesday));
+  ASSERT_EQ(CutReports.size(), 2);
+  EXPECT_EQ(CutReports[1].value(QStringLiteral("state")).toString(), QStringLiteral("to_retry"));
+  EXPECT_EQ(EndOf(CutReports[1], "outcome"), QStringLiteral("completed"));
+
+  const TRun NotComparable = Compare();
+  EXPECT_EQ(NotComparable.Status, 2) << NotComparable.Err.toStdString();
+  EXPECT_EQ(SchemaFaults(NotComparable.Out, SENTAVI_COMPARE_SCHEMA), QString());
+  std::map<QString, QJsonObject> ByTarget;
+  for (const QJsonObject& Line : ReportsOf(NotComparable.Out))
+    ByTarget[Line.value(QStringLiteral("target")).toString()] = Line;
+  ASSERT_EQ(ByTarget.size(), 2u);
+  EXPECT_EQ(ByTarget[QStringLiteral("31415926")].value(u"change").toString(),
+            QStringLiteral("unchanged"));
+  const QJsonObject& Member = ByTarget[QStringLiteral("27182818")];
+  EXPECT_EQ(Member.value(u"change").toString(), QStringLiteral("not_comparable"));
+  EXPECT_EQ(Member.value(u"findings_removed").toArray(), QJsonArray());
+  const QJsonArray Unread =
+      Member.value(u"unread").toObject().value(u"now").toObject().value(u"pages").toArray();
+  ASSERT_FALSE(Unread.isEmpty());
+  // Each section's first list page.
+  EXPECT_EQ(Unread.size(), 4);
+  for (const QJsonValue Page : Unread) {
+    EXPECT_TRUE(Page.toObject().value(u"status").isNull());
+    EXPECT_TRUE(Page.toObject().value(u"url").toString().endsWith(QStringLiteral("&cpage=1")));
+  }
+  const TRun Text = RunProgram({QStringLiteral("--compare"), Monday, Tuesday});
+  EXPECT_EQ(Text.Status, 2);
+  EXPECT_TRUE(
+      Text.Out.contains("TID 27182818: not comparable, scanned incompletely (then "
+                        "complete; now 소개 /pims/profile/i_profile_list.asp?tid=27182818"
+                        "&cpage=1 (응답 없음); 다이어리 "))
+      << Text.Out.toStdString();
+
+  Faulty = false;
+  Service.ClearRequests();
+  const TRun Resumed = Survey(Tuesday);
+  EXPECT_EQ(Resumed.Status, 1) << Resumed.Err.toStdString();
+  EXPECT_EQ(TidsAsked(), QStringList{QStringLiteral("27182818")});
+  const QList<QJsonObject> All = ReportsOf(ReadWhole(Tuesday));
+  ASSERT_EQ(All.size(), 3);
+  EXPECT_EQ(All[2].value(QStringLiteral("tries")).toInt(), 2);
+  EXPECT_EQ(All[2].value(QStringLiteral("state")).toString(), QStringLiteral("final"));
+  const TRun Comparable = Compare();
+  EXPECT_EQ(Comparable.Status, 0) << Comparable.Out.toStdString();
+  for (const QJsonObject& Line : ReportsOf(Comparable.Out))
+    EXPECT_EQ(Line.value(u"change").toString(), QStringLiteral("unchanged"));
 }
 
 // ---- A survey's files merged ----
@@ -1410,34 +1495,46 @@ TEST_F(ScanProgramTest, CsvKeepsHostileTextAsText) {
   EXPECT_EQ(Hostile.Requests().size(), 0u);
 }
 
-// ---- On a terminal ----
+// ---- Progress ----
+
+// What a run showed on a terminal Columns wide that was its standard error.
+struct TShown {
+  TRun Run;
+  QByteArray Shown;
+};
+
+TShown OnATerminal(const std::function<TRun(const TRunSetup&)>& Start, int Columns) {
+  int Master = -1;
+  int Slave = -1;
+  winsize Size = {};
+  Size.ws_col = static_cast<unsigned short>(Columns);
+  Size.ws_row = 24;
+  if (openpty(&Master, &Slave, nullptr, nullptr, &Size) != 0) return {};
+  fcntl(Master, F_SETFD, FD_CLOEXEC);
+  fcntl(Slave, F_SETFD, FD_CLOEXEC);
+  TShown Shown;
+  Shown.Run = Start({.InChild = [Slave] { dup2(Slave, STDERR_FILENO); },
+                     .WhileRunning = [Slave](QProcess&) { close(Slave); }});
+  fcntl(Master, F_SETFL, O_NONBLOCK);
+  char Buffer[4096];
+  for (ssize_t Read; (Read = read(Master, Buffer, sizeof Buffer)) > 0;)
+    Shown.Shown.append(Buffer, Read);
+  close(Master);
+  return Shown;
+}
 
 // Standard error on a terminal shows one progress line, drawn over in its place, never wider
 // than the terminal, and taken away at the end, before the run's summary; --quiet shows
-// neither. (On a pipe no test here
-// sees a byte of standard error.)
+// neither.
 TEST_F(ScanProgramTest, ProgressLineOnATerminalOnly) {
   for (const bool Quiet : {false, true}) {
     SCOPED_TRACE(Quiet);
-    int Master = -1;
-    int Slave = -1;
-    winsize Size = {};
-    Size.ws_col = 40;
-    Size.ws_row = 24;
-    ASSERT_EQ(openpty(&Master, &Slave, nullptr, nullptr, &Size), 0);
-    fcntl(Master, F_SETFD, FD_CLOEXEC);
-    fcntl(Slave, F_SETFD, FD_CLOEXEC);
     QStringList Arguments = {QStringLiteral("31415926"), QStringLiteral("17320508")};
     if (Quiet) Arguments << QStringLiteral("--quiet");
-    const TRun Run = Scan(Arguments, {.InChild = [Slave] { dup2(Slave, STDERR_FILENO); },
-                                      .WhileRunning = [Slave](QProcess&) { close(Slave); }});
-    EXPECT_EQ(Run.Status, 1);
-    fcntl(Master, F_SETFL, O_NONBLOCK);
-    QByteArray Shown;
-    char Buffer[4096];
-    for (ssize_t Read; (Read = read(Master, Buffer, sizeof Buffer)) > 0;)
-      Shown.append(Buffer, Read);
-    close(Master);
+    TShown Terminal =
+        OnATerminal([&](const TRunSetup& Setup) { return Scan(Arguments, Setup); }, 40);
+    EXPECT_EQ(Terminal.Run.Status, 1);
+    QByteArray& Shown = Terminal.Shown;
     if (Quiet) {
       EXPECT_TRUE(Shown.isEmpty()) << Shown.toStdString();
       continue;
@@ -1462,6 +1559,114 @@ TEST_F(ScanProgramTest, ProgressLineOnATerminalOnly) {
       EXPECT_LT(Text.size(), 40) << Text.toStdString();
     }
   }
+}
+
+// A list from a file has a known length, given with --input or on standard input from a file
+// (never from a pipe, whose lines come once): the progress line shows the targets done of all,
+// and once one is done the rate and the time left.
+TEST_F(ScanProgramTest, ListFromAFileShowsDoneOfAllAndTheTimeLeft) {
+  QTemporaryDir Folder;
+  const QString List = Folder.filePath(QStringLiteral("members.txt"));
+  {
+    QFile Members(List);
+    ASSERT_TRUE(Members.open(QIODevice::WriteOnly));
+    Members.write("# three\n31415926\n\n17320508\n16180339\n");
+  }
+  const int Input = open(QFile::encodeName(List).constData(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(Input, 0);
+  const struct {
+    const char* Name;
+    QStringList Arguments;
+    std::function<void()> InChild;
+  } Cases[] = {
+      {"--input", {QStringLiteral("--input"), List}, {}},
+      {"standard input", {}, [Input] { dup2(Input, STDIN_FILENO); }},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    const TShown Terminal = OnATerminal(
+        [&](TRunSetup Setup) {
+          if (Case.InChild) {
+            Setup.InChild = [Redirect = Case.InChild, Terminal = Setup.InChild] {
+              Terminal();
+              Redirect();
+            };
+          }
+          return Scan(Case.Arguments, Setup);
+        },
+        200);
+    EXPECT_EQ(Terminal.Run.Status, 1) << Terminal.Shown.toStdString();
+    EXPECT_EQ(TidsAsked(), (QStringList{QStringLiteral("31415926"), QStringLiteral("17320508"),
+                                        QStringLiteral("16180339")}));
+    Service.ClearRequests();
+    const QByteArray& Shown = Terminal.Shown;
+    EXPECT_TRUE(Shown.startsWith("\rsentavi-scan 0/3  31415926")) << Shown.toStdString();
+    static const QRegularExpression Later(QStringLiteral(
+        "\rsentavi-scan 2/3  16180339  pages [0-9]+  items [0-9]+  [0-9.]+/min  [0-9.]+ s left"));
+    EXPECT_TRUE(Later.match(QString::fromUtf8(Shown)).hasMatch()) << Shown.toStdString();
+  }
+  close(Input);
+}
+
+// Where standard error is no terminal (a batch engine's log), a line of progress comes every
+// --progress-interval seconds, none with --quiet or an interval of 0.
+TEST_F(ScanProgramTest, ProgressLinesForALog) {
+  // Each target takes more than half a second, so that the run lasts past the interval.
+  Service.SetNetwork([](const TRecordedRequest& Request) {
+    return TDelivery{.Delay = Request.Target.contains("pims_main4") ? 600ms : 0ms};
+  });
+  const struct {
+    QStringList Arguments;
+    bool Lines;
+  } Cases[] = {
+      {{QStringLiteral("--progress-interval"), QStringLiteral("1")}, true},
+      {{QStringLiteral("--progress-interval"), QStringLiteral("1"), QStringLiteral("--quiet")},
+       false},
+      {{QStringLiteral("--progress-interval"), QStringLiteral("0")}, false},
+  };
+  static const QRegularExpression Progress(QStringLiteral(
+      "^sentavi-scan: [0-2] of 2 targets reported in [0-9.]+ s(, [0-9.]+ per minute, about "
+      "[0-9.]+ s left)?$"));
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Arguments.join(u' ').toStdString());
+    const TRun Run =
+        Scan(Case.Arguments + QStringList{QStringLiteral("--items"), QStringLiteral("home"),
+                                          QStringLiteral("31415926"), QStringLiteral("17320508")});
+    EXPECT_EQ(Run.Status, 0) << Run.Err.toStdString();
+    const QStringList Notices = NoticesOf(Run.Err);
+    if (!Case.Lines) {
+      EXPECT_EQ(Notices, QStringList()) << Run.Err.toStdString();
+      continue;
+    }
+    EXPECT_FALSE(Notices.isEmpty()) << Run.Err.toStdString();
+    for (const QString& Line : Notices)
+      EXPECT_TRUE(Progress.match(Line).hasMatch()) << Line.toStdString();
+  }
+}
+
+// The build's placeholder hosts, when no --main-site or --minihome names the service, are said
+// once, before anything is asked, with the options that point the scanner at a service.
+TEST(ScanProgramHosts, PlaceholderHostsAreSaidBeforeAnythingIsAsked) {
+  const QString Host = QStringLiteral(SENTAVI_MINIHOME_HOST);
+  if (!Host.endsWith(QStringLiteral(".example")))
+    GTEST_SKIP() << "this build names the service's hosts: " << Host.toStdString();
+  // A target too long for the box: nothing goes out for it.
+  const TRun Run = RunProgram({QString(40, u'1'), QString(40, u'2')});
+  EXPECT_EQ(Run.Status, 3) << Run.Err.toStdString();
+  const QStringList Lines = QString::fromUtf8(Run.Err).split(u'\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(Lines.size(), 2) << Run.Err.toStdString();
+  EXPECT_TRUE(Lines[0].startsWith(QStringLiteral("sentavi-scan: ") +
+                                  QStringLiteral(SENTAVI_MAIN_SITE_HOST) + QStringLiteral(" and ") +
+                                  Host))
+      << Lines[0].toStdString();
+  EXPECT_TRUE(Lines[0].contains(QStringLiteral("--main-site HOST[:PORT]")));
+  EXPECT_TRUE(Lines[0].contains(QStringLiteral("--minihome HOST[:PORT]")));
+  EXPECT_TRUE(OnlySummary(Lines[1].toUtf8() + "\n")) << Lines[1].toStdString();
+  // Hosts given: not a word of it.
+  const TRun Given =
+      RunProgram({QStringLiteral("--minihome"), QStringLiteral("127.0.0.1:1"),
+                  QStringLiteral("--main-site"), QStringLiteral("127.0.0.1:1"), QString(40, u'1')});
+  EXPECT_TRUE(OnlySummary(Given.Err)) << Given.Err.toStdString();
 }
 
 // ---- A survey's summary ----

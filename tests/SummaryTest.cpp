@@ -297,7 +297,7 @@ TEST(SummaryForms, TextSaysTheSurveyAndEachService) {
             "Incomplete: 2 (stopped, or pages unread or posts not examined)\n"
             "To retry: 2; failed (given up after their tries): 1\n"
             "Against the old survey of 4 members: 3 in both, 2 of them scanned to their end "
-            "both times\n"
+            "both times, 0 of those scanned differently (kind, items, version or lists)\n"
             "\n"
             "Tracker services: 4, on the 5 members scanned\n"
             "  members   share  started  stopped  service\n"

@@ -77,6 +77,8 @@ QString OverviewTable(const TSurveyFigures& Figures) {
     Html += Row(QStringLiteral("In both surveys"), Compared->InBoth);
     Html += Row(QStringLiteral("Scanned to their end both times: they alone start or stop"),
                 Compared->Comparable, "part");
+    Html += Row(QStringLiteral("Of those, scanned differently (kind, items, version or lists)"),
+                Compared->MadeDifferently, "part");
     Html += QStringLiteral("</table>\n");
   }
   return Html;

@@ -48,6 +48,6 @@ constinit const TReportFormat JsonlFormat = {
     .Report = JsonlReport,
     .RepairCut = RepairCut,
     .ReadBack = ReadBack,
-    .Comparison = ComparisonJsonl,
+    .Comparison = &ComparisonJsonl,
     .Summary = SummaryJsonl,
 };

@@ -14,7 +14,7 @@
 #include "scan/ScanTarget.h"
 
 struct TScanReport;
-struct TMemberChange;
+struct TComparisonForm;
 struct TSurveyFigures;
 
 // A report read back from an output file: what --resume needs to know of it.
@@ -60,8 +60,8 @@ struct TReportFormat {
   // when the format cannot be read back, and so not resumed (--resume).
   TReadBack (*ReadBack)(QIODevice& Reports, const QString& Name,
                         const TEachReported& Each) = nullptr;
-  // A comparison of two surveys (--compare) in this format.
-  QByteArray (*Comparison)(const std::vector<TMemberChange>& Changes) = nullptr;
+  // How a comparison of two surveys (--compare) is written in this format.
+  const TComparisonForm* Comparison = nullptr;
   // A survey's summary (--summary) in this format, whole.
   QByteArray (*Summary)(const TSurveyFigures& Figures) = nullptr;
 };

@@ -288,7 +288,7 @@ void TMemberIndex::Grow() {
     FSlots[SlotOf(KeyAt(FEntries[Entry]))] = static_cast<quint32>(Entry + 1);
 }
 
-void TMemberIndex::Add(const TReadReport& Report) {
+void TMemberIndex::Add(const TReadReport& Report, quint16 Tag) {
   if ((FEntries.size() + 1) * 2 > FSlots.size()) Grow();
   const QByteArray Key = KeyOf(Report.Target);
   const size_t Slot = SlotOf(Key);
@@ -297,12 +297,14 @@ void TMemberIndex::Add(const TReadReport& Report) {
     Member.Offset = Report.Offset;
     Member.Length = static_cast<qint32>(Report.Bytes.size());
     Member.Source = Report.Source;
+    Member.Tag = Tag;
     ++Member.Reports;
     return;
   }
-  FEntries.push_back({static_cast<quint32>(FKeys.size()),
-                      static_cast<quint32>(Key.size()),
-                      {Report.Offset, static_cast<qint32>(Report.Bytes.size()), Report.Source, 1}});
+  FEntries.push_back(
+      {static_cast<quint32>(FKeys.size()),
+       static_cast<quint32>(Key.size()),
+       {Report.Offset, static_cast<qint32>(Report.Bytes.size()), Report.Source, 1, Tag}});
   FKeys += Key;
   FSlots[Slot] = static_cast<quint32>(FEntries.size());
 }
@@ -313,13 +315,17 @@ const TMemberIndex::TMember* TMemberIndex::Find(const QByteArray& Key) const {
   return Held == 0 ? nullptr : &FEntries[Held - 1].Member;
 }
 
-void TMemberIndex::ForEachInKeyOrder(
-    const std::function<void(QByteArrayView Key, const TMember&)>& Each) const {
+std::vector<quint32> TMemberIndex::KeyOrder() const {
   std::vector<quint32> Order(FEntries.size());
   for (size_t I = 0; I < Order.size(); ++I) Order[I] = static_cast<quint32>(I);
   std::sort(Order.begin(), Order.end(),
             [this](quint32 A, quint32 B) { return KeyAt(FEntries[A]) < KeyAt(FEntries[B]); });
-  for (const quint32 Entry : Order) Each(KeyAt(FEntries[Entry]), FEntries[Entry].Member);
+  return Order;
+}
+
+void TMemberIndex::ForEachInKeyOrder(
+    const std::function<void(QByteArrayView Key, const TMember&)>& Each) const {
+  for (const quint32 Entry : KeyOrder()) Each(KeyAt(FEntries[Entry]), FEntries[Entry].Member);
 }
 
 TReportState StateOf(const TReadReport& Read, int Reports) {

@@ -99,18 +99,25 @@ class TMemberIndex {
     qint32 Length = 0;  // of that line, its break not counted
     qint32 Source = 0;
     qint32 Reports = 0;  // how many of its reports the sources hold
+    quint16 Tag = 0;     // what the caller noted of its last report
   };
 
   // The member's key: its kind (TID or domain) and its target as the report names it.
   static QByteArray KeyOf(const TTarget& Target);
 
-  // Notes Report as its member's last so far.
-  void Add(const TReadReport& Report);
+  // Notes Report as its member's last so far, with Tag: a small number of the caller's (which
+  // kind of scan made the report, say).
+  void Add(const TReadReport& Report, quint16 Tag = 0);
   // The member of Key; null when it has no report.
   const TMember* Find(const QByteArray& Key) const;
   qsizetype Size() const { return static_cast<qsizetype>(FEntries.size()); }
   // Calls Each with every member's key and places, in the order of the keys' bytes.
   void ForEachInKeyOrder(const std::function<void(QByteArrayView Key, const TMember&)>& Each) const;
+  // Every member's place in the index, in the order of the keys' bytes (4 bytes a member), for
+  // a walk beside another index; Key and At read a place.
+  std::vector<quint32> KeyOrder() const;
+  QByteArrayView Key(quint32 Place) const { return KeyAt(FEntries[Place]); }
+  const TMember& At(quint32 Place) const { return FEntries[Place].Member; }
 
  private:
   struct TEntry {

@@ -22,7 +22,8 @@ QJsonObject SurveyJson(const TSurveyFigures& Figures) {
   if (Figures.Compared)
     Compared = QJsonObject{{QStringLiteral("old_members"), Figures.Compared->OldMembers},
                            {QStringLiteral("in_both"), Figures.Compared->InBoth},
-                           {QStringLiteral("comparable"), Figures.Compared->Comparable}};
+                           {QStringLiteral("comparable"), Figures.Compared->Comparable},
+                           {QStringLiteral("made_differently"), Figures.Compared->MadeDifferently}};
   return QJsonObject{
       {QStringLiteral("schema_version"), SummarySchemaVersion},
       {QStringLiteral("line"), QStringLiteral("survey")},

@@ -40,10 +40,12 @@ QString SurveyLines(const TSurveyFigures& Figures) {
   if (const std::optional<TComparedFigures>& Compared = Figures.Compared)
     Text += QStringLiteral(
                 "Against the old survey of %1 members: %2 in both, %3 of them scanned to their "
-                "end both times\n")
+                "end both times, %4 of those scanned differently (kind, items, version or "
+                "lists)\n")
                 .arg(Compared->OldMembers)
                 .arg(Compared->InBoth)
-                .arg(Compared->Comparable);
+                .arg(Compared->Comparable)
+                .arg(Compared->MadeDifferently);
   return Text;
 }
 

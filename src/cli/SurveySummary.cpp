@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "cli/ReportComparison.h"
 #include "scan/LoggerSignatures.h"
 
 namespace {
@@ -30,12 +31,10 @@ TSummaryVerdict VerdictOf(const QJsonObject& Report) {
   return svNothingFound;
 }
 
-// Completed with every page read and every post examined: only such a scan says what a member
-// does not run.
-bool ReadWhole(const QJsonObject& Report, TSummaryOutcome Outcome) {
-  const QJsonObject Counts = Report.value(QStringLiteral("counts")).toObject();
-  return Outcome == soCompleted && Counts.value(QStringLiteral("unreadable_pages")).toInt() == 0 &&
-         Counts.value(QStringLiteral("unexamined_items")).toInt() == 0;
+// Completed, every page read and every post examined, as a comparison judges a scan complete:
+// only such a scan says what a member does not run.
+bool LookedAtEverything(const TMemberState& State) {
+  return State.Complete && State.Outcome == OutcomeName(TScanEnd::Completed);
 }
 
 // A section's index in the table, or for a section that is none of its rows one past the last.
@@ -119,9 +118,9 @@ bool TSurveySummary::Add(const QJsonObject& Report, TReportState State, const QB
   if (!Outcome) return false;
   ++FFigures.Members;
   ++FFigures.ByOutcome[*Outcome];
-  const bool Complete = ReadWhole(Report, *Outcome);
+  const TMemberState Now = MemberStateOf(Report);
   if (*Outcome == soCompleted) ++FFigures.ByVerdict[VerdictOf(Report)];
-  if (*Outcome == soStopped || (*Outcome == soCompleted && !Complete)) ++FFigures.Incomplete;
+  if (*Outcome != soCancelled && !Now.Complete) ++FFigures.Incomplete;
   if (State == TReportState::ToRetry) ++FFigures.ToRetry;
   if (State == TReportState::Failed) ++FFigures.Failed;
   const std::vector<TFound> Found = ServicesFound(Report, FServices);
@@ -130,19 +129,20 @@ bool TSurveySummary::Add(const QJsonObject& Report, TReportState State, const QB
   for (const TFound& F : Found) {
     if (F.Section < CheckItems.size()) ++Row(F.Service).BySection[F.Section];
   }
-  if (FOld) CountChanges(Key, Complete, Services);
+  if (FOld) CountChanges(Key, Now, Services);
   return true;
 }
 
-void TSurveySummary::CountChanges(const QByteArray& Key, bool Complete,
+void TSurveySummary::CountChanges(const QByteArray& Key, const TMemberState& State,
                                   const std::vector<uint32_t>& Now) {
   const std::optional<QJsonObject> Then = FOld(Key);
   if (!Then) return;
   ++FCompared.InBoth;
   // What a scan did not read cannot have started or stopped.
-  const std::optional<TSummaryOutcome> ThenOutcome = OutcomeOf(*Then);
-  if (!Complete || !ThenOutcome || !ReadWhole(*Then, *ThenOutcome)) return;
+  const TMemberState ThenState = MemberStateOf(*Then);
+  if (!LookedAtEverything(State) || !LookedAtEverything(ThenState)) return;
   ++FCompared.Comparable;
+  if (!SetupDifferences(ThenState.Setup, State.Setup).empty()) ++FCompared.MadeDifferently;
   const std::vector<uint32_t> Before = ServicesOf(ServicesFound(*Then, FServices));
   std::vector<uint32_t> Changed;
   std::set_difference(Now.begin(), Now.end(), Before.begin(), Before.end(),

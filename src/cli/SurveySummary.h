@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "cli/ReportComparison.h"
 #include "scan/ScanReport.h"
 #include "scan/Sections.h"
 
@@ -59,11 +60,14 @@ struct TServiceFigures {
 };
 
 // Against a previous survey: the members both hold, and how many of them were scanned to their
-// end on both sides, which alone say what started or stopped.
+// end on both sides, which alone say what started or stopped; of those, how many were scanned
+// with another kind, items, program version or tracker lists, where a service may start or stop
+// with the way of scanning.
 struct TComparedFigures {
   int OldMembers = 0;
   int InBoth = 0;
   int Comparable = 0;
+  int MadeDifferently = 0;
 };
 
 // The summary of a survey, as its forms write it.
@@ -108,7 +112,8 @@ class TSurveySummary {
  private:
   // Against the previous survey: the services the member Key started and stopped running, Now
   // being the ones it runs today (FServices' indices, sorted, each once).
-  void CountChanges(const QByteArray& Key, bool Complete, const std::vector<uint32_t>& Now);
+  void CountChanges(const QByteArray& Key, const TMemberState& State,
+                    const std::vector<uint32_t>& Now);
   TServiceFigures& Row(uint32_t Service);
 
   TPreviousReport FOld;

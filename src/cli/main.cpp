@@ -120,27 +120,36 @@ int MergeReports(const TScanOptions& Options) {
   return Status;
 }
 
-// --compare: the members of two files of reports side by side.
+// --compare: the members of two files of reports side by side, written a member at a time.
 int CompareReports(const TScanOptions& Options) {
-  std::map<QString, TMemberState> Sets[2];
-  const QString Files[2] = {Options.CompareWith, Options.Targets[0]};
-  for (int I = 0; I < 2; ++I) {
-    QFile Reports(Files[I]);
-    if (!Reports.open(QIODevice::ReadOnly)) {
-      PrintError(QStringLiteral("cannot read %1: %2").arg(Files[I], Reports.errorString()));
-      return esNoInput;
-    }
-    Sets[I] = MembersOf(Reports);
-  }
-  const std::vector<TMemberChange> Changes = CompareMembers(Sets[0], Sets[1]);
+  TReportReader Old;
+  TReportReader New;
+  if (!Old.AddFile(Options.CompareWith) || !New.AddFile(Options.Targets[0])) return esNoInput;
   TReportOutput Output;
-  const QByteArray Text = Options.Format->Comparison(Changes);
-  if (const TReportOutput::TResult Written = Output.Write(Text); Written != TReportOutput::Written)
+  const TComparisonForm& Form = *Options.Format->Comparison;
+  TReportOutput::TResult Written = TReportOutput::Written;
+  const auto Write = [&](const QByteArray& Bytes) {
+    if (Written == TReportOutput::Written && !Bytes.isEmpty()) Written = Output.Write(Bytes);
+  };
+  bool Usable = true;
+  const TComparisonCounts Counts = CompareSurveys(
+      Old, New,
+      [&](const TSurveySetups& Setups) {
+        for (const TReportReader* Reader : {&Old, &New}) {
+          if (Usable && Reader->Status() != 0) {
+            PrintError(Reader->NothingUsableLine());
+            Usable = false;
+          }
+        }
+        if (Usable) Write(Form.Head(Setups));
+        return Usable;
+      },
+      [&](const TMemberChange& Change) { Write(Form.Member(Change)); });
+  if (!Usable) return esDataError;
+  Write(Form.End(Counts));
+  if (Written != TReportOutput::Written)
     return Written == TReportOutput::Closed ? esOutputClosed : esOutputFailed;
-  const bool Changed = std::any_of(Changes.begin(), Changes.end(), [](const TMemberChange& C) {
-    return C.Kind != TMemberChange::Unchanged;
-  });
-  return Changed ? 1 : 0;
+  return ComparisonStatus(Counts);
 }
 
 // Where the reports go, opened (and locked) before any target is read or asked for: a run

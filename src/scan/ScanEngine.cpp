@@ -2,6 +2,7 @@
 #include "scan/ScanEngine.h"
 
 #include <QCoreApplication>
+#include <exception>
 #include <vector>
 
 #include "scan/FilterRules.h"
@@ -217,20 +218,32 @@ QCoro::Task<> TScanEngine::RunSections(QString TID, int32_t ItemLimit) {
     };
     Follow.Slot();
   }
-  for (std::size_t I = 0; I < std::size(Sections); ++I) {
-    const TCheckItem Item = Sections[I].CheckItem;
-    if (StopFlag == 0 && IsItemChecked(Item)) {
-      TSectionTurns::TCrawl& Crawl = Turns.Turn(I);
-      FEvents.BatchBegins();
-      Crawl.Output->GoLive();
-      FEvents.BatchEnds();
-      co_await *Crawl.Task;
-    } else {
-      Turns.PassOver(I);
+  std::exception_ptr Failure;
+  try {
+    for (std::size_t I = 0; I < std::size(Sections); ++I) {
+      const TCheckItem Item = Sections[I].CheckItem;
+      if (StopFlag == 0 && IsItemChecked(Item)) {
+        TSectionTurns::TCrawl& Crawl = Turns.Turn(I);
+        FEvents.BatchBegins();
+        Crawl.Output->GoLive();
+        FEvents.BatchEnds();
+        co_await *Crawl.Task;
+      } else {
+        Turns.PassOver(I);
+      }
+      SectionDone(Item);
     }
-    SectionDone(Item);
+  } catch (...) {
+    Failure = std::current_exception();
   }
   Follow.Slot = nullptr;
+  if (Failure) {
+    // The sections that run beside the one that failed are suspended on pages of their own;
+    // they end, aborted, before the crawls they run in are destroyed with this frame.
+    Abort();
+    co_await Turns.AllEnded();
+    std::rethrow_exception(Failure);
+  }
   // Every coroutine that uses the session is done before the scan goes on.
   co_await Turns.AbortedEnded();
 }

@@ -47,3 +47,15 @@ void TSectionTurns::PassOver(std::size_t Index) {
 QCoro::Task<> TSectionTurns::AbortedEnded() {
   for (TCrawl& Crawl : FAborted) co_await *Crawl.Task;
 }
+
+QCoro::Task<> TSectionTurns::AllEnded() {
+  for (TSlot& Slot : FSlots) Abort(Slot);
+  for (TCrawl& Crawl : FAborted) {
+    try {
+      co_await *Crawl.Task;
+    } catch (...) {
+      // The first failure is the one the scan reports; what the others threw on their way out
+      // adds nothing to it.
+    }
+  }
+}

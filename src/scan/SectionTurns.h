@@ -40,6 +40,9 @@ class TSectionTurns {
   void PassOver(std::size_t Index);
   // The crawls aborted before their turn, to their end.
   QCoro::Task<> AbortedEnded();
+  // Every crawl aborted, those under way included, and each to its end, whatever it threw: a
+  // crawl that failed must not leave the others running on a frame that is about to go.
+  QCoro::Task<> AllEnded();
 
  private:
   // A section of the table and its crawl, if one is under way.

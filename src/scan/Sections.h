@@ -42,16 +42,20 @@ struct TSection {
   int32_t ProgressShare;
 };
 
-// Every section, as the window lists its check items. A new section is a value of TCheckItem
-// and a row here, with its crawler in a file of its own.
-inline constexpr auto CheckItems = std::to_array<TSection>({
-    {.CheckItem = ciHomeScreen,
-     .Caption = u"초기화면",
-     .Hint = u"첫 화면의 미리보기에 숨은 플래시가 있는지 봅니다.",
-     .OptionName = u"home",
-     .ItemPrefix = {},
-     .Crawl = nullptr,
-     .ProgressShare = 0},
+// The home screen: a check item, but no crawl of its own (it is looked at on the page that
+// verifies the target), so no part of the progress bar either.
+inline constexpr TSection HomeScreen = {
+    .CheckItem = ciHomeScreen,
+    .Caption = u"초기화면",
+    .Hint = u"첫 화면의 미리보기에 숨은 플래시가 있는지 봅니다.",
+    .OptionName = u"home",
+    .ItemPrefix = {},
+    .Crawl = nullptr,
+    .ProgressShare = 0};
+
+// The sections that are crawled, in the order of their turns. A new section is a value of
+// TCheckItem and a row here, with its crawler in a file of its own.
+inline constexpr auto Sections = std::to_array<TSection>({
     {.CheckItem = ciIntro,
      .Caption = u"소개",
      .Hint = u"소개 글을 살펴봅니다.",
@@ -82,6 +86,16 @@ inline constexpr auto CheckItems = std::to_array<TSection>({
      .ProgressShare = 1},
 });
 
+// Every check item, as the window lists them: the home screen, then the sections. (Built by
+// copying rather than by asking which rows have a crawler: a sanitizer build cannot tell a
+// function's address from null at compile time.)
+inline constexpr auto CheckItems = [] {
+  std::array<TSection, Sections.size() + 1> All{};
+  All[0] = HomeScreen;
+  for (std::size_t I = 0; I < Sections.size(); ++I) All[I + 1] = Sections[I];
+  return All;
+}();
+
 // A check item's value is its row's index, so that the window's item, the row and the value
 // are one.
 static_assert(
@@ -93,19 +107,3 @@ static_assert(
     "every check item's row stands at the index of its value");
 
 constexpr const TSection& SectionOf(TCheckItem Item) { return CheckItems[Item]; }
-
-constexpr std::size_t CrawledSectionCount() {
-  std::size_t Count = 0;
-  for (const TSection& Section : CheckItems)
-    if (Section.Crawl != nullptr) ++Count;
-  return Count;
-}
-
-// The sections that are crawled, in the order of their turns.
-inline constexpr std::array<TSection, CrawledSectionCount()> Sections = [] {
-  std::array<TSection, CrawledSectionCount()> Crawled{};
-  std::size_t Next = 0;
-  for (const TSection& Section : CheckItems)
-    if (Section.Crawl != nullptr) Crawled[Next++] = Section;
-  return Crawled;
-}();

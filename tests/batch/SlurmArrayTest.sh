@@ -177,16 +177,34 @@ merged=$work/out/merged.jsonl
 distinct=$(jq -r .target "$merged" | sort -u | wc -l)
 [ "$distinct" -eq "$members_count" ] || fail "merged.jsonl reports $distinct distinct members"
 
-# One process's reports of the same list: --compare says nothing changed.
+# One process's reports of the same list: --compare says nothing changed. A member that is
+# scanned incompletely (a sample member's page always fails) is not comparable; for those the
+# findings are held side by side here, by section, rule and the URL's path and query.
 "$scan" "${options[@]}" --format jsonl --quiet --output "$work/single.jsonl" <"$work/members.txt"
 status=$?
 [ "$status" -le 3 ] || fail "the single run exited $status"
-"$scan" --compare "$work/single.jsonl" "$merged" >"$work/changes.txt"
+"$scan" --compare "$work/single.jsonl" "$merged" --format jsonl >"$work/changes.jsonl"
 status=$?
-if [ $status -ne 0 ]; then
-  head -n 20 "$work/changes.txt" >&2
+changed=$(jq -r 'select(.change != "unchanged" and .change != "not_comparable") | .target' \
+  "$work/changes.jsonl" | head -n 20)
+if [ "$status" -gt 2 ] || [ -n "$changed" ]; then
+  echo "$changed" >&2
   fail "the merged reports differ from one process's (--compare exited $status)"
 fi
-tail -n 1 "$work/changes.txt"
+incomplete() {
+  jq -r 'select(.counts.unreadable_pages > 0 or .counts.unexamined_items > 0
+                or .state != "final") | .target' "$1" | sort
+}
+not_comparable=$(jq -r 'select(.change == "not_comparable") | .target' "$work/changes.jsonl" | sort)
+[ "$not_comparable" = "$(incomplete "$work/single.jsonl")" ] ||
+  fail "the members not comparable are not those scanned incompletely by one process"
+findings() {
+  jq -r 'select(.counts.unreadable_pages > 0) | .target as $t | .findings[]
+         | [$t, .section, .rule, (.url | sub("^[a-z]+://[^/?#]*"; ""))] | @tsv' "$1" | sort
+}
+[ "$(findings "$work/single.jsonl")" = "$(findings "$merged")" ] ||
+  fail "the members scanned incompletely have other findings in the merged reports"
+echo "--compare: $(jq -s 'group_by(.change) | map("\(length) \(.[0].change)") | join(", ")' \
+  -r "$work/changes.jsonl")"
 keep_logs=0
 echo PASS
