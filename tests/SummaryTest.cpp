@@ -58,6 +58,7 @@ TMadeFinding Likely(TCheckItem Section) {
 struct TMadeReport {
   QString Target;
   bool Domain = false;
+  TScanKindIndex Kind = skStandard;
   TScanEnd::TKind Outcome = TScanEnd::Completed;
   QString Line = QStringLiteral("검사 완료 (1.0초)");
   std::vector<TMadeFinding> Findings = {};
@@ -68,6 +69,7 @@ struct TMadeReport {
 QJsonObject ReportOf(const TMadeReport& Made) {
   TScanReport Report;
   Report.Target = {Made.Target, Made.Domain};
+  Report.Kind = &ScanKinds[Made.Kind];
   Report.Items.fill(true);
   Report.Start = QDateTime(QDate(2026, 3, 2), QTime(9, 0), QTimeZone(32400));
   TScanEnd& End = Report.End;
@@ -140,10 +142,12 @@ TSurveyFigures FiguresOf(QByteArray File, std::optional<QByteArray> Old = std::n
 // A survey of seven members in eleven reports: 100 first stopped, then found with a counter
 // twice in its diary and once on its board; 300 as a TID and as a domain, two members; 400 with
 // a page that got no answer; 500 found once, then not reached; 900 stopped at each of its three
-// tries, so failed.
+// tries, so failed. 200 is scanned in detail today.
 const std::vector<TMadeReport> Today = {
     {.Target = "100", .Outcome = TScanEnd::Stopped, .Line = ScanTexts::Stopped},
-    {.Target = "200", .Findings = {Listed(ciIntro, "www.google-analytics.com"), Likely(ciBoard)}},
+    {.Target = "200",
+     .Kind = skDetailed,
+     .Findings = {Listed(ciIntro, "www.google-analytics.com"), Likely(ciBoard)}},
     {.Target = "300"},
     {.Target = "300",
      .Domain = true,
@@ -224,8 +228,9 @@ TEST(SurveySummary, StartedAndStoppedOnlyWhereBothScansAreComplete) {
   const TSurveyFigures Figures = FiguresOf(FileOf(Today), FileOf(LastWeek));
   ASSERT_TRUE(Figures.Compared.has_value());
   EXPECT_EQ(Figures.Compared->OldMembers, 4);
-  EXPECT_EQ(Figures.Compared->InBoth, 3);      // 100, 200, 400
-  EXPECT_EQ(Figures.Compared->Comparable, 2);  // not 400, whose pages were not all read today
+  EXPECT_EQ(Figures.Compared->InBoth, 3);           // 100, 200, 400
+  EXPECT_EQ(Figures.Compared->Comparable, 2);       // not 400, whose pages were not all read today
+  EXPECT_EQ(Figures.Compared->MadeDifferently, 1);  // 200, a detailed scan against a standard
   // 100 started the counter; 200 stopped flagcounter.com, which no member runs today; the badge
   // of 400 neither started nor stopped.
   ExpectServices(Figures,
@@ -297,7 +302,7 @@ TEST(SummaryForms, TextSaysTheSurveyAndEachService) {
             "Incomplete: 2 (stopped, or pages unread or posts not examined)\n"
             "To retry: 2; failed (given up after their tries): 1\n"
             "Against the old survey of 4 members: 3 in both, 2 of them scanned to their end "
-            "both times, 0 of those scanned differently (kind, items, version or lists)\n"
+            "both times, 1 of those scanned differently (kind, items, version or lists)\n"
             "\n"
             "Tracker services: 4, on the 5 members scanned\n"
             "  members   share  started  stopped  service\n"
