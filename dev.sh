@@ -16,7 +16,7 @@ PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-translations-l10n qc
   libcurl4-openssl-dev libgtest-dev fonts-dejavu-core fonts-dejavu-extra fonts-nanum xvfb xauth
   desktop-file-utils dpkg-dev lintian openbox x11-utils xdotool xclip imagemagick libbenchmark-dev
   clang-format g++-mingw-w64-x86-64-posix python3-jsonschema slurm-wlm munge jq nodejs
-  dbus-daemon at-spi2-core python3-pyatspi)
+  dbus-daemon at-spi2-core python3-pyatspi chromium)
 
 ensure_packages() {
   local missing=()

@@ -2,12 +2,13 @@
 include(GNUInstallDirs)
 
 install(TARGETS sentavi RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# The command-line scanner, where it is built (POSIX), with the JSON Schemas of its reports and
-# comparisons, and the batch engines' job scripts that run it in shards.
+# The command-line scanner, where it is built (POSIX), with the JSON Schemas of its reports,
+# comparisons and summaries, and the batch engines' job scripts that run it in shards.
 if(TARGET sentavi-scan)
   install(TARGETS sentavi-scan RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES "${PROJECT_SOURCE_DIR}/src/cli/scan-report.schema.json"
     "${PROJECT_SOURCE_DIR}/src/cli/compare-report.schema.json"
+    "${PROJECT_SOURCE_DIR}/src/cli/summary-report.schema.json"
     DESTINATION ${CMAKE_INSTALL_DATADIR}/sentavi)
   install(PROGRAMS "${PROJECT_SOURCE_DIR}/tools/batch/scan-shard.sh"
     "${PROJECT_SOURCE_DIR}/tools/batch/merge-reports.sh"

@@ -231,7 +231,7 @@ TEST(Completion, BashCompletesOptionsNamesAndFiles) {
 
 // --format takes the name of every format of the table, each named in --help with what it
 // writes; --resume goes with the formats that are read back, --compare with those that have a
-// form for a comparison.
+// form for a comparison, --summary with those that have one for a summary.
 TEST(CommandLineOptions, FormatIsAnyOfTheTable) {
   const QString Help =
       ParseCommandLine(CommandLine({QStringLiteral("--help")})).HelpText.simplified();
@@ -240,10 +240,21 @@ TEST(CommandLineOptions, FormatIsAnyOfTheTable) {
     SCOPED_TRACE(Name.toStdString());
     EXPECT_TRUE(Help.contains(QStringLiteral("%1 (%2)").arg(Name, Format->Help)))
         << Help.toStdString();
-    const TParsedCommandLine Chosen =
-        ParseCommandLine(CommandLine({QStringLiteral("--format"), Name}));
+    // A format that writes no scan's report is chosen for a summary, and for nothing else.
+    QStringList Choice = {QStringLiteral("--format"), Name};
+    if (Format->Report == nullptr)
+      Choice << QStringLiteral("--summary") << QStringLiteral("reports");
+    const TParsedCommandLine Chosen = ParseCommandLine(CommandLine(Choice));
     ASSERT_TRUE(Chosen.Options) << Chosen.Error.toStdString();
     EXPECT_EQ(Chosen.Options->Format, Format);
+    const TParsedCommandLine Scanned =
+        ParseCommandLine(CommandLine({QStringLiteral("--format"), Name, QStringLiteral("1")}));
+    EXPECT_EQ(Scanned.Options.has_value(), Format->Report != nullptr)
+        << Scanned.Error.toStdString();
+    const TParsedCommandLine Summed =
+        ParseCommandLine(CommandLine({QStringLiteral("--format"), Name, QStringLiteral("--summary"),
+                                      QStringLiteral("reports")}));
+    EXPECT_EQ(Summed.Options.has_value(), Format->Summary != nullptr) << Summed.Error.toStdString();
     const TParsedCommandLine Resumed =
         ParseCommandLine(CommandLine({QStringLiteral("--format"), Name, QStringLiteral("--output"),
                                       QStringLiteral("reports"), QStringLiteral("--resume")}));

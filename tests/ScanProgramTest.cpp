@@ -18,6 +18,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
@@ -38,6 +39,7 @@
 namespace {
 
 using namespace std::chrono_literals;
+using namespace Qt::Literals::StringLiterals;
 
 // Far longer than any run here takes; a run still going then has hung.
 constexpr int RunBoundMs = 120000;
@@ -445,9 +447,18 @@ std::string FormatTestName(const TReportFormat& Format) {
   return (Name.left(1).toUpper() + Name.mid(1)).toStdString();
 }
 
+// The formats that write a scan's report (a survey's summary is another matter).
+std::vector<const TReportFormat*> ScanReportFormats() {
+  std::vector<const TReportFormat*> Formats;
+  for (const TReportFormat* Format : ReportFormats()) {
+    if (Format->Report != nullptr) Formats.push_back(Format);
+  }
+  return Formats;
+}
+
 INSTANTIATE_TEST_SUITE_P(SampleSite, ScanProgramPanes,
                          testing::Combine(testing::ValuesIn(SampleScans),
-                                          testing::ValuesIn(ReportFormats()),
+                                          testing::ValuesIn(ScanReportFormats()),
                                           testing::Values(1, 6)),
                          [](const testing::TestParamInfo<ScanProgramPanes::ParamType>& Info) {
                            return std::string(std::get<0>(Info.param).Name) + "_" +
@@ -1871,6 +1882,136 @@ TEST_F(ScanProgramTest, InterruptStopsEveryMemberUnderWay) {
       EXPECT_EQ(EndOf(Reports[I], "line"), QStringLiteral("검사 중단"));
     }
   }
+}
+
+// ---- A survey's summary ----
+
+// --summary over the files of two shards says what the one file of the whole list says, in a
+// form its schema holds; against itself nothing started or stopped; the page is written whole;
+// and what it cannot do it says before it reads anything.
+TEST_F(ScanProgramTest, SummaryOfShardsIsTheSummaryOfTheWholeList) {
+  QByteArray List;
+  for (const TSampleMember& Member : Site.Members()) List += Member.TID.toUtf8() + "\n";
+  List += "99999999\n";
+  QTemporaryDir Folder;
+  const auto Survey = [&](const QString& Name, const QStringList& Extra) {
+    const QString File = Folder.filePath(Name);
+    const TRun Run = Scan(QStringList{QStringLiteral("--format"), QStringLiteral("jsonl"),
+                                      QStringLiteral("--output"), File, QStringLiteral("--quiet")} +
+                              Extra,
+                          {.Input = List});
+    EXPECT_GE(Run.Status, 1) << Name.toStdString();
+    return File;
+  };
+  const QString Whole = Survey(QStringLiteral("whole.jsonl"), {});
+  const QStringList Shards = {
+      Survey(QStringLiteral("shard-0.jsonl"), {QStringLiteral("--shard"), QStringLiteral("0/2")}),
+      Survey(QStringLiteral("shard-1.jsonl"), {QStringLiteral("--shard"), QStringLiteral("1/2")})};
+  const QStringList Jsonl = {QStringLiteral("--summary"), QStringLiteral("--format"),
+                             QStringLiteral("jsonl")};
+  const auto Asked = Service.RequestTargets().size();
+
+  const TRun OfWhole = RunProgram(Jsonl + QStringList{Whole});
+  ASSERT_EQ(OfWhole.Status, 0) << OfWhole.Err.toStdString();
+  EXPECT_EQ(OfWhole.Err, QByteArray());
+  EXPECT_EQ(SchemaFaults(OfWhole.Out, SENTAVI_SUMMARY_SCHEMA), QString());
+  QList<QJsonObject> Lines = ReportsOf(OfWhole.Out);
+  ASSERT_GE(Lines.size(), 2);  // the sample site has trackers
+  const QJsonObject Totals = Lines.takeFirst();
+  const QList<QJsonObject> Reports = ReportsOf(ReadWhole(Whole));
+  EXPECT_EQ(Totals.value(u"members").toInt(), Reports.size());
+  int Known = 0;
+  QSet<QString> Hosts;
+  for (const QJsonObject& Report : Reports) {
+    if (Report.value(u"verdict").toObject().value(u"value") == u"known"_s) ++Known;
+    for (const QJsonValue Finding : Report.value(u"findings").toArray())
+      Hosts << Finding.toObject().value(u"line").toString().section(u']', 0, 0).mid(8);
+  }
+  EXPECT_EQ(Totals.value(u"verdicts").toObject().value(u"known").toInt(), Known);
+  for (const QJsonObject& Service : Lines) {
+    EXPECT_TRUE(Hosts.contains(Service.value(u"host").toString()))
+        << Service.value(u"host").toString().toStdString();
+    EXPECT_GT(Service.value(u"members").toInt(), 0);
+  }
+
+  const TRun OfShards = RunProgram(Jsonl + Shards);
+  ASSERT_EQ(OfShards.Status, 0) << OfShards.Err.toStdString();
+  QList<QJsonObject> ShardLines = ReportsOf(OfShards.Out);
+  ASSERT_EQ(ShardLines.size(), Lines.size() + 1);
+  EXPECT_EQ(ShardLines[0].value(u"files").toInt(), 2);
+  ShardLines[0].insert(u"files"_s, 1);
+  EXPECT_EQ(ShardLines, QList<QJsonObject>{Totals} + Lines);
+
+  const TRun Again = RunProgram(Jsonl + QStringList{Whole, QStringLiteral("--compare"), Whole});
+  ASSERT_EQ(Again.Status, 0) << Again.Err.toStdString();
+  EXPECT_EQ(SchemaFaults(Again.Out, SENTAVI_SUMMARY_SCHEMA), QString());
+  const QList<QJsonObject> Compared = ReportsOf(Again.Out);
+  EXPECT_EQ(Compared[0].value(u"compared").toObject().value(u"in_both").toInt(), Reports.size());
+  for (const QJsonObject& Service : Compared.mid(1)) {
+    EXPECT_EQ(Service.value(u"started").toInt(-1), 0);
+    EXPECT_EQ(Service.value(u"stopped").toInt(-1), 0);
+  }
+
+  const TRun Text = RunProgram({QStringLiteral("--summary"), Whole});
+  EXPECT_EQ(Text.Status, 0);
+  EXPECT_TRUE(Text.Out.startsWith(QStringLiteral("Survey: %1 members, from %1 reports in 1 file\n")
+                                      .arg(Reports.size())
+                                      .toUtf8()))
+      << Text.Out.toStdString();
+  const TRun Page = RunProgram(
+      {QStringLiteral("--summary"), QStringLiteral("--format"), QStringLiteral("html"), Whole});
+  EXPECT_EQ(Page.Status, 0);
+  EXPECT_TRUE(Page.Out.startsWith("<!DOCTYPE html>\n")) << Page.Out.left(200).toStdString();
+  EXPECT_TRUE(Page.Out.endsWith("</html>\n"));
+
+  // Lines that are no report of this version are passed over, each named; the files stay as
+  // they were; a file with nothing usable is a data error.
+  const QString Junk = Folder.filePath(u"junk.jsonl"_s);
+  QByteArray OtherVersion = ReadWhole(Whole).split('\n')[0];
+  OtherVersion.replace("\"schema_version\":4", "\"schema_version\":3");
+  const QByteArray JunkBytes = "{not json\n" + OtherVersion + "\n" + ReadWhole(Whole).left(40);
+  {
+    QFile File(Junk);
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    File.write(JunkBytes);
+  }
+  const TRun WithJunk = RunProgram(Jsonl + QStringList{Whole, Junk});
+  EXPECT_EQ(WithJunk.Status, 0) << WithJunk.Err.toStdString();
+  for (const char* Line : {":1: ", ":2: ", ":3: "})
+    EXPECT_TRUE(WithJunk.Err.contains((Junk + QLatin1StringView(Line)).toUtf8()))
+        << Line << WithJunk.Err.toStdString();
+  QList<QJsonObject> JunkLines = ReportsOf(WithJunk.Out);
+  ASSERT_FALSE(JunkLines.isEmpty());
+  JunkLines[0].insert(u"files"_s, 1);
+  EXPECT_EQ(JunkLines, QList<QJsonObject>{Totals} + Lines);
+  const TRun OnlyJunk = RunProgram({QStringLiteral("--summary"), Junk});
+  EXPECT_EQ(OnlyJunk.Status, 65) << OnlyJunk.Err.toStdString();
+  EXPECT_EQ(OnlyJunk.Out, QByteArray());
+  EXPECT_EQ(ReadWhole(Junk), JunkBytes);
+
+  const struct {
+    QStringList Arguments;
+    int Status;
+  } Refused[] = {
+      {{QStringLiteral("--summary"), QStringLiteral("--format"), QStringLiteral("csv"), Whole}, 64},
+      {{QStringLiteral("--summary"), QStringLiteral("--output"), Folder.filePath(u"s"_s), Whole},
+       64},
+      {{QStringLiteral("--summary"), QStringLiteral("-")}, 64},
+      {{QStringLiteral("--summary")}, 64},
+      {{QStringLiteral("--format"), QStringLiteral("html"), QStringLiteral("31415926")}, 64},
+      {{QStringLiteral("--summary"), Whole, Folder.filePath(u"none.jsonl"_s)}, 66},
+      {{QStringLiteral("--summary"), Whole, QStringLiteral("--compare"),
+        Folder.filePath(u"none.jsonl"_s)},
+       66},
+  };
+  for (const auto& Case : Refused) {
+    const TRun Run = RunProgram(Case.Arguments);
+    EXPECT_EQ(Run.Status, Case.Status) << Case.Arguments.join(u' ').toStdString();
+    EXPECT_EQ(Run.Out, QByteArray()) << Case.Arguments.join(u' ').toStdString();
+    EXPECT_TRUE(Run.Err.startsWith("sentavi-scan: ")) << Run.Err.toStdString();
+  }
+  // A summary asks nothing of any server.
+  EXPECT_EQ(Service.RequestTargets().size(), Asked);
 }
 
 }  // namespace

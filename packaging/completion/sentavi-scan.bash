@@ -6,7 +6,7 @@ _sentavi_scan() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
   local options='--domain --kind --items --transfers --members-at-once --main-site --minihome --pause
     --retry-pause --format --output --resume --resume-any-scan --shard --input
-    --progress-interval --quiet --merge --compare --help --help-all --version'
+    --progress-interval --quiet --merge --compare --summary --help --help-all --version'
   # An option and its value joined by "=": three words where "=" breaks words (as it does
   # unless COMP_WORDBREAKS lacks it), one otherwise.
   if [[ $prev == = && $COMP_CWORD -ge 2 ]]; then
@@ -24,7 +24,7 @@ _sentavi_scan() {
       return
       ;;
     --format)
-      COMPREPLY=($(compgen -W 'text jsonl csv' -- "$cur"))
+      COMPREPLY=($(compgen -W 'text jsonl csv html' -- "$cur"))
       return
       ;;
     --items)
@@ -53,7 +53,7 @@ _sentavi_scan() {
     COMPREPLY=($(compgen -W "$options" -- "$cur"))
     return
   fi
-  # A target, or a file of reports to merge or compare.
+  # A target, or a file of reports to merge, compare or sum up.
   compopt -o filenames 2>/dev/null
   COMPREPLY=($(compgen -f -- "$cur"))
 }

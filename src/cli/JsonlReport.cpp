@@ -6,6 +6,7 @@
 #include "cli/ReportComparison.h"
 #include "cli/ReportFormat.h"
 #include "cli/ReportReader.h"
+#include "cli/SurveySummary.h"
 #include "scan/ScanReport.h"
 
 namespace {
@@ -48,4 +49,5 @@ constinit const TReportFormat JsonlFormat = {
     .RepairCut = RepairCut,
     .ReadBack = ReadBack,
     .Comparison = &ComparisonJsonl,
+    .Summary = SummaryJsonl,
 };

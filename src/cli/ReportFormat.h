@@ -15,6 +15,7 @@
 
 struct TScanReport;
 struct TComparisonForm;
+struct TSurveyFigures;
 
 // A report read back from an output file: what --resume needs to know of it.
 struct TReportedScan {
@@ -43,8 +44,8 @@ struct TCutRepair {
 };
 
 // A format of sentavi-scan's reports: one row of the table of formats (ReportFormats), its
-// parts in a file of its own (TextReport.cpp, JsonlReport.cpp, CsvReport.cpp). A part a
-// format has no form for is null.
+// parts in a file of its own (TextReport.cpp, JsonlReport.cpp, CsvReport.cpp, HtmlSummary.cpp).
+// A part a format has no form for is null.
 struct TReportFormat {
   QStringView Name;  // on the command line: --format NAME
   QStringView Help;  // what --help says it writes
@@ -61,11 +62,14 @@ struct TReportFormat {
                         const TEachReported& Each) = nullptr;
   // How a comparison of two surveys (--compare) is written in this format.
   const TComparisonForm* Comparison = nullptr;
+  // A survey's summary (--summary) in this format, whole.
+  QByteArray (*Summary)(const TSurveyFigures& Figures) = nullptr;
 };
 
 extern const TReportFormat TextFormat;
 extern const TReportFormat JsonlFormat;
 extern const TReportFormat CsvFormat;
+extern const TReportFormat HtmlFormat;
 
 // Every format, in the order --help names them.
 std::span<const TReportFormat* const> ReportFormats();

@@ -339,8 +339,36 @@ const std::vector<TOptionRow>& OptionRows() {
          O.CompareWith = Value;
          return Value.isEmpty() ? QStringLiteral("--compare takes a file name") : QString();
        }},
+      {{"summary"},
+       "Scan nothing: sum up the jsonl reports of the files given as TARGET (merged reports, or "
+       "the files of several shards), each member by its last report: members by outcome and "
+       "verdict, and each tracker service with the members that run it, by section. With "
+       "--compare OLD, also the members that started and stopped running each since OLD. "
+       "Written to standard output as text, jsonl or html (one page).",
+       {},
+       {},
+       [](const QString&, bool Given, TScanOptions& O) {
+         O.Summary = Given;
+         return QString();
+       }},
   };
   return Rows;
+}
+
+bool Summed(const TReportFormat& Format) { return Format.Summary != nullptr; }
+
+// What --summary goes with: files of reports, and standard output.
+QString CheckSummary(const TScanOptions& Options) {
+  if (Options.Targets.isEmpty() || Options.Targets.contains(QStringLiteral("-")))
+    return QStringLiteral("--summary takes files of reports: --summary FILE...");
+  if (!Summed(*Options.Format))
+    return QStringLiteral("--summary writes no %1: --format %2")
+        .arg(Options.Format->Name, FormatNames(Summed));
+  if (!Options.OutputFile.isEmpty() || Options.Resume)
+    return QStringLiteral("--summary writes to standard output: --summary FILE... > SUMMARY");
+  if (!Options.MergeInto.isEmpty() || !Options.InputFile.isEmpty())
+    return QStringLiteral("--summary goes with neither --merge nor --input: --summary FILE...");
+  return {};
 }
 
 // What no single option can tell.
@@ -351,6 +379,12 @@ QString CheckTogether(const TScanOptions& Options) {
           "an empty TARGET: give a TID (or a domain with --domain), or - for "
           "the lines of standard input");
   }
+  if (Options.Summary) return CheckSummary(Options);
+  // A format of summaries alone writes no report of a scan, a merge or a comparison.
+  if (Options.Format->Report == nullptr)
+    return QStringLiteral(
+               "--format %1 writes a survey's summary only: --summary FILE... --format %1")
+        .arg(Options.Format->Name);
   if (!Options.MergeInto.isEmpty()) {
     if (!Options.CompareWith.isEmpty())
       return QStringLiteral("--merge and --compare do not go together");
@@ -408,6 +442,7 @@ const char* const ExitStatusHelp =
     "With --merge: 0 every member final or failed, 75 some to scan again.\n"
     "With --compare: 0 nothing changed, 1 something changed, 2 nothing changed among the\n"
     "members compared but some not comparable (scanned incompletely on either side).\n"
+    "With --summary: 0 once the summary is written.\n"
     "At the end of a run, a line on standard error counts the targets by status (not with\n"
     "--quiet).\n";
 

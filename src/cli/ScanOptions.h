@@ -55,7 +55,8 @@ struct TScanOptions {
   // The pause before the first new try of a target that met no server; each further try
   // waits twice as long as the one before.
   int RetryPauseMs = 5000;
-  // Not empty: no scan, but the reports of this file compared with those of Targets' one file.
+  // Not empty: no scan, but the reports of this file compared with those of Targets' one file
+  // (with Summary: the survey the summary is held against).
   QString CompareWith;
   // Not empty: the list's lines come from this file ("-": standard input) in place of targets.
   QString InputFile;
@@ -63,6 +64,8 @@ struct TScanOptions {
   int ProgressIntervalS = 60;
   // Not empty: no scan, but the reports of Targets' files merged into this file.
   QString MergeInto;
+  // No scan, but a summary of the reports of Targets' files.
+  bool Summary = false;
 };
 
 // The command line read: options to run with, or what to print instead.

@@ -4,6 +4,7 @@
 #include "cli/ReportComparison.h"
 #include "cli/ReportFormat.h"
 #include "cli/ReportOutput.h"
+#include "cli/SurveySummary.h"
 #include "scan/ScanReport.h"
 
 namespace {
@@ -36,4 +37,5 @@ constinit const TReportFormat TextFormat = {
     .Report = TextReport,
     .RepairCut = RepairCut,
     .Comparison = &ComparisonText,
+    .Summary = SummaryText,
 };

@@ -21,6 +21,7 @@
 #include "cli/ResumeFile.h"
 #include "cli/ScanOptions.h"
 #include "cli/SeenTargets.h"
+#include "cli/SummaryRun.h"
 #include "cli/TargetList.h"
 #include "net/BuildSettings.h"
 #include "net/HttpClient.h"
@@ -286,6 +287,7 @@ int main(int argc, char* argv[]) {
     return esUsage;
   }
   const TScanOptions& Options = *Parsed.Options;
+  if (Options.Summary) return SummarizeReports(Options);
   if (!Options.MergeInto.isEmpty()) return MergeFiles(Options);
   if (!Options.CompareWith.isEmpty()) return CompareReports(Options);
   if (!Curl.Ok()) {
