@@ -16,7 +16,7 @@ PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-translations-l10n qc
   libcurl4-openssl-dev libgtest-dev fonts-dejavu-core fonts-dejavu-extra fonts-nanum xvfb xauth
   desktop-file-utils dpkg-dev lintian openbox x11-utils xdotool xclip imagemagick libbenchmark-dev
   clang-format g++-mingw-w64-x86-64-posix python3-jsonschema slurm-wlm munge jq nodejs
-  dbus-daemon at-spi2-core python3-pyatspi)
+  dbus-daemon at-spi2-core python3-pyatspi chromium)
 
 ensure_packages() {
   local missing=()
@@ -108,22 +108,45 @@ case "${1:-}" in
       exit 1
     fi
     # The window scans the sample service (tools/sample-service), not the real one; the
-    # service stops when the window closes.
-    port=8949
-    log=build/sample-service.log
-    build/tools/sentavi-sample-service --port "$port" >"$log" 2>&1 &
-    service=$!
-    trap 'kill "$service" 2>/dev/null || true; wait "$service" 2>/dev/null || true' EXIT
-    for _ in $(seq 100); do
-      grep -qx ready "$log" && break
-      kill -0 "$service" 2>/dev/null || break
-      sleep 0.1
-    done
-    if ! grep -qx ready "$log"; then
+    # service stops when the window closes. It takes port 8949, or a free one where that is
+    # taken (by a second ./dev.sh run, say); its log is named by the port it took.
+    service=
+    stop_service() {
+      [ -n "$service" ] || return 0
+      kill "$service" 2>/dev/null || true
+      wait "$service" 2>/dev/null || true
+      service=
+    }
+    trap stop_service EXIT
+    started=$(mktemp build/sample-service.XXXXXX)
+    # start_service PORT: true once the service answers; its output is in $started.
+    start_service() {
+      build/tools/sentavi-sample-service --port "$1" >"$started" 2>&1 &
+      service=$!
+      for _ in $(seq 100); do
+        grep -qx ready "$started" && return 0
+        kill -0 "$service" 2>/dev/null || break
+        sleep 0.1
+      done
+      return 1
+    }
+    if ! start_service 8949; then
+      if grep -q 'Address already in use' "$started"; then
+        stop_service
+        start_service 0 || true
+      fi
+    fi
+    if ! grep -qx ready "$started"; then
       echo "The sample service did not start:" >&2
-      cat "$log" >&2
+      cat "$started" >&2
+      rm -f "$started"
       exit 1
     fi
+    port=$(sed -n 's|^Sample service on http://127\.0\.0\.1:\([0-9]*\) .*|\1|p' "$started")
+    log=build/sample-service.log
+    [ "$port" = 8949 ] || log=build/sample-service-$port.log
+    mv "$started" "$log"
+    [ "$port" = 8949 ] || echo "Port 8949 is taken; the sample service is on port $port."
     sed '/^ready$/q' "$log" | grep -vx ready
     echo "The same scan from the command line, in a second terminal while the window is open:"
     echo "  build/src/cli/sentavi-scan --main-site 127.0.0.1:$port --minihome 127.0.0.1:$port 27182818"

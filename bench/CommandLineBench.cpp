@@ -117,9 +117,10 @@ void CommandLineTextReports(benchmark::State& State) {
         continue;
       }
       QByteArray Text = Report.readAll();
-      // The report's header line comes before the panes.
-      Text.remove(0, Text.indexOf("\r\n") + 2);
-      if (Text != Expected.readAll()) {
+      // The report's header line comes before the panes, whose lines end in LF in a text
+      // report and in CR LF in the window.
+      Text.remove(0, Text.indexOf("\n") + 1);
+      if (Text != Expected.readAll().replace("\r\n", "\n")) {
         std::fprintf(stderr, "%s: the text report differs from the window's panes\n", Case.Name);
         ++Differing;
       }

@@ -32,6 +32,9 @@ class TCurlReplayer {
   // its own for each request, the 5 s connect time-out. The answer is read and dropped.
   bool Configure();
   bool Send(const TReplayRequest& Request);
+  // Readies the handle for Request without sending it, for a multi handle to send.
+  bool Prepare(const TReplayRequest& Request);
+  CURL* Handle() const { return FHandle; }
 
  private:
   static size_t Drop(char*, size_t Size, size_t Count, void*) { return Size * Count; }
@@ -39,3 +42,8 @@ class TCurlReplayer {
   CURL* FHandle;
   curl_slist* FHeaders;
 };
+
+// Sends Requests in their order with libcurl's multi interface, Connections at once, each as
+// TCurlReplayer sends one: the floor of a survey's fetching, in which no page waits for another
+// to arrive. False when one could not be sent or got no whole answer.
+bool ReplayAtOnce(const std::vector<TReplayRequest>& Requests, int Connections);

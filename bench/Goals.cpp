@@ -156,6 +156,14 @@ const TLimitGoal Limits[] = {
      false},
     {"sentavi-scan: text reports unlike the panes", "CommandLineTextReports", "differing", 0,
      "%.0f", true},
+    {"survey: 4 members at once / replay at 6 conns", "SurveyThroughput/4", "ratio", 1.0, "%.2fx",
+     false},
+    {"summary of 100,000 reports: peak RSS", "SurveySummary/100000/1/0", "peak_mb", 64, "%.1f MB",
+     true},
+    {"summary of 100,000 reports against them: peak", "SurveySummary/100000/1/1", "peak_mb", 64,
+     "%.1f MB", true},
+    {"summary of 100,000 reports twice as long: peak", "SurveySummary/100000/4/0", "peak_mb", 64,
+     "%.1f MB", true},
 };
 
 }  // namespace

@@ -17,8 +17,9 @@
 #include "loopback/LoopbackService.h"
 #include "ui/MainForm.h"
 
-long ProcessStatusKiB(const char* Field) {
-  QFile Status(QStringLiteral("/proc/self/status"));
+long ProcessStatusKiB(const char* Field, long Pid) {
+  QFile Status(Pid > 0 ? QStringLiteral("/proc/%1/status").arg(Pid)
+                       : QStringLiteral("/proc/self/status"));
   if (!Status.open(QIODevice::ReadOnly)) return 0;
   const QByteArray Name = QByteArray(Field) + ':';
   for (const QByteArray& Line : Status.readAll().split('\n')) {

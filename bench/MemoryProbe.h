@@ -4,8 +4,8 @@
 
 #include "Goals.h"
 
-// A figure of /proc/self/status in KiB ("VmRSS", "VmHWM"); 0 if unknown.
-long ProcessStatusKiB(const char* Field);
+// A figure of /proc/self/status (or of process Pid's) in KiB ("VmRSS", "VmHWM"); 0 if unknown.
+long ProcessStatusKiB(const char* Field, long Pid = 0);
 
 // The option that makes this program the probe: a window that idles, then scans.
 inline constexpr const char* MemoryProbeOption = "--memory-probe";

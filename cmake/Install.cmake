@@ -2,12 +2,13 @@
 include(GNUInstallDirs)
 
 install(TARGETS sentavi RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# The command-line scanner, where it is built (POSIX), with the JSON Schemas of its reports and
-# comparisons, and the batch engines' job scripts that run it in shards.
+# The command-line scanner, where it is built (POSIX), with the JSON Schemas of its reports,
+# comparisons and summaries, and the batch engines' job scripts that run it in shards.
 if(TARGET sentavi-scan)
   install(TARGETS sentavi-scan RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES "${PROJECT_SOURCE_DIR}/src/cli/scan-report.schema.json"
     "${PROJECT_SOURCE_DIR}/src/cli/compare-report.schema.json"
+    "${PROJECT_SOURCE_DIR}/src/cli/summary-report.schema.json"
     DESTINATION ${CMAKE_INSTALL_DATADIR}/sentavi)
   install(PROGRAMS "${PROJECT_SOURCE_DIR}/tools/batch/scan-shard.sh"
     "${PROJECT_SOURCE_DIR}/tools/batch/merge-reports.sh"
@@ -17,6 +18,11 @@ if(TARGET sentavi-scan)
   install(FILES "${PROJECT_SOURCE_DIR}/tools/batch/survey-indexed-job.yaml"
     "${PROJECT_SOURCE_DIR}/tools/batch/survey-merge-job.yaml"
     DESTINATION ${CMAKE_INSTALL_DATADIR}/sentavi/batch)
+  # Shell completion, where bash-completion and Debian's zsh look for it.
+  install(FILES "${PROJECT_SOURCE_DIR}/packaging/completion/sentavi-scan.bash"
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME sentavi-scan)
+  install(FILES "${PROJECT_SOURCE_DIR}/packaging/completion/_sentavi-scan"
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
 endif()
 
 if(UNIX AND NOT APPLE)
@@ -34,12 +40,12 @@ if(UNIX AND NOT APPLE)
   install(FILES "${PROJECT_SOURCE_DIR}/packaging/debian/copyright" DESTINATION ${SENTAVI_DOC_DIR})
   configure_file("${PROJECT_SOURCE_DIR}/packaging/debian/changelog.in"
     "${CMAKE_BINARY_DIR}/packaging/changelog" @ONLY)
-  # A manual page for each program.
+  # A manual page for each program, with the project's version and release date.
   set(SENTAVI_MAN_PAGES sentavi.1 sentavi-scan.1)
   set(SENTAVI_DOCUMENTS "${CMAKE_BINARY_DIR}/packaging/changelog.gz")
   foreach(page ${SENTAVI_MAN_PAGES})
     configure_file("${PROJECT_SOURCE_DIR}/packaging/${page}" "${CMAKE_BINARY_DIR}/packaging/${page}"
-      COPYONLY)
+      @ONLY)
     list(APPEND SENTAVI_DOCUMENTS "${CMAKE_BINARY_DIR}/packaging/${page}.gz")
   endforeach()
   add_custom_command(

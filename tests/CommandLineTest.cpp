@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimeZone>
@@ -29,6 +30,7 @@
 #include "cli/Provenance.h"
 #include "cli/ReportComparison.h"
 #include "cli/ReportOutput.h"
+#include "cli/ReportReader.h"
 #include "cli/ResumeFile.h"
 #include "cli/ScanOptions.h"
 #include "cli/SeenTargets.h"
@@ -37,6 +39,7 @@
 #include "net/BuildSettings.h"
 #include "scan/ScanReport.h"
 #include "scan/ScanTexts.h"
+#include "scan/TargetInput.h"
 #include "support/ExpectedTexts.h"
 #include "support/QtPrinters.h"
 #include "support/ServicePaths.h"
@@ -55,6 +58,7 @@ TEST(CommandLineOptions, TakeTheWindowsNamesAndDefaults) {
   EXPECT_EQ(Defaults.Options->Kind->Index, skStandard);
   EXPECT_EQ(Defaults.Options->Items, (std::array<bool, 5>{true, true, true, true, true}));
   EXPECT_EQ(Defaults.Options->Transfers, 6);
+  EXPECT_EQ(Defaults.Options->MembersAtOnce, 1);
   EXPECT_EQ(Defaults.Options->Format, &TextFormat);
   EXPECT_EQ(Defaults.Options->Shard.Count, 1);
 
@@ -72,6 +76,13 @@ TEST(CommandLineOptions, TakeTheWindowsNamesAndDefaults) {
   EXPECT_EQ(Korean.Options->Hosts.MiniHome, QStringLiteral("127.0.0.1:8949"));
   EXPECT_EQ(Korean.Options->Targets, (QStringList{QStringLiteral("-"), QStringLiteral("123")}));
 
+  // With several members at once, the transfers are the whole run's: up to 6 for each.
+  const TParsedCommandLine Side = ParseCommandLine(CommandLine(
+      {QStringLiteral("--members-at-once=4"), QStringLiteral("--transfers=24"), "123"}));
+  ASSERT_TRUE(Side.Options) << Side.Error.toStdString();
+  EXPECT_EQ(Side.Options->MembersAtOnce, 4);
+  EXPECT_EQ(Side.Options->Transfers, 24);
+
   // Nothing ticked is no scan, as the window starts none with every item unticked.
   for (const char* Items : {"--items=", "--items=,"}) {
     const TParsedCommandLine None = ParseCommandLine(CommandLine({QString::fromLatin1(Items)}));
@@ -80,11 +91,48 @@ TEST(CommandLineOptions, TakeTheWindowsNamesAndDefaults) {
   }
 }
 
+// Item, kind and format names are taken in any letter case, the English names and the window's
+// captions alike.
+TEST(CommandLineOptions, TakeNamesInAnyLetterCase) {
+  const struct {
+    QStringList Arguments;
+    TScanKindIndex Kind;
+    std::array<bool, 5> Items;
+    const TReportFormat* Format;
+  } Cases[] = {
+      {{"--kind", "DETAILED", "--items", "Diary,BOARD"},
+       skDetailed,
+       {false, false, true, false, true},
+       &TextFormat},
+      {{"--kind", "Simple", "--items", "사진첩, Home", "--format", "JSONL"},
+       skSimple,
+       {true, false, false, true, false},
+       &JsonlFormat},
+      {{"--kind", "표준", "--items", "INTRO", "--format", "Csv"},
+       skStandard,
+       {false, true, false, false, false},
+       &CsvFormat},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Arguments.join(u' ').toStdString());
+    const TParsedCommandLine Parsed = ParseCommandLine(CommandLine(Case.Arguments));
+    ASSERT_TRUE(Parsed.Options) << Parsed.Error.toStdString();
+    EXPECT_EQ(Parsed.Options->Kind->Index, Case.Kind);
+    EXPECT_EQ(Parsed.Options->Items, Case.Items);
+    EXPECT_EQ(Parsed.Options->Format, Case.Format);
+  }
+}
+
 // --help says what every exit status means, those of a list's run included.
 TEST(CommandLineOptions, HelpListsEveryExitStatus) {
   const TParsedCommandLine Help = ParseCommandLine(CommandLine({QStringLiteral("--help")}));
   ASSERT_TRUE(Help.Help);
-  for (const char* Status : {"0", "1", "2", "3", "64", "66", "73", "74", "130", "141"}) {
+  // --help-all, which the toolkit lists beside --help, gives the same help.
+  const TParsedCommandLine All = ParseCommandLine(CommandLine({QStringLiteral("--help-all")}));
+  EXPECT_TRUE(All.Help);
+  EXPECT_EQ(All.HelpText, Help.HelpText);
+  for (const char* Status :
+       {"0", "1", "2", "3", "64", "65", "66", "73", "74", "75", "130", "141"}) {
     EXPECT_TRUE(Help.HelpText.contains(
         QRegularExpression(QStringLiteral("\\n  %1 +[a-z]").arg(QLatin1StringView(Status)))))
         << Status << "\n"
@@ -94,9 +142,96 @@ TEST(CommandLineOptions, HelpListsEveryExitStatus) {
   EXPECT_TRUE(Help.HelpText.contains(QStringLiteral("--compare")));
 }
 
+// The long options --help lists.
+QStringList HelpOptions() {
+  static const QRegularExpression Option(QStringLiteral("^  (?:-.?, )?(--[a-z][a-z-]*)"),
+                                         QRegularExpression::MultilineOption);
+  QStringList Options;
+  const QString Help = ParseCommandLine(CommandLine({QStringLiteral("--help")})).HelpText;
+  for (auto Match = Option.globalMatch(Help); Match.hasNext();) Options << Match.next().captured(1);
+  Options.sort();
+  return Options;
+}
+
+// The shell completion files offer every long option --help lists and no other, and every name
+// of a kind, a section and a format.
+TEST(Completion, OffersEveryOptionAndName) {
+  const QStringList Options = HelpOptions();
+  ASSERT_GE(Options.size(), 20) << Options.join(u' ').toStdString();
+  QStringList Names;
+  for (const TScanKind& Kind : ScanKinds) Names << KindOptionName(Kind);
+  for (const TSection& Section : CheckItems) Names << ItemOptionName(Section.CheckItem);
+  for (const TReportFormat* Format : ReportFormats()) Names << Format->Name.toString();
+  static const QRegularExpression Option(QStringLiteral("--[a-z][a-z-]*"));
+  for (const char* Name : {"sentavi-scan.bash", "_sentavi-scan"}) {
+    SCOPED_TRACE(Name);
+    QFile File(QStringLiteral(SENTAVI_COMPLETION_DIR "/") + QLatin1StringView(Name));
+    ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+    const QString Text = QString::fromUtf8(File.readAll());
+    QStringList Offered;
+    for (auto Match = Option.globalMatch(Text); Match.hasNext();)
+      Offered << Match.next().captured();
+    Offered.sort();
+    Offered.removeDuplicates();
+    EXPECT_EQ(Offered, Options);
+    for (const QString& Word : Names) {
+      EXPECT_TRUE(Text.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(Word))))
+          << Word.toStdString();
+    }
+  }
+}
+
+// What bash's completion offers for the words typed so far (the last one being completed), as
+// bash would call it.
+QStringList BashCompletes(const QStringList& Words) {
+  QStringList Quoted;
+  for (const QString& Word : Words)
+    Quoted << QStringLiteral("'%1'").arg(QString(Word).replace(u'\'', QStringLiteral("'\\''")));
+  QProcess Bash;
+  Bash.start(
+      QStringLiteral("bash"),
+      {QStringLiteral("-c"),
+       QStringLiteral("source '%1'; COMP_WORDS=(sentavi-scan %2); COMP_CWORD=%3; "
+                      "_sentavi_scan; printf '%s\\n' \"${COMPREPLY[@]}\"")
+           .arg(QStringLiteral(SENTAVI_COMPLETION_DIR "/sentavi-scan.bash"), Quoted.join(u' '))
+           .arg(Words.size())});
+  if (!Bash.waitForFinished(60000)) return {QStringLiteral("(bash hung)")};
+  QStringList Offered = QString::fromUtf8(Bash.readAllStandardOutput()).split(u'\n');
+  Offered.removeAll(QString());
+  return Offered;
+}
+
+// bash completes option names, the names of kinds, sections (after the last comma of a list)
+// and formats, with the value joined by = too, and file names where a file goes.
+TEST(Completion, BashCompletesOptionsNamesAndFiles) {
+  QTemporaryDir Folder;
+  QFile(Folder.filePath(QStringLiteral("reports.jsonl"))).open(QIODevice::WriteOnly);
+  const struct {
+    QStringList Words;
+    QStringList Offered;
+  } Cases[] = {
+      {{"--ki"}, {"--kind"}},
+      {{"--res"}, {"--resume", "--resume-any-scan"}},
+      {{"--kind", ""}, {"simple", "standard", "detailed"}},
+      {{"--kind", "=", "de"}, {"detailed"}},
+      {{"--members-at-once", ""}, {}},
+      {{"--items", "diary,p"}, {"diary,photo"}},
+      {{"--format", "j"}, {"jsonl"}},
+      {{"--output", Folder.filePath(QStringLiteral("rep"))},
+       {Folder.filePath(QStringLiteral("reports.jsonl"))}},
+      {{"--merge", "m.jsonl", Folder.filePath(QStringLiteral("r"))},
+       {Folder.filePath(QStringLiteral("reports.jsonl"))}},
+      {{"--shard", ""}, {}},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Words.join(u' ').toStdString());
+    EXPECT_EQ(BashCompletes(Case.Words), Case.Offered);
+  }
+}
+
 // --format takes the name of every format of the table, each named in --help with what it
 // writes; --resume goes with the formats that are read back, --compare with those that have a
-// form for a comparison.
+// form for a comparison, --summary with those that have one for a summary.
 TEST(CommandLineOptions, FormatIsAnyOfTheTable) {
   const QString Help =
       ParseCommandLine(CommandLine({QStringLiteral("--help")})).HelpText.simplified();
@@ -105,10 +240,21 @@ TEST(CommandLineOptions, FormatIsAnyOfTheTable) {
     SCOPED_TRACE(Name.toStdString());
     EXPECT_TRUE(Help.contains(QStringLiteral("%1 (%2)").arg(Name, Format->Help)))
         << Help.toStdString();
-    const TParsedCommandLine Chosen =
-        ParseCommandLine(CommandLine({QStringLiteral("--format"), Name}));
+    // A format that writes no scan's report is chosen for a summary, and for nothing else.
+    QStringList Choice = {QStringLiteral("--format"), Name};
+    if (Format->Report == nullptr)
+      Choice << QStringLiteral("--summary") << QStringLiteral("reports");
+    const TParsedCommandLine Chosen = ParseCommandLine(CommandLine(Choice));
     ASSERT_TRUE(Chosen.Options) << Chosen.Error.toStdString();
     EXPECT_EQ(Chosen.Options->Format, Format);
+    const TParsedCommandLine Scanned =
+        ParseCommandLine(CommandLine({QStringLiteral("--format"), Name, QStringLiteral("1")}));
+    EXPECT_EQ(Scanned.Options.has_value(), Format->Report != nullptr)
+        << Scanned.Error.toStdString();
+    const TParsedCommandLine Summed =
+        ParseCommandLine(CommandLine({QStringLiteral("--format"), Name, QStringLiteral("--summary"),
+                                      QStringLiteral("reports")}));
+    EXPECT_EQ(Summed.Options.has_value(), Format->Summary != nullptr) << Summed.Error.toStdString();
     const TParsedCommandLine Resumed =
         ParseCommandLine(CommandLine({QStringLiteral("--format"), Name, QStringLiteral("--output"),
                                       QStringLiteral("reports"), QStringLiteral("--resume")}));
@@ -175,8 +321,9 @@ TEST(TargetList, KeepsLongLinesTooLongToScan) {
   ASSERT_EQ(Lines.size(), 4);
   EXPECT_EQ(Lines[0], QStringLiteral("123"));
   EXPECT_EQ(Lines[1], QStringLiteral("456"));
+  // Kept as long as the longest address of the service in UTF-8 may be, no longer.
   for (const int Cut : {2, 3}) {
-    EXPECT_LE(Lines[Cut].size(), 1024);
+    EXPECT_LE(Lines[Cut].size(), 3 * LongestAddress);
     EXPECT_FALSE(TargetProblem({Lines[Cut], false}).isEmpty()) << Cut;
   }
 }
@@ -324,12 +471,22 @@ struct TReportLine {
   bool Domain = false;
   const char* Kind = "표준";
   QStringList Items = {"초기화면", "소개", "다이어리", "사진첩", "게시판"};
+  const char* State = "final";
 };
+
+// A stopped scan's report, as a run writes it: to scan again.
+TReportLine Stopped(const char* Target) {
+  return {.Target = Target,
+          .Outcome = "stopped",
+          .Line = QStringLiteral("검사 중단"),
+          .State = "to_retry"};
+}
 
 QByteArray ReportLine(const TReportLine& Report) {
   return QJsonDocument(
              QJsonObject{
-                 {QStringLiteral("schema_version"), 2},
+                 {QStringLiteral("schema_version"), ReportSchemaVersion},
+                 {QStringLiteral("state"), QString::fromUtf8(Report.State)},
                  {QStringLiteral("target"), QString::fromUtf8(Report.Target)},
                  {QStringLiteral("domain"), Report.Domain},
                  {QStringLiteral("kind"), QString::fromUtf8(Report.Kind)},
@@ -372,30 +529,45 @@ void ExpectResumed(const QByteArray& File, const TReportFormat& Format,
 }
 
 // What --resume passes over: the targets whose last report is final (a verdict, or an answer
-// about the target itself) and was made with the run's kind and items, told apart by target and
-// by kind of target. A stopped scan, one that met no server or a server's error, a report of
-// another scan, a cut last line and lines that are no report are scanned again; a later report
-// of a target supersedes an earlier one.
+// about the target itself) or failed for good, and was made with the run's kind and items, told
+// apart by target and by kind of target. A report to scan again (stopped, met no server or a
+// server's error, a page without an answer), a report of another scan or of another schema
+// version, a cut last line and lines that are no report are scanned again; a later report of a
+// target supersedes an earlier one.
 TEST(ResumeFile, NamesTheTargetsWhoseLastReportIsFinal) {
   const QByteArray Cut = ReportLine({"557"});
+  QByteArray Older = ReportLine({"558"});
+  Older.replace(QByteArray("\"schema_version\":") + QByteArray::number(ReportSchemaVersion),
+                "\"schema_version\":3");
   const QByteArray File =
-      ReportLine({"111"}) + ReportLine({"222", "stopped", QStringLiteral("검사 중단")}) +
+      ReportLine({"111"}) + ReportLine(Stopped("222")) +
       ReportLine({"333", "cancelled", QStringLiteral("검사 취소 - 올바르지 않은 TID")}) +
       ReportLine({"334", "cancelled", QStringLiteral("검사 취소 - 접근 차단됨")}) +
-      ReportLine({"335", "cancelled", QStringLiteral("검사 취소 - 서버에 연결할 수 없음")}) +
-      ReportLine({"336", "cancelled", QStringLiteral("검사 취소 - 서버 오류 (503)")}) +
+      ReportLine({.Target = "335",
+                  .Outcome = "cancelled",
+                  .Line = QStringLiteral("검사 취소 - 서버에 연결할 수 없음"),
+                  .State = "to_retry"}) +
+      ReportLine({.Target = "336",
+                  .Outcome = "cancelled",
+                  .Line = QStringLiteral("검사 취소 - 서버 오류 (503)"),
+                  .State = "to_retry"}) +
+      ReportLine({.Target = "337",
+                  .Outcome = "cancelled",
+                  .Line = QStringLiteral("검사 취소 - 서버 오류 (503)"),
+                  .State = "failed"}) +
+      ReportLine({.Target = "338", .State = "to_retry"}) +
       ReportLine({"haneul", "completed", QStringLiteral("검사 완료"), true}) +
       ReportLine({"444", "completed", QStringLiteral("검사 완료"), false, "상세"}) +
       ReportLine({.Target = "445", .Items = {"다이어리"}}) + ReportLine({"555"}) +
-      ReportLine({"555", "stopped", QStringLiteral("검사 중단")}) +
-      ReportLine({"556", "stopped", QStringLiteral("검사 중단")}) + ReportLine({"556"}) +
-      "not a report\n" + "{\"target\":\"666\"}\n" + Cut.left(Cut.size() / 2);
+      ReportLine(Stopped("555")) + ReportLine(Stopped("556")) + ReportLine({"556"}) +
+      "not a report\n" + "{\"target\":\"666\"}\n" + Older + Cut.left(Cut.size() / 2);
   const TResumed Cases[] = {
-      {"111", false, true, true},   {"222", false, false, false},    {"333", false, true, true},
-      {"334", false, true, true},   {"335", false, false, false},    {"336", false, false, false},
-      {"haneul", true, true, true}, {"haneul", false, false, false}, {"444", false, false, true},
-      {"445", false, false, true},  {"555", false, false, false},    {"556", false, true, true},
-      {"557", false, false, false}, {"666", false, false, false},
+      {"111", false, true, true},      {"222", false, false, false}, {"333", false, true, true},
+      {"334", false, true, true},      {"335", false, false, false}, {"336", false, false, false},
+      {"337", false, true, true},      {"338", false, false, false}, {"haneul", true, true, true},
+      {"haneul", false, false, false}, {"444", false, false, true},  {"445", false, false, true},
+      {"555", false, false, false},    {"556", false, true, true},   {"557", false, false, false},
+      {"558", false, false, false},    {"666", false, false, false},
   };
   ExpectResumed(File, JsonlFormat, Cases);
 }
@@ -438,6 +610,129 @@ TEST(ResumeFile, ReadsBackEveryFormatItCanResume) {
     ExpectResumed(FileOf(*Format, Reports) + Cut.left(Cut.size() * 3 / 4), *Format, Cases);
   }
   EXPECT_GE(Formats, 2);
+}
+
+// A file of reports is read as far as it is sound: each line that is no usable report (cut,
+// not JSON, JSON but no report, a report of another schema version, longer than any report) is
+// passed over, counted and named with its file and line number; the usable ones come in their
+// order with their places, and each is read again from its place alone. A source with many
+// such lines names the first ones and then says how many in all.
+TEST(ReportReader, PassesOverWhatIsNoReportNamingItsLine) {
+  const QByteArray First = JsonlReport(MadeReport({"111"}));
+  const QByteArray Second = JsonlReport(MadeReport({.Target = "haneul", .Domain = true}));
+  QByteArray Older = JsonlReport(MadeReport({"333"}));
+  Older.replace(QByteArray("\"schema_version\":") + QByteArray::number(ReportSchemaVersion),
+                "\"schema_version\":3");
+  QByteArray Text =
+      First + "not json\n" + "{\"a\":1}\n" + Older + "\n" + First.left(First.size() / 2) + "\n" +
+      Second + QByteArray(TReportReader::MostLineBytes + 1, 'x') + "\n" + First + Second.left(20);
+  QByteArray Noisy = QByteArray("[]\n").repeated(TReportReader::MostNamedPerSource + 5);
+  const QByteArray Before = Text;
+  QBuffer Reports(&Text);
+  QBuffer Lines(&Noisy);
+  ASSERT_TRUE(Reports.open(QIODevice::ReadOnly) && Lines.open(QIODevice::ReadOnly));
+  QStringList Notices;
+  TReportReader Reader([&Notices](const QString& Line) { Notices << Line; });
+  Reader.AddDevice(Reports, QStringLiteral("reports.jsonl"));
+  Reader.AddDevice(Lines, QStringLiteral("lines.jsonl"));
+  std::vector<TReadReport> Read;
+  Reader.Read([&Read](const TReadReport& Report) { Read.push_back(Report); });
+
+  ASSERT_EQ(Read.size(), 3u);
+  const struct {
+    const char* Target;
+    bool Domain;
+    qint64 Line;
+    qint64 Offset;
+  } Expected[] = {{"111", false, 1, 0},
+                  {"haneul", true, 7, Text.indexOf(Second)},
+                  {"111", false, 9, Text.lastIndexOf(First)}};
+  for (size_t I = 0; I < Read.size(); ++I) {
+    SCOPED_TRACE(I);
+    EXPECT_EQ(Read[I].Target.Text, QLatin1StringView(Expected[I].Target));
+    EXPECT_EQ(Read[I].Target.ByDomain, Expected[I].Domain);
+    EXPECT_EQ(Read[I].Source, 0);
+    EXPECT_EQ(Read[I].Line, Expected[I].Line);
+    EXPECT_EQ(Read[I].Offset, Expected[I].Offset);
+    EXPECT_EQ(Read[I].Bytes + "\n", I == 1 ? Second : First);
+    const std::optional<TReadReport> Again =
+        Reader.ReportAt(0, Read[I].Offset, Read[I].Bytes.size());
+    ASSERT_TRUE(Again);
+    EXPECT_EQ(Again->Report, Read[I].Report);
+  }
+  const QString Version = QString::number(ReportSchemaVersion);
+  QStringList Named = {
+      "reports.jsonl:2: not JSON, passed over",
+      "reports.jsonl:3: no report of a target, passed over",
+      "reports.jsonl:4: a report of another schema_version than " + Version + ", passed over",
+      "reports.jsonl:6: cut short, passed over",
+      "reports.jsonl:8: longer than any report (16 MiB), passed over",
+      "reports.jsonl:10: cut short, passed over",
+  };
+  for (int Line = 1; Line <= TReportReader::MostNamedPerSource; ++Line)
+    Named << QStringLiteral("lines.jsonl:%1: not JSON, passed over").arg(Line);
+  Named << QStringLiteral("lines.jsonl: %1 lines passed over in all (%1 not JSON)")
+               .arg(TReportReader::MostNamedPerSource + 5);
+  EXPECT_EQ(Notices, Named);
+  EXPECT_EQ(Reader.Usable(), 3);
+  EXPECT_EQ(Reader.PassedOver(), 6 + TReportReader::MostNamedPerSource + 5);
+  EXPECT_EQ(Reader.PassedOver(poCut), 2);
+  EXPECT_EQ(Reader.Status(), 0);
+  EXPECT_EQ(Text, Before);
+  // A line that is no longer at its place is named, not taken for a report.
+  Notices.clear();
+  EXPECT_FALSE(Reader.ReportAt(0, Read[1].Offset + 1, Read[1].Bytes.size()));
+  EXPECT_EQ(Notices.size(), 1);
+}
+
+// Nothing usable left is a data error (65), said with what was passed over; a file that cannot
+// be read is named.
+TEST(ReportReader, NothingUsableIsADataError) {
+  QByteArray Text = "{\"target\":\"1\"}\nnot json\n";
+  QBuffer Reports(&Text);
+  ASSERT_TRUE(Reports.open(QIODevice::ReadOnly));
+  QStringList Notices;
+  TReportReader Reader([&Notices](const QString& Line) { Notices << Line; });
+  Reader.AddDevice(Reports, QStringLiteral("a.jsonl"));
+  EXPECT_FALSE(Reader.AddFile(QStringLiteral("/nonexistent/b.jsonl")));
+  Reader.Read([](const TReadReport&) { ADD_FAILURE() << "no report here"; });
+  EXPECT_EQ(Reader.Status(), 65);
+  EXPECT_EQ(Reader.NothingUsableLine(),
+            QStringLiteral("no usable report in a.jsonl: 2 lines passed over (1 not JSON, 1 no "
+                           "report of a target)"));
+  ASSERT_EQ(Notices.size(), 3);
+  EXPECT_TRUE(Notices[0].startsWith(QStringLiteral("cannot read /nonexistent/b.jsonl: ")));
+}
+
+// Each member's last report, by its place, and how many reports it has, over several files; the
+// members come in the order of their keys, a TID and a domain of one text apart.
+TEST(MemberIndex, KeepsEachMembersLastReport) {
+  QByteArray Shard0 = JsonlReport(MadeReport({"222"})) + JsonlReport(MadeReport({"111"})) +
+                      JsonlReport(MadeReport({.Target = "222", .Findings = 1}));
+  QByteArray Shard1 = JsonlReport(MadeReport({.Target = "111", .Domain = true})) +
+                      JsonlReport(MadeReport({"111", TScanEnd::Stopped, ScanTexts::Stopped}));
+  QBuffer First(&Shard0);
+  QBuffer Second(&Shard1);
+  ASSERT_TRUE(First.open(QIODevice::ReadOnly) && Second.open(QIODevice::ReadOnly));
+  TReportReader Reader;
+  Reader.AddDevice(First, QStringLiteral("0"));
+  Reader.AddDevice(Second, QStringLiteral("1"));
+  QStringList Seen;
+  const TMemberIndex Index =
+      ForEachLastReport(Reader, [&Seen](const TReadReport& Last, int Reports) {
+        Seen << QStringLiteral("%1%2 %3 %4 of %5")
+                    .arg(Last.Target.ByDomain ? QStringLiteral("d:") : QStringLiteral("t:"),
+                         Last.Target.Text)
+                    .arg(Last.Source)
+                    .arg(Last.Report.value(u"end").toObject().value(u"outcome").toString())
+                    .arg(Reports);
+      });
+  EXPECT_EQ(Seen, (QStringList{"d:111 1 completed of 1", "t:111 1 stopped of 2",
+                               "t:222 0 completed of 2"}));
+  EXPECT_EQ(Index.Size(), 3);
+  EXPECT_EQ(Index.Find("t:222")->Offset,
+            Shard0.size() - JsonlReport(MadeReport({.Target = "222", .Findings = 1})).size());
+  EXPECT_EQ(Index.Find("t:333"), nullptr);
 }
 
 // A list's targets each once: a second listing says so once, a third is silent; a domain and
@@ -497,13 +792,34 @@ TEST(Provenance, OfAReportNamesTheBuiltInLists) {
   }
 }
 
+// What a comparison writes in a format: its head, each member's part and its end, one after
+// another as the program writes them.
+QByteArray Compared(TReportReader& Old, TReportReader& New, const TComparisonForm& Form,
+                    std::vector<TMemberChange>* Changes = nullptr) {
+  QByteArray Text;
+  const TComparisonCounts Counts = CompareSurveys(
+      Old, New,
+      [&](const TSurveySetups& Setups) {
+        Text += Form.Head(Setups);
+        return true;
+      },
+      [&](const TMemberChange& Change) {
+        Text += Form.Member(Change);
+        if (Changes != nullptr) Changes->push_back(Change);
+      });
+  return Text + Form.End(Counts);
+}
+
 // Two sets of reports compared member by member: the last report of each member counts; a
-// verdict that changed, findings added or removed (by section, rule and URL), and members in
-// one set only are told, members the same in both are not changed, and a completed scan's
-// time (in its end line) is no change.
+// verdict that changed, findings added or removed (by section, rule and the URL's path and
+// query, whatever host served the page), and members in one set only are told, members the same
+// in both are not changed, and a completed scan's time (in its end line) is no change. A member
+// scanned incompletely in either set is not comparable, never unchanged or changed; a scan made
+// another way (here another kind) is said at the top and in the member's JSON.
 TEST(ReportComparison, TellsWhatChangedPerMember) {
   auto Report = [](const char* Target, const char* Outcome, const char* Line, int Level,
-                   const char* Verdict, const QList<QStringList>& Findings) {
+                   const char* Verdict, const QList<QStringList>& Findings,
+                   const char* Kind = "표준") {
     QJsonArray Found;
     for (const QStringList& F : Findings) {
       Found.append(
@@ -512,9 +828,13 @@ TEST(ReportComparison, TellsWhatChangedPerMember) {
                       {QStringLiteral("url"), F[2]},
                       {QStringLiteral("time"), QStringLiteral("2026-12-26T09:00:00+09:00")}});
     }
+    const bool Completed = QByteArray(Outcome) == "completed";
     return QJsonDocument(
-               QJsonObject{{QStringLiteral("target"), QString::fromUtf8(Target)},
+               QJsonObject{{QStringLiteral("schema_version"), ReportSchemaVersion},
+                           {QStringLiteral("target"), QString::fromUtf8(Target)},
                            {QStringLiteral("domain"), false},
+                           {QStringLiteral("kind"), QString::fromUtf8(Kind)},
+                           {QStringLiteral("state"), Completed ? "final" : "to_retry"},
                            {QStringLiteral("end"),
                             QJsonObject{{QStringLiteral("outcome"), QString::fromUtf8(Outcome)},
                                         {QStringLiteral("line"), QString::fromUtf8(Line)}}},
@@ -530,51 +850,84 @@ TEST(ReportComparison, TellsWhatChangedPerMember) {
   const QStringList Gtag = {"다이어리", "googletagmanager.com", "http://h/d?1"};
   const QStringList Pixel = {"게시판", "1x1", "http://h/b?2"};
   const QStringList Counter = {"소개", "counter", "http://h/i?3"};
+  const QStringList PixelElsewhere = {"게시판", "1x1", "http://127.0.0.1:19192/b?2"};
   QByteArray Old =
       Report("111", "completed", "검사 완료 - 소요시간: 1.000초", 3, "경고", {Gtag, Pixel}) +
-      Report("222", "completed", "검사 완료 - 소요시간: 1.000초", 0, "없음", {}) +
+      Report("222", "completed", "검사 완료 - 소요시간: 1.000초", 0, "없음", {Pixel}) +
       Report("333", "stopped", "검사 중단", 0, nullptr, {}) +
       Report("333", "completed", "검사 완료 - 소요시간: 1.000초", 0, "없음", {}) +
       Report("444", "completed", "검사 완료 - 소요시간: 1.000초", 0, "없음", {}) +
+      Report("666", "completed", "검사 완료 - 소요시간: 1.000초", 0, "없음", {}) +
       "cut {\"target\n";
   QByteArray New =
       Report("111", "completed", "검사 완료 - 소요시간: 2.000초", 3, "경고", {Pixel, Counter}) +
-      Report("222", "completed", "검사 완료 - 소요시간: 9.000초", 0, "없음", {}) +
+      Report("222", "completed", "검사 완료 - 소요시간: 9.000초", 0, "없음", {PixelElsewhere}) +
       Report("333", "cancelled", "검사 취소 - 서버에 연결할 수 없음", 0, nullptr, {}) +
-      Report("555", "completed", "검사 완료 - 소요시간: 1.000초", 1, "주의", {});
+      Report("555", "completed", "검사 완료 - 소요시간: 1.000초", 1, "주의", {}) +
+      Report("666", "completed", "검사 완료 - 소요시간: 1.000초", 0, "없음", {}, "상세");
   QBuffer OldFile(&Old);
   QBuffer NewFile(&New);
   ASSERT_TRUE(OldFile.open(QIODevice::ReadOnly) && NewFile.open(QIODevice::ReadOnly));
-  const std::vector<TMemberChange> Changes = CompareMembers(MembersOf(OldFile), MembersOf(NewFile));
-  ASSERT_EQ(Changes.size(), 5u);
-  const TMemberChange::TKind Kinds[] = {TMemberChange::Changed, TMemberChange::Unchanged,
-                                        TMemberChange::Changed, TMemberChange::OnlyOld,
-                                        TMemberChange::OnlyNew};
+  QStringList Notices;
+  const auto Note = [&Notices](const QString& Line) { Notices << Line; };
+  TReportReader OldReader(Note);
+  TReportReader NewReader(Note);
+  OldReader.AddDevice(OldFile, QStringLiteral("old"));
+  NewReader.AddDevice(NewFile, QStringLiteral("new"));
+  std::vector<TMemberChange> Changes;
+  const QString Text = QString::fromUtf8(Compared(OldReader, NewReader, ComparisonText, &Changes));
+  EXPECT_EQ(Notices, QStringList{QStringLiteral("old:7: not JSON, passed over")});
+  ASSERT_EQ(Changes.size(), 6u);
+  const TMemberChange::TKind Kinds[] = {TMemberChange::Changed,       TMemberChange::Unchanged,
+                                        TMemberChange::NotComparable, TMemberChange::OnlyOld,
+                                        TMemberChange::OnlyNew,       TMemberChange::Unchanged};
   for (size_t I = 0; I < Changes.size(); ++I) EXPECT_EQ(Changes[I].Kind, Kinds[I]) << I;
-  auto Key = [](const QStringList& F) { return std::tuple(F[0], F[1], F[2]); };
+  auto Key = [](const QStringList& F) {
+    return std::pair(TFindingKey(F[0], F[1], PathAndQuery(F[2])), F[2]);
+  };
   EXPECT_EQ(Changes[0].Added, (std::vector{Key(Counter)}));
   EXPECT_EQ(Changes[0].Removed, (std::vector{Key(Gtag)}));
   EXPECT_TRUE(Changes[2].Added.empty() && Changes[2].Removed.empty());
+  EXPECT_TRUE(Changes[0].Differences.empty());
+  ASSERT_EQ(Changes[5].Differences.size(), 1u);
+  EXPECT_EQ(Changes[5].Differences[0].What, QStringLiteral("kind"));
 
-  const QString Text = QString::fromUtf8(ComparisonText(Changes));
+  EXPECT_TRUE(Text.startsWith(QStringLiteral(
+      "The surveys' scans were not made alike (each value with its members), so findings may "
+      "differ for that alone:\n"
+      "  kind: then 표준 (5); now 상세 (1), 표준 (4)\n")))
+      << Text.toStdString();
   EXPECT_TRUE(
       Text.contains(QStringLiteral("TID 111: then 3 경고, now 3 경고\n"
                                    "  + 소개  counter  http://h/i?3\n"
                                    "  - 다이어리  googletagmanager.com  http://h/d?1\n")))
       << Text.toStdString();
   EXPECT_TRUE(Text.contains(
-      QStringLiteral("TID 333: then 0 없음, now 0 검사 취소 - 서버에 연결할 수 없음\n")));
+      QStringLiteral("TID 333: not comparable, scanned incompletely (then complete; now 검사 "
+                     "취소 - 서버에 연결할 수 없음)\n")))
+      << Text.toStdString();
   EXPECT_TRUE(Text.contains(QStringLiteral("TID 444: only in the old reports (then 0 없음)\n")));
   EXPECT_TRUE(Text.contains(QStringLiteral("TID 555: only in the new reports (now 1 주의)\n")));
   EXPECT_FALSE(Text.contains(QStringLiteral("TID 222")));
+  EXPECT_FALSE(Text.contains(QStringLiteral("TID 666")));
   EXPECT_TRUE(Text.endsWith(
-      QStringLiteral("2 changed, 1 only in the old reports, 1 only in the new, 1 unchanged\n")));
+      QStringLiteral("1 changed, 1 only in the old reports, 1 only in the new, 1 not comparable, "
+                     "2 unchanged\n")));
 
   const QJsonObject Only = ComparisonJson(Changes[3]);
   EXPECT_EQ(Only.value(QStringLiteral("change")).toString(), QStringLiteral("only_old"));
   EXPECT_TRUE(Only.value(QStringLiteral("now")).isNull());
   EXPECT_EQ(Only.value(QStringLiteral("then")).toObject().value(QStringLiteral("text")).toString(),
             QStringLiteral("없음"));
+  const QJsonObject Kind = ComparisonJson(Changes[5]);
+  EXPECT_EQ(Kind.value(QStringLiteral("differences")).toArray(),
+            (QJsonArray{QJsonObject{{QStringLiteral("what"), QStringLiteral("kind")},
+                                    {QStringLiteral("then"), QStringLiteral("표준")},
+                                    {QStringLiteral("now"), QStringLiteral("상세")}}}));
+  const QJsonObject Unread = ComparisonJson(Changes[2]).value(QStringLiteral("unread")).toObject();
+  EXPECT_TRUE(Unread.value(QStringLiteral("then")).isNull());
+  EXPECT_EQ(Unread.value(QStringLiteral("now")).toObject().value(u"line").toString(),
+            QStringLiteral("검사 취소 - 서버에 연결할 수 없음"));
 }
 
 // A field of a CSV record is quoted where RFC 4180 needs it, and one that a spreadsheet would

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <optional>
 
 #include "scan/ScanState.h"
 #include "support/ScanWindow.h"
@@ -282,13 +283,42 @@ TEST_F(DesktopUseTest, BarIsBusyWhileAPageOfTheTargetIsAwaited) {
   EXPECT_EQ(ProgressUnstamped(), QStringList({StartLine(), Stopped}));
 }
 
+// What a screen reader hears of a scan's end is what the result pane says below the counts: a
+// verdict over pages that could not be read comes after the line that says so, never alone.
+TEST_F(DesktopUseTest, VerdictIsToldWithTheLineThatTheScanIsIncomplete) {
+  const struct {
+    const char* Name;
+    QByteArray VerifyPage;
+    std::optional<TCannedAnswer> IntroPage;  // none: the intro is not ticked
+    QString Told;
+  } Cases[] = {
+      {"Complete", OwnerPage, {}, NothingFound},
+      {"FindingOverAPageUnread", FlashPreviewPage, TCannedAnswer::Status(503),
+       PagesUnread(1) + u' ' + PossiblyUsesTracker(QStringLiteral("Kim"))},
+      {"NothingExamined", OwnerPage,
+       TCannedAnswer::Page("x").WithFault(TCannedAnswer::CloseBeforeStatusLine),
+       PagesUnread(1) + u' ' + NothingExamined},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Service.ServePage(VerifyPath + "123", Case.VerifyPage);
+    if (Case.IntroPage) Service.Serve(IntroPath + "1", *Case.IntroPage);
+    Tick(Case.IntroPage ? QList<TCheckItem>{ciHomeScreen, ciIntro}
+                        : QList<TCheckItem>{ciHomeScreen});
+    Form.Edit_Target->clear();
+    StartFromTheKeyboard(QStringLiteral("123"));
+    EXPECT_EQ(
+        QAccessible::queryAccessibleInterface(Form.Button_Scan)->text(QAccessible::Description),
+        Case.Told);
+  }
+}
+
 // The reason of a finding is within reach of the keyboard: the result pane's accessible
 // description is the reason of the caret's line, and its context menu, from Shift+F10 or the
 // Menu key, shows that reason at the caret. When the scan ends, Start, which takes the focus,
 // carries the verdict; the window is a window to assistive technology.
 TEST_F(DesktopUseTest, ReasonOfTheCaretsLineFromTheKeyboard) {
-  Service.ServePage(VerifyPath + "123",
-                    OwnerPage + "<a id=\"PreViewWindow\" href=\"#\"><embed src=\"a.swf\"></a>");
+  Service.ServePage(VerifyPath + "123", FlashPreviewPage);
   StartFromTheKeyboard(QStringLiteral("123"));
   TMemo& Pane = *Form.Memo_Result;
   ASSERT_EQ(ResultLines().value(0), Stamp + HomeFinding);
@@ -360,6 +390,23 @@ TEST_F(DesktopUseTest, ReasonOfTheCaretsLineFromTheKeyboard) {
   EXPECT_EQ(ReasonShown(), QString());
 
   QTest::keyClick(&Pane, Qt::Key_Home, Qt::ControlModifier);
+  EXPECT_EQ(Description(), Reason);
+  // With the mouse, the menu speaks of the line clicked: the caret goes there.
+  QTest::keyClick(&Pane, Qt::Key_End, Qt::ControlModifier);
+  TMenuSeen ByMouse;
+  QTimer::singleShot(0, &Pane, [&ByMouse] {
+    auto* Menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (Menu == nullptr) return;
+    ByMouse.First = Menu->actions().value(0)->text();
+    ByMouse.Enabled = Menu->actions().value(0)->isEnabled();
+    Menu->close();
+  });
+  const QPoint FindingLine = Pane.cursorRect(QTextCursor(Pane.document()->firstBlock())).center();
+  QContextMenuEvent RightClick(QContextMenuEvent::Mouse, FindingLine,
+                               Pane.viewport()->mapToGlobal(FindingLine));
+  QApplication::sendEvent(Pane.viewport(), &RightClick);
+  EXPECT_EQ(ByMouse.First, ShowReasonEntry);
+  EXPECT_TRUE(ByMouse.Enabled);
   EXPECT_EQ(Description(), Reason);
   // The next scan starts with empty panes: nothing is left to describe.
   Service.ServePage(VerifyPath + "123", OwnerPage);

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
+#include <algorithm>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -12,6 +13,7 @@
 #include "loopback/LoopbackService.h"
 #include "net/FetchPage.h"
 #include "net/HttpClient.h"
+#include "net/HttpPool.h"
 #include "net/HttpSession.h"
 #include "net/RequestHeaders.h"
 #include "support/QtPrinters.h"
@@ -331,4 +333,69 @@ TEST(HttpSessionTest, ViewPagesWaitBehindTheOthers) {
   }));
   EXPECT_EQ(Service.RequestTargets(),
             QList<QByteArray>({"/view1", "/list1", "/list2", "/view2", "/view3"}));
+}
+
+// Sessions on one pool share its budget: never more transfers at once than the pool allows,
+// nor more of one session than its own limit, the waiting ones served in the order they came
+// whichever session asked. Each keeps its own cookies, and a group given up or a session's end
+// ends its own requests alone, the room they leave going to the others.
+TEST(HttpSessionTest, SessionsOfAPoolShareItsBudgetAndKeepTheirOwn) {
+  TLoopbackService Service;
+  Service.Serve("/a", TCannedAnswer::Page("a").WithHeader("Set-Cookie", "sid=a; Path=/"));
+  Service.Serve("/b", TCannedAnswer::Page("b").WithHeader("Set-Cookie", "sid=b; Path=/"));
+  Service.SetFallback(TCannedAnswer::Page("x").WithFault(TCannedAnswer::Silent));
+  THttpPool Pool(3);
+  THttpSession First(Pool, {}, 2);
+  auto Second = std::make_unique<THttpSession>(Pool, THttpLimits{}, 2);
+  QCoro::waitFor(FetchPageAsync(First, UrlOf(Service, QStringLiteral("/a"))));
+  QCoro::waitFor(FetchPageAsync(*Second, UrlOf(Service, QStringLiteral("/b"))));
+  Service.ClearRequests();
+
+  std::vector<std::optional<THttpResult>> Results(6);
+  auto Post = [](THttpSession& Session, QString Url,
+                 std::optional<THttpResult>& Result) -> QCoro::Task<> {
+    Result = co_await Session.Post(Url, {}, Url, {.Group = 1});
+  };
+  std::vector<QCoro::Task<>> Tasks;
+  for (int I = 0; I < 6; ++I)
+    Tasks.push_back(Post(I < 3 ? First : *Second, UrlOf(Service, QStringLiteral("/hold?%1").arg(I)),
+                         Results[I]));
+  ASSERT_TRUE(WaitUntil([&] { return Service.Requests().size() == 3; }));
+  bool Ticked = false;
+  QTimer::singleShot(20ms, [&Ticked] { Ticked = true; });
+  ASSERT_TRUE(WaitUntil([&] { return Ticked; }));
+  // Side by side, they reach the service in any order.
+  QList<QByteArray> Sent = Service.RequestTargets();
+  std::sort(Sent.begin(), Sent.end());
+  EXPECT_EQ(Sent, QList<QByteArray>({"/hold?0", "/hold?1", "/hold?3"}));
+  EXPECT_EQ(Pool.Running(), 3);
+  EXPECT_EQ(First.Running(), 2);
+  EXPECT_EQ(First.Waiting(), 1);
+  EXPECT_EQ(Second->Running(), 1);
+  EXPECT_EQ(Second->Waiting(), 2);
+  for (const TRecordedRequest& Request : Service.Requests())
+    EXPECT_EQ(Request.Header("Cookie"), Request.Target == "/hold?3" ? "sid=b" : "sid=a");
+
+  First.AbortGroup(1);
+  for (int I = 0; I < 3; ++I) {
+    ASSERT_TRUE(Results[I].has_value()) << I;
+    EXPECT_EQ(Results[I]->Outcome, THttpResult::Aborted) << I;
+  }
+  EXPECT_FALSE(Results[3].has_value());
+  ASSERT_TRUE(WaitUntil([&] { return Service.Requests().size() == 4; }));
+  EXPECT_EQ(Service.RequestTargets().back(), "/hold?4");
+  EXPECT_EQ(Second->Running(), 2);
+
+  Second.reset();
+  for (int I = 3; I < 6; ++I) {
+    ASSERT_TRUE(Results[I].has_value()) << I;
+    EXPECT_EQ(Results[I]->Outcome, THttpResult::Aborted) << I;
+  }
+  EXPECT_EQ(Pool.Running(), 0);
+  EXPECT_EQ(Pool.MostRunningAtOnce(), 3);
+  EXPECT_EQ(First.MostRunningAtOnce(), 2);
+  Service.ServePage("/after", "p");
+  EXPECT_TRUE(
+      QCoro::waitFor(FetchPageAsync(First, UrlOf(Service, QStringLiteral("/after")))).Fetched);
+  EXPECT_EQ(Service.Requests().back().Header("Cookie"), "sid=a");
 }

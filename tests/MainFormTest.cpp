@@ -1,6 +1,7 @@
 // The main window as designed: its controls, settings, tab order, resizing, and its fit on screens.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
@@ -173,6 +174,51 @@ TEST(MainFormTest, WindowSettingsAndDefaults) {
   EXPECT_EQ(Form.ProgressBar_Scan->value(), 0);
   EXPECT_GT(Form.ProgressBar_Scan->maximum(), 0);
   EXPECT_EQ(Form.ProgressBar_Scan->focusPolicy(), Qt::NoFocus);
+}
+
+// To assistive technology each check item is a tick box: it says that it can be ticked and
+// whether it is, and its toggle action ticks and unticks it (which is what the scan then
+// follows) without selecting it. (That each change is told, Smoke.Accessibility sees.)
+TEST(MainFormTest, CheckItemsAreTickBoxesToAssistiveTechnology) {
+  TMainForm Form;
+  Form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+  QAccessibleInterface* List = QAccessible::queryAccessibleInterface(Form.CheckListBox_Options);
+  ASSERT_NE(List, nullptr);
+  EXPECT_EQ(List->role(), QAccessible::List);
+  EXPECT_EQ(List->text(QAccessible::Name), QStringLiteral("검사 항목"));
+  ASSERT_EQ(List->childCount(), 5);
+
+  for (int I = 0; I < List->childCount(); ++I) {
+    SCOPED_TRACE(I);
+    QAccessibleInterface* Item = List->child(I);
+    ASSERT_NE(Item, nullptr);
+    EXPECT_EQ(List->child(I), Item);
+    EXPECT_EQ(List->indexOfChild(Item), I);
+    EXPECT_EQ(Item->parent(), List);
+    EXPECT_EQ(Item->role(), QAccessible::CheckBox);
+    EXPECT_EQ(Item->text(QAccessible::Name), Form.CheckListBox_Options->item(I)->text());
+    EXPECT_TRUE(Item->state().checkable);
+    EXPECT_TRUE(Item->state().checked);
+    EXPECT_EQ(List->childAt(Item->rect().center().x(), Item->rect().center().y()), Item);
+    QAccessibleActionInterface* Actions = Item->actionInterface();
+    ASSERT_NE(Actions, nullptr);
+    ASSERT_TRUE(Actions->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+
+    Actions->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_FALSE(Item->state().checked);
+    EXPECT_FALSE(Form.IsItemChecked(static_cast<TCheckItem>(I)));
+    EXPECT_FALSE(Form.CheckListBox_Options->item(I)->isSelected());
+    Actions->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_TRUE(Item->state().checked);
+    EXPECT_TRUE(Form.IsItemChecked(static_cast<TCheckItem>(I)));
+  }
+  // A tick from the keyboard shows the same way.
+  Form.CheckListBox_Options->setFocus();
+  Form.CheckListBox_Options->setCurrentRow(ciBoard);
+  QTest::keyClick(Form.CheckListBox_Options, Qt::Key_Space);
+  EXPECT_FALSE(Form.IsItemChecked(ciBoard));
+  EXPECT_FALSE(List->child(ciBoard)->state().checked);
 }
 
 TEST(MainFormTest, TabOrderFollowsTheLayout) {

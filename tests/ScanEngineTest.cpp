@@ -3,13 +3,16 @@
 // receiver of its events sees it.
 
 #include <gtest/gtest.h>
+#include <time.h>
 
 #include <QCoreApplication>
 #include <QCoroTimer>
+#include <QTimeZone>
 #include <QTimer>
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -523,3 +526,50 @@ TEST(RunToEndTest, GivesTheCallerWhatTheTaskThrew) {
 }
 
 }  // namespace
+
+// The system clock reads its zone once and adds the zone's offset to UTC at each reading: its
+// stamps are the C library's local time at every instant, on both sides of a change to and from
+// summer time, and carry the offset of that instant.
+TEST(WallClockTest, IsLocalTimeOnBothSidesOfASummerTimeChange) {
+  struct {
+    const char* Zone;
+    QDateTime Utc;
+    QString Stamp;
+    int Offset;
+  } const Cases[] = {
+      {"Europe/Berlin", QDateTime(QDate(2021, 3, 28), QTime(0, 59, 59), QTimeZone::utc()),
+       "[2021/03/28 01:59:59] ", 3600},
+      {"Europe/Berlin", QDateTime(QDate(2021, 3, 28), QTime(1, 0, 0), QTimeZone::utc()),
+       "[2021/03/28 03:00:00] ", 7200},
+      {"Europe/Berlin", QDateTime(QDate(2021, 10, 31), QTime(0, 59, 59), QTimeZone::utc()),
+       "[2021/10/31 02:59:59] ", 7200},
+      {"Europe/Berlin", QDateTime(QDate(2021, 10, 31), QTime(1, 0, 0), QTimeZone::utc()),
+       "[2021/10/31 02:00:00] ", 3600},
+      {"Asia/Seoul", QDateTime(QDate(2009, 1, 28), QTime(5, 3, 5), QTimeZone::utc()),
+       "[2009/01/28 14:03:05] ", 9 * 3600},
+  };
+  const std::optional<QByteArray> SavedZone =
+      qEnvironmentVariableIsSet("TZ") ? std::optional(qgetenv("TZ")) : std::nullopt;
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Stamp.toStdString());
+    qputenv("TZ", Case.Zone);
+    tzset();
+    const QDateTime Utc = Case.Utc;
+    const QDateTime Local = ZoneTime(QTimeZone::systemTimeZone(), [Utc] { return Utc; })();
+    const TWallClock Clock{{}, QStringLiteral("/"), QStringLiteral(":"), QStringLiteral(".")};
+    EXPECT_EQ(TimeStamp(Clock, Local), Case.Stamp);
+    EXPECT_EQ(Local.offsetFromUtc(), Case.Offset);
+    EXPECT_EQ(Local, Utc);
+    const QDateTime Library = Utc.toLocalTime();
+    EXPECT_EQ(TimeStamp(Clock, Library), Case.Stamp);
+    // The clock the engine is made with reads the same zone.
+    const QDateTime Now = TWallClock::System().Now();
+    EXPECT_EQ(Now.offsetFromUtc(), Now.toLocalTime().offsetFromUtc());
+  }
+  if (SavedZone) {
+    qputenv("TZ", *SavedZone);
+  } else {
+    qunsetenv("TZ");
+  }
+  tzset();
+}

@@ -18,6 +18,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
@@ -31,12 +32,14 @@
 #include "SampleSite.h"
 #include "cli/ScanOptions.h"
 #include "loopback/LoopbackService.h"
+#include "net/BuildSettings.h"
 #include "support/ExpectedTexts.h"
 #include "support/QtPrinters.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using namespace Qt::Literals::StringLiterals;
 
 // Far longer than any run here takes; a run still going then has hung.
 constexpr int RunBoundMs = 120000;
@@ -107,7 +110,8 @@ QList<QJsonObject> ReportsOf(const QByteArray& Jsonl) {
 bool OnlySummary(const QByteArray& Err) {
   static const QRegularExpression Summary(
       QStringLiteral("^sentavi-scan: [0-9]+ targets? reported: [0-9]+ nothing found, [0-9]+ "
-                     "found, [0-9]+ incomplete, [0-9]+ not scanned[^\n]*\n$"));
+                     "found, [0-9]+ incomplete, [0-9]+ not scanned, [0-9]+ to retry[^\n]*; "
+                     "[0-9.]+ s(, [0-9.]+ per minute)?\n$"));
   return Summary.match(QString::fromUtf8(Err)).hasMatch();
 }
 
@@ -260,15 +264,17 @@ struct TPanesCase {
 };
 
 // The text report is the header line and the window's panes, byte for byte but for the clocks'
-// readings.
+// readings, its lines ending in LF where the window's end in CR LF.
 void ExpectTextReport(const TPanesCase& Case) {
   const QString Out = QString::fromUtf8(Case.Run.Out);
   const QString Header =
-      QStringLiteral("== 대상: %1 %2 ==\r\n")
+      QStringLiteral("== 대상: %1 %2 ==\n")
           .arg(Case.Scan.ByDomain ? QStringLiteral("도메인") : QStringLiteral("TID"),
                QLatin1StringView(Case.Scan.Target));
   ASSERT_TRUE(Out.startsWith(Header)) << Out.toStdString();
-  EXPECT_EQ(Masked(Out.mid(Header.size())), Masked(Case.Expected));
+  EXPECT_FALSE(Out.contains(u'\r'));
+  EXPECT_EQ(Masked(Out.mid(Header.size())),
+            Masked(QString(Case.Expected).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))));
 }
 
 // The jsonl report is valid by the schema and says what the panes say.
@@ -328,6 +334,8 @@ const QStringList CsvColumns = {"target",
                                 "kind",
                                 "items",
                                 "end",
+                                "state",
+                                "tries",
                                 "unreadable_pages",
                                 "unexamined_items",
                                 "row",
@@ -376,6 +384,9 @@ void ExpectCsvReport(const TPanesCase& Case) {
     EXPECT_EQ(Column(Row, "kind"), ScanKinds[Case.Scan.Kind].Name);
     EXPECT_EQ(Column(Row, "items"), QStringLiteral("초기화면,소개,다이어리,사진첩,게시판"));
     EXPECT_EQ(Column(Row, "unreadable_pages"), QString::number(Unreadable));
+    // Every scan of the sample site ends final: its one unreadable page is a server's error.
+    EXPECT_EQ(Column(Row, "state"), QStringLiteral("final"));
+    EXPECT_EQ(Column(Row, "tries"), QStringLiteral("1"));
     EXPECT_EQ(Column(Row, "row"), QString::number(I + 1));
     EXPECT_EQ(Column(Row, "rows"), QString::number(Rows.size()));
     EXPECT_TRUE(Time.match(Column(Row, "time")).hasMatch());
@@ -436,9 +447,18 @@ std::string FormatTestName(const TReportFormat& Format) {
   return (Name.left(1).toUpper() + Name.mid(1)).toStdString();
 }
 
+// The formats that write a scan's report (a survey's summary is another matter).
+std::vector<const TReportFormat*> ScanReportFormats() {
+  std::vector<const TReportFormat*> Formats;
+  for (const TReportFormat* Format : ReportFormats()) {
+    if (Format->Report != nullptr) Formats.push_back(Format);
+  }
+  return Formats;
+}
+
 INSTANTIATE_TEST_SUITE_P(SampleSite, ScanProgramPanes,
                          testing::Combine(testing::ValuesIn(SampleScans),
-                                          testing::ValuesIn(ReportFormats()),
+                                          testing::ValuesIn(ScanReportFormats()),
                                           testing::Values(1, 6)),
                          [](const testing::TestParamInfo<ScanProgramPanes::ParamType>& Info) {
                            return std::string(std::get<0>(Info.param).Name) + "_" +
@@ -473,8 +493,8 @@ TEST_F(ScanProgramTest, ExitStatusIsTheHighestOfItsTargets) {
       {.Name = "blocked", .Arguments = {"14142135"}, .Status = 3},
       {.Name = "invalid TID", .Arguments = {"99999999"}, .Status = 3},
       {.Name = "invalid domain", .Arguments = {"--domain", "nobody"}, .Status = 3},
-      {.Name = "no connection", .Arguments = {"31415926"}, .Status = 3, .Server = NoServer},
-      {.Name = "server error", .Arguments = {"31415926"}, .Status = 3, .Server = ServerError},
+      {.Name = "no connection", .Arguments = {"31415926"}, .Status = 75, .Server = NoServer},
+      {.Name = "server error", .Arguments = {"31415926"}, .Status = 75, .Server = ServerError},
       {.Name = "too long for the box",
        .Arguments = {"123456789012345678901234567890123"},
        .Status = 3,
@@ -513,7 +533,7 @@ TEST_F(ScanProgramTest, ExitStatusIsTheHighestOfItsTargets) {
     const QStringList Notices = NoticesOf(Run.Err);
     EXPECT_EQ(Notices.size(), Case.Server == NoServer ? 3 : 0) << Run.Err.toStdString();
     for (const QString& Notice : Notices)
-      EXPECT_TRUE(Notice.contains(QStringLiteral("no server; trying again")))
+      EXPECT_TRUE(Notice.contains(QStringLiteral("no server at %1; trying again").arg(Host)))
           << Notice.toStdString();
     EXPECT_TRUE(QString::fromUtf8(Run.Err).endsWith(u'\n'));
     EXPECT_EQ(SchemaFaults(Run.Out), QString());
@@ -593,8 +613,8 @@ TEST_F(ScanProgramTest, VerdictOverNothingExaminedIsIncomplete) {
 
 // ---- Bad input ----
 
-// A command line that is wrong says what is wrong in one line, then how the program is used,
-// and exits 64; nothing is asked of the service and nothing is reported.
+// A command line that is wrong says what is wrong in one line, then where the help is, and
+// exits 64; nothing is asked of the service and nothing is reported.
 TEST_F(ScanProgramTest, BadCommandLineIsAUsageError) {
   const QStringList Cases[] = {
       {"--colour", "31415926"},
@@ -604,6 +624,10 @@ TEST_F(ScanProgramTest, BadCommandLineIsAUsageError) {
       {"--transfers", "0", "31415926"},
       {"--transfers", "7", "31415926"},
       {"--transfers", "2x", "31415926"},
+      {"--transfers", "13", "--members-at-once", "2", "31415926"},
+      {"--members-at-once", "0", "31415926"},
+      {"--members-at-once", "17", "31415926"},
+      {"--members-at-once", "two", "31415926"},
       {"--format", "xml", "31415926"},
       {"--shard", "3/3", "31415926"},
       {"--shard", "1", "31415926"},
@@ -623,15 +647,26 @@ TEST_F(ScanProgramTest, BadCommandLineIsAUsageError) {
       {"--compare", "old.jsonl", "new.jsonl", "--format", "csv"},
       {"--resume", "--output", "x.txt", "--format", "text", "31415926"},
       {"--kind"},
+      {""},
+      {"31415926", "  "},
+      {"--input", "members.txt", "31415926"},
+      {"--input", ""},
+      {"--progress-interval", "x"},
+      {"--merge", "merged.jsonl"},
+      {"--merge", "merged.jsonl", "-"},
+      {"--merge", "merged.jsonl", "--compare", "old.jsonl", "new.jsonl"},
+      {"--merge", "merged.jsonl", "--format", "csv", "reports.jsonl"},
   };
   for (const QStringList& Arguments : Cases) {
     SCOPED_TRACE(Arguments.join(u' ').toStdString());
     const TRun Run = Scan(Arguments);
     EXPECT_EQ(Run.Status, 64);
     const QList<QByteArray> Lines = Run.Err.split('\n');
-    ASSERT_GE(Lines.size(), 2);
+    ASSERT_EQ(Lines.size(), 3) << Run.Err.toStdString();
     EXPECT_TRUE(Lines[0].startsWith("sentavi-scan: ")) << Run.Err.toStdString();
-    EXPECT_TRUE(Lines[1].startsWith("Usage: ")) << Run.Err.toStdString();
+    EXPECT_GT(Lines[0].size(), qsizetype(std::strlen("sentavi-scan: ")));
+    EXPECT_EQ(Lines[1], "Try 'sentavi-scan --help' for more information.");
+    EXPECT_EQ(Lines[2], "");
     EXPECT_TRUE(Run.Out.isEmpty());
   }
   EXPECT_EQ(Service.Requests().size(), 0u);
@@ -735,19 +770,24 @@ TEST_F(ScanProgramTest, InterruptStopsTheTargetAndResumeFinishesTheList) {
   }
 }
 
-// Ctrl+C during the pause between two targets ends the pause at once, and the run.
+// Ctrl+C during the pause between two targets ends the pause at once, and the run. The pause
+// lies between two starts: with places free for several members, the second still waits.
 TEST_F(ScanProgramTest, InterruptEndsThePause) {
-  const TRun Run = Scan(
-      {QStringLiteral("--pause"), QStringLiteral("600000"), QStringLiteral("31415926"),
-       QStringLiteral("27182818")},
-      {.WhileRunning = [](QProcess& Program) {
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return Program.bytesAvailable() > 0 && Program.peek(1 << 20).endsWith("\r\n"); },
-            RunBoundMs));
-        kill(Program.processId(), SIGINT);
-      }});
-  EXPECT_EQ(Run.Status, 130);
-  EXPECT_EQ(TidsAsked(), QStringList{QStringLiteral("31415926")});
+  for (const char* Members : {"1", "4"}) {
+    SCOPED_TRACE(Members);
+    Service.ClearRequests();
+    const TRun Run = Scan(
+        {QStringLiteral("--pause"), QStringLiteral("600000"), QStringLiteral("--members-at-once"),
+         QLatin1StringView(Members), QStringLiteral("31415926"), QStringLiteral("27182818")},
+        {.WhileRunning = [](QProcess& Program) {
+          ASSERT_TRUE(QTest::qWaitFor(
+              [&] { return Program.bytesAvailable() > 0 && Program.peek(1 << 20).endsWith("\n"); },
+              RunBoundMs));
+          kill(Program.processId(), SIGINT);
+        }});
+    EXPECT_EQ(Run.Status, 130);
+    EXPECT_EQ(TidsAsked(), QStringList{QStringLiteral("31415926")});
+  }
 }
 
 // Whether the main thread of process Pid waits in a write to its standard output.
@@ -882,8 +922,13 @@ TEST_F(ScanProgramTest, ResumeRepairsACutLastLineAndScansItsTargetAgain) {
   EXPECT_EQ(Service.Requests().size(), 0u);
   EXPECT_TRUE(
       Done.Err.contains(": 0 targets reported: 0 nothing found, 0 found, 0 incomplete, 0 "
-                        "not scanned; 3 already reported\n"))
+                        "not scanned, 0 to retry; 3 already reported; "))
       << Done.Err.toStdString();
+  // A member listed twice is one member already reported.
+  const TRun Twice = Scan(Arguments, {.Input = List + "27182818\n"});
+  EXPECT_EQ(Twice.Status, 0);
+  EXPECT_TRUE(Twice.Err.contains("; 3 already reported; 1 listed again, skipped; "))
+      << Twice.Err.toStdString();
 }
 
 // A list is scanned as its lines arrive: the first target's report is out before the list
@@ -913,7 +958,7 @@ TEST_F(ScanProgramTest, ListIsScannedAsItArrivesEachTargetOnce) {
       NoticesOf(Run.Err),
       (QStringList{QStringLiteral("sentavi-scan: 31415926 is listed again: scanned once only"),
                    QStringLiteral("sentavi-scan: 27182818 is listed again: scanned once only")}));
-  EXPECT_TRUE(Run.Err.endsWith("; 3 listed again, skipped\n")) << Run.Err.toStdString();
+  EXPECT_TRUE(Run.Err.contains("; 3 listed again, skipped; ")) << Run.Err.toStdString();
 }
 
 // A signal while the list's next line is awaited ends the run at once, with the reports made
@@ -933,7 +978,7 @@ TEST_F(ScanProgramTest, SignalWhileTheListIsAwaitedEndsTheRun) {
     EXPECT_EQ(ReportsOf(Run.Out).size(), 1);
     EXPECT_TRUE(
         Run.Err.contains(": 1 target reported: 1 nothing found, 0 found, 0 incomplete, 0 "
-                         "not scanned\n"))
+                         "not scanned, 0 to retry; "))
         << Run.Err.toStdString();
   }
 }
@@ -949,7 +994,7 @@ TEST_F(ScanProgramTest, ASecondRunOnOneOutputFileStopsAtOnce) {
        QStringLiteral("31415926"), QStringLiteral("27182818")},
       {.WhileRunning = [&](QProcess& Program) {
         // Its first report is in: the run pauses before its second target.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return ReadWhole(File).endsWith("\r\n"); }, RunBoundMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ReadWhole(File).endsWith("\n"); }, RunBoundMs));
         Second = Scan({QStringLiteral("--output"), File, QStringLiteral("16180339")});
         kill(static_cast<pid_t>(Program.processId()), SIGINT);
       }});
@@ -963,6 +1008,19 @@ TEST_F(ScanProgramTest, ASecondRunOnOneOutputFileStopsAtOnce) {
   EXPECT_EQ(Next.Status, 1) << Next.Err.toStdString();
 }
 
+// The members of the outage tests, and a run of the program while the service is down (nothing
+// listens where it should be), the new tries 10 ms apart at first.
+const QStringList OutageTargets = {QStringLiteral("31415926"), QStringLiteral("27182818"),
+                                   QStringLiteral("16180339"), QStringLiteral("17320508"),
+                                   QStringLiteral("22360679")};
+
+TRun RunWhileDown(const QStringList& Arguments) {
+  const QString Down = QStringLiteral("127.0.0.1:1");
+  return RunProgram(QStringList{QStringLiteral("--main-site"), Down, QStringLiteral("--minihome"),
+                                Down, QStringLiteral("--retry-pause"), QStringLiteral("10")} +
+                    Arguments);
+}
+
 // While the service is down, a target that met no server is tried again after growing pauses,
 // each said; after three targets in a row the run stops, the rest of the list unreported.
 // Once the service is back, --resume scans the targets that met no server and those never
@@ -970,51 +1028,105 @@ TEST_F(ScanProgramTest, ASecondRunOnOneOutputFileStopsAtOnce) {
 TEST_F(ScanProgramTest, OutageStopsTheRunAndResumeScansTheRest) {
   QTemporaryDir Folder;
   const QString File = Folder.filePath(QStringLiteral("reports.jsonl"));
-  const QStringList Targets = {QStringLiteral("31415926"), QStringLiteral("27182818"),
-                               QStringLiteral("16180339"), QStringLiteral("17320508"),
-                               QStringLiteral("22360679")};
+  const QStringList& Targets = OutageTargets;
   const QStringList Common =
       QStringList{QStringLiteral("--format"), QStringLiteral("jsonl"), QStringLiteral("--output"),
                   File, QStringLiteral("--resume")} +
       Targets;
-  const QString Down = QStringLiteral("127.0.0.1:1");
-  const TRun Out =
-      RunProgram(QStringList{QStringLiteral("--main-site"), Down, QStringLiteral("--minihome"),
-                             Down, QStringLiteral("--retry-pause"), QStringLiteral("10")} +
-                 Common);
-  EXPECT_EQ(Out.Status, 3) << Out.Err.toStdString();
+  const TRun Out = RunWhileDown(Common);
+  EXPECT_EQ(Out.Status, 75) << Out.Err.toStdString();
   QStringList Expected;
   for (const QString& Target : Targets.mid(0, 3)) {
     for (const auto& [Seconds, Try] :
          {std::pair("0.01", 1), std::pair("0.02", 2), std::pair("0.04", 3)})
-      Expected << QStringLiteral("sentavi-scan: %1: no server; trying again in %2 s (%3 of 3)")
+      Expected << QStringLiteral(
+                      "sentavi-scan: %1: no server at 127.0.0.1:1; trying again in %2 s (%3 of 3)")
                       .arg(Target, QLatin1StringView(Seconds))
                       .arg(Try);
   }
   Expected << QStringLiteral(
-      "sentavi-scan: 3 targets in a row met no server: the run stops here, "
+      "sentavi-scan: 3 targets in a row met no server at 127.0.0.1:1: the run stops here, "
       "and the rest of the list is not reported (--resume scans it later)");
   EXPECT_EQ(NoticesOf(Out.Err), Expected);
   EXPECT_TRUE(
-      Out.Err.endsWith(": 3 targets reported: 0 nothing found, 0 found, 0 incomplete, 3 "
-                       "not scanned; 9 new tries; stopped: no server, the rest not "
-                       "reported\n"))
+      Out.Err.contains(": 3 targets reported: 0 nothing found, 0 found, 0 incomplete, 0 "
+                       "not scanned, 3 to retry; 9 new tries; stopped: no server at "
+                       "127.0.0.1:1, the rest not reported; "))
       << Out.Err.toStdString();
   const QList<QJsonObject> Reports = ReportsOf(ReadWhole(File));
   ASSERT_EQ(Reports.size(), 3);
-  for (const QJsonObject& Report : Reports)
+  for (const QJsonObject& Report : Reports) {
     EXPECT_EQ(EndOf(Report, "line"), QStringLiteral("검사 취소 - 서버에 연결할 수 없음"));
+    EXPECT_EQ(EndOf(Report, "host"), QStringLiteral("127.0.0.1:1"));
+    EXPECT_EQ(Report.value(QStringLiteral("state")).toString(), QStringLiteral("to_retry"));
+    EXPECT_EQ(Report.value(QStringLiteral("tries")).toInt(), 1);
+  }
 
   const TRun Back = Scan(Common);
   EXPECT_EQ(Back.Status, 2) << Back.Err.toStdString();
   EXPECT_EQ(TidsAsked(), Targets);
   const QByteArray Jsonl = ReadWhole(File);
   EXPECT_EQ(SchemaFaults(Jsonl), QString());
-  EXPECT_EQ(ReportsOf(Jsonl).size(), 8);
+  const QList<QJsonObject> All = ReportsOf(Jsonl);
+  ASSERT_EQ(All.size(), 8);
+  // The three that met no server have their second try; the two never reached their first.
+  for (qsizetype I = 3; I < All.size(); ++I) {
+    EXPECT_EQ(All[I].value(QStringLiteral("tries")).toInt(), I < 6 ? 2 : 1) << I;
+    EXPECT_EQ(All[I].value(QStringLiteral("state")).toString(), QStringLiteral("final")) << I;
+    EXPECT_TRUE(All[I].value(QStringLiteral("end")).toObject().value(u"host").isNull()) << I;
+  }
+}
+
+// Several members at once, an outage stops the run as it does one member at a time: the first
+// three members listed are reported, after their new tries, as meeting no server, in the list's
+// order, and whatever else was under way goes unreported; --resume then scans them all again.
+TEST_F(ScanProgramTest, OutageWithSeveralMembersAtOnceReportsTheFirstThreeInOrder) {
+  QTemporaryDir Folder;
+  const QString File = Folder.filePath(QStringLiteral("reports.jsonl"));
+  const QStringList& Targets = OutageTargets;
+  const QStringList Common =
+      QStringList{QStringLiteral("--format"), QStringLiteral("jsonl"),
+                  QStringLiteral("--output"), File,
+                  QStringLiteral("--resume"), QStringLiteral("--members-at-once"),
+                  QStringLiteral("4")} +
+      Targets;
+  const TRun Out = RunWhileDown(Common);
+  EXPECT_EQ(Out.Status, 75) << Out.Err.toStdString();
+  const QStringList Notices = NoticesOf(Out.Err);
+  ASSERT_FALSE(Notices.isEmpty());
+  EXPECT_EQ(Notices.last(), QStringLiteral("sentavi-scan: 3 targets in a row met no server at "
+                                           "127.0.0.1:1: the run stops here, and the rest of the "
+                                           "list is not reported (--resume scans it later)"));
+  for (const QString& Target : Targets.mid(0, 3))
+    EXPECT_EQ(Notices.filter(QStringLiteral("sentavi-scan: %1: no server").arg(Target)).size(), 3)
+        << Target.toStdString();
+  EXPECT_TRUE(Out.Err.contains("; stopped: no server at 127.0.0.1:1, the rest not reported; "))
+      << Out.Err.toStdString();
+  QStringList Reported;
+  for (const QJsonObject& Report : ReportsOf(ReadWhole(File))) {
+    Reported << Report.value(QStringLiteral("target")).toString();
+    EXPECT_EQ(EndOf(Report, "line"), QStringLiteral("검사 취소 - 서버에 연결할 수 없음"));
+  }
+  EXPECT_EQ(Reported, Targets.mid(0, 3));
+
+  const TRun Back = Scan(Common);
+  EXPECT_EQ(Back.Status, 2) << Back.Err.toStdString();
+  QStringList Asked = TidsAsked();
+  Asked.sort();
+  QStringList All = Targets;
+  All.sort();
+  EXPECT_EQ(Asked, All);
+  const QByteArray Jsonl = ReadWhole(File);
+  EXPECT_EQ(SchemaFaults(Jsonl), QString());
+  QStringList Resumed;
+  for (const QJsonObject& Report : ReportsOf(Jsonl).mid(3))
+    Resumed << Report.value(QStringLiteral("target")).toString();
+  EXPECT_EQ(Resumed, Targets);
 }
 
 // A run killed outright half-way through a list (kill -9), then run again with --resume: every
-// member has exactly one report, none is lost and none is scanned twice.
+// member has exactly one report, none is lost and none is scanned twice; one member at a time
+// and several side by side.
 TEST(ScanProgramSurvey, KilledHalfWayThenResumedLosesNoMemberAndScansNoneTwice) {
   constexpr int Members = 40;
   const TSampleSite Site(SyntheticMembers(Members));
@@ -1022,56 +1134,63 @@ TEST(ScanProgramSurvey, KilledHalfWayThenResumedLosesNoMemberAndScansNoneTwice) 
   Service.SetHandler([&Site](const TRecordedRequest& Request) -> std::optional<TCannedAnswer> {
     return Site.Answer(Request.Target);
   });
-  QTemporaryDir Folder;
-  const QString File = Folder.filePath(QStringLiteral("reports.jsonl"));
   QByteArray List;
   for (const TSampleMember& Member : Site.Members()) List += Member.TID.toUtf8() + "\n";
-  const QStringList Arguments = {QStringLiteral("--main-site"), Service.Address(),
-                                 QStringLiteral("--minihome"),  Service.Address(),
-                                 QStringLiteral("--format"),    QStringLiteral("jsonl"),
-                                 QStringLiteral("--output"),    File,
-                                 QStringLiteral("--resume")};
-  std::atomic<qint64> Pid = 0;
-  std::atomic<bool> Killed = false;
-  const QByteArray HalfWay = "tid=" + QByteArray::number(FirstSyntheticTid + Members / 2);
-  Service.OnRequest([&](const TRecordedRequest& Request) {
-    const qint64 Program = Pid;
-    if (Program > 0 && Request.Target.contains(HalfWay) && !Killed.exchange(true))
-      kill(static_cast<pid_t>(Program), SIGKILL);
-  });
-  const TRun First = RunProgram(
-      Arguments, {.Input = List, .WhileRunning = [&](QProcess& P) { Pid = P.processId(); }});
-  ASSERT_TRUE(Killed);
-  EXPECT_EQ(First.Status, -1);  // it did not end by itself
-  const QStringList Before = TidsAskedOf(Service);
-  const qsizetype ReportedBefore = ReportsOf(ReadWhole(File)).size();
-  EXPECT_GT(ReportedBefore, 0);
-  EXPECT_LT(ReportedBefore, Members);
+  for (const char* AtOnce : {"1", "4"}) {
+    SCOPED_TRACE(AtOnce);
+    Service.ClearRequests();
+    QTemporaryDir Folder;
+    const QString File = Folder.filePath(QStringLiteral("reports.jsonl"));
+    const QStringList Arguments = {
+        QStringLiteral("--main-site"), Service.Address(),
+        QStringLiteral("--minihome"),  Service.Address(),
+        QStringLiteral("--format"),    QStringLiteral("jsonl"),
+        QStringLiteral("--output"),    File,
+        QStringLiteral("--resume"),    QStringLiteral("--members-at-once"),
+        QLatin1StringView(AtOnce)};
+    std::atomic<qint64> Pid = 0;
+    std::atomic<bool> Killed = false;
+    const QByteArray HalfWay = "tid=" + QByteArray::number(FirstSyntheticTid + Members / 2);
+    Service.OnRequest([&](const TRecordedRequest& Request) {
+      const qint64 Program = Pid;
+      if (Program > 0 && Request.Target.contains(HalfWay) && !Killed.exchange(true))
+        kill(static_cast<pid_t>(Program), SIGKILL);
+    });
+    const TRun First = RunProgram(
+        Arguments, {.Input = List, .WhileRunning = [&](QProcess& P) { Pid = P.processId(); }});
+    ASSERT_TRUE(Killed);
+    EXPECT_EQ(First.Status, -1);  // it did not end by itself
+    QStringList ReportedBefore;
+    for (const QJsonObject& Report : ReportsOf(ReadWhole(File)))
+      ReportedBefore << Report.value(QStringLiteral("target")).toString();
+    EXPECT_GT(ReportedBefore.size(), 0);
+    EXPECT_LT(ReportedBefore.size(), Members);
 
-  Service.OnRequest({});
-  Service.ClearRequests();
-  const TRun Resumed = RunProgram(Arguments, {.Input = List});
-  EXPECT_GE(Resumed.Status, 0);
-  EXPECT_LE(Resumed.Status, 3);
-  const QByteArray Jsonl = ReadWhole(File);
-  EXPECT_EQ(SchemaFaults(Jsonl), QString());
-  std::map<QString, int> Reports;
-  for (const QJsonObject& Report : ReportsOf(Jsonl))
-    ++Reports[Report.value(QStringLiteral("target")).toString()];
-  int Lost = 0;
-  int Twice = 0;
-  for (const TSampleMember& Member : Site.Members()) {
-    const auto Found = Reports.find(Member.TID);
-    Lost += Found == Reports.end() ? 1 : 0;
-    Twice += Found != Reports.end() && Found->second > 1 ? 1 : 0;
+    Service.OnRequest({});
+    Service.ClearRequests();
+    const TRun Resumed = RunProgram(Arguments, {.Input = List});
+    EXPECT_GE(Resumed.Status, 0);
+    EXPECT_LE(Resumed.Status, 3);
+    const QByteArray Jsonl = ReadWhole(File);
+    EXPECT_EQ(SchemaFaults(Jsonl), QString());
+    std::map<QString, int> Reports;
+    for (const QJsonObject& Report : ReportsOf(Jsonl))
+      ++Reports[Report.value(QStringLiteral("target")).toString()];
+    int Lost = 0;
+    int Twice = 0;
+    for (const TSampleMember& Member : Site.Members()) {
+      const auto Found = Reports.find(Member.TID);
+      Lost += Found == Reports.end() ? 1 : 0;
+      Twice += Found != Reports.end() && Found->second > 1 ? 1 : 0;
+    }
+    EXPECT_EQ(Lost, 0);
+    EXPECT_EQ(Twice, 0);
+    EXPECT_EQ(Reports.size(), size_t{Members});
+    // What was reported before the kill is not asked for again.
+    const QStringList After = TidsAskedOf(Service);
+    for (const QString& Tid : After)
+      EXPECT_FALSE(ReportedBefore.contains(Tid)) << Tid.toStdString();
   }
-  EXPECT_EQ(Lost, 0);
-  EXPECT_EQ(Twice, 0);
-  EXPECT_EQ(Reports.size(), size_t{Members});
-  // What was reported before the kill is not asked for again.
-  const QStringList After = TidsAskedOf(Service);
-  for (const QString& Tid : After)
-    EXPECT_FALSE(Before.mid(0, ReportedBefore).contains(Tid)) << Tid.toStdString();
 }
 
 // --compare of two surveys: per member, the verdict then and now and the findings added and
@@ -1124,7 +1243,9 @@ TEST_F(ScanProgramTest, CompareTellsWhatChangedBetweenTwoSurveys) {
 
   const TRun Same = RunProgram({QStringLiteral("--compare"), Old, Old});
   EXPECT_EQ(Same.Status, 0) << Same.Err.toStdString();
-  EXPECT_EQ(Same.Out, "0 changed, 0 only in the old reports, 0 only in the new, 3 unchanged\n");
+  EXPECT_EQ(Same.Out,
+            "0 changed, 0 only in the old reports, 0 only in the new, 0 not comparable, 3 "
+            "unchanged\n");
 
   const TRun Text = RunProgram({QStringLiteral("--compare"), Old, New});
   EXPECT_EQ(Text.Status, 1);
@@ -1161,6 +1282,193 @@ TEST_F(ScanProgramTest, CompareTellsWhatChangedBetweenTwoSurveys) {
   EXPECT_TRUE(Missing.Err.startsWith("sentavi-scan: cannot read ")) << Missing.Err.toStdString();
 }
 
+// A member whose section pages got no answer (an outage, a freeze) is cut short: its report is
+// to retry (exit 75), and --compare calls it not comparable, naming what was unread, never
+// unchanged or removed. --resume scans it again, and only it; then it compares as unchanged.
+TEST_F(ScanProgramTest, MemberCutShortIsRescannedAndNotComparableUntilThen) {
+  std::atomic<bool> Faulty = false;
+  Service.SetHandler([&](const TRecordedRequest& Request) -> std::optional<TCannedAnswer> {
+    if (Faulty && Request.Target.contains("tid=27182818") && Request.Target.endsWith("&cpage=1"))
+      return TCannedAnswer::Page("").WithFault(TCannedAnswer::CloseBeforeStatusLine);
+    return Site.Answer(Request.Target);
+  });
+  QTemporaryDir Folder;
+  const QString Monday = Folder.filePath(QStringLiteral("monday.jsonl"));
+  const QString Tuesday = Folder.filePath(QStringLiteral("tuesday.jsonl"));
+  const auto Survey = [&](const QString& File) {
+    return Scan({QStringLiteral("--format"), QStringLiteral("jsonl"), QStringLiteral("--output"),
+                 File, QStringLiteral("--resume"), QStringLiteral("31415926"),
+                 QStringLiteral("27182818")});
+  };
+  const auto Compare = [&] {
+    return RunProgram({QStringLiteral("--compare"), Monday, Tuesday, QStringLiteral("--format"),
+                       QStringLiteral("jsonl")});
+  };
+  ASSERT_EQ(Survey(Monday).Status, 1);
+  Faulty = true;
+  const TRun Cut = Survey(Tuesday);
+  EXPECT_EQ(Cut.Status, 75) << Cut.Err.toStdString();
+  const QList<QJsonObject> CutReports = ReportsOf(ReadWhole(Tuesday));
+  ASSERT_EQ(CutReports.size(), 2);
+  EXPECT_EQ(CutReports[1].value(QStringLiteral("state")).toString(), QStringLiteral("to_retry"));
+  EXPECT_EQ(EndOf(CutReports[1], "outcome"), QStringLiteral("completed"));
+
+  const TRun NotComparable = Compare();
+  EXPECT_EQ(NotComparable.Status, 2) << NotComparable.Err.toStdString();
+  EXPECT_EQ(SchemaFaults(NotComparable.Out, SENTAVI_COMPARE_SCHEMA), QString());
+  std::map<QString, QJsonObject> ByTarget;
+  for (const QJsonObject& Line : ReportsOf(NotComparable.Out))
+    ByTarget[Line.value(QStringLiteral("target")).toString()] = Line;
+  ASSERT_EQ(ByTarget.size(), 2u);
+  EXPECT_EQ(ByTarget[QStringLiteral("31415926")].value(u"change").toString(),
+            QStringLiteral("unchanged"));
+  const QJsonObject& Member = ByTarget[QStringLiteral("27182818")];
+  EXPECT_EQ(Member.value(u"change").toString(), QStringLiteral("not_comparable"));
+  EXPECT_EQ(Member.value(u"findings_removed").toArray(), QJsonArray());
+  const QJsonArray Unread =
+      Member.value(u"unread").toObject().value(u"now").toObject().value(u"pages").toArray();
+  ASSERT_FALSE(Unread.isEmpty());
+  // Each section's first list page.
+  EXPECT_EQ(Unread.size(), 4);
+  for (const QJsonValue Page : Unread) {
+    EXPECT_TRUE(Page.toObject().value(u"status").isNull());
+    EXPECT_TRUE(Page.toObject().value(u"url").toString().endsWith(QStringLiteral("&cpage=1")));
+  }
+  const TRun Text = RunProgram({QStringLiteral("--compare"), Monday, Tuesday});
+  EXPECT_EQ(Text.Status, 2);
+  EXPECT_TRUE(
+      Text.Out.contains("TID 27182818: not comparable, scanned incompletely (then "
+                        "complete; now 소개 /pims/profile/i_profile_list.asp?tid=27182818"
+                        "&cpage=1 (응답 없음); 다이어리 "))
+      << Text.Out.toStdString();
+
+  Faulty = false;
+  Service.ClearRequests();
+  const TRun Resumed = Survey(Tuesday);
+  EXPECT_EQ(Resumed.Status, 1) << Resumed.Err.toStdString();
+  EXPECT_EQ(TidsAsked(), QStringList{QStringLiteral("27182818")});
+  const QList<QJsonObject> All = ReportsOf(ReadWhole(Tuesday));
+  ASSERT_EQ(All.size(), 3);
+  EXPECT_EQ(All[2].value(QStringLiteral("tries")).toInt(), 2);
+  EXPECT_EQ(All[2].value(QStringLiteral("state")).toString(), QStringLiteral("final"));
+  const TRun Comparable = Compare();
+  EXPECT_EQ(Comparable.Status, 0) << Comparable.Out.toStdString();
+  for (const QJsonObject& Line : ReportsOf(Comparable.Out))
+    EXPECT_EQ(Line.value(u"change").toString(), QStringLiteral("unchanged"));
+}
+
+// ---- A survey's files merged ----
+
+// A survey in two shards, one member of which the server always fails at its first page: the
+// merge keeps each member's last report, one per member in the order of their keys, passes over
+// what is no report (naming it) and lists the member to scan again beside its output (75);
+// resumed until that member has had its three tries, the shards leave it failed, and the merge
+// lists it as failed and ends 0. The files merged are never changed.
+TEST_F(ScanProgramTest, MergeKeepsEachMembersLastReportAndListsTheRest) {
+  Service.SetHandler([this](const TRecordedRequest& Request) -> std::optional<TCannedAnswer> {
+    if (Request.Target.contains("tid=17320508"))
+      return TCannedAnswer::Status(500, "Internal Server Error");
+    return Site.Answer(Request.Target);
+  });
+  QTemporaryDir Folder;
+  const QString List = Folder.filePath(QStringLiteral("members.txt"));
+  const QString Merged = Folder.filePath(QStringLiteral("merged.jsonl"));
+  {
+    QFile Members(List);
+    ASSERT_TRUE(Members.open(QIODevice::WriteOnly));
+    Members.write("31415926\n17320508\n27182818\n16180339\n99999999\n");
+  }
+  QStringList Shards;
+  // A shard's run exits by the reports it wrote: shard 0 has the invalid member, shard 1 the
+  // failing one.
+  const auto ScanShards = [&](int Shard0Status, int Shard1Status) {
+    for (int Index = 0; Index < 2; ++Index) {
+      Shards << Folder.filePath(QStringLiteral("reports-%1.jsonl").arg(Index));
+      const TRun Run =
+          Scan({QStringLiteral("--format"), QStringLiteral("jsonl"), QStringLiteral("--output"),
+                Shards.back(), QStringLiteral("--resume"), QStringLiteral("--shard"),
+                QStringLiteral("%1/2").arg(Index), QStringLiteral("--input"), List});
+      EXPECT_EQ(Run.Status, Index == 0 ? Shard0Status : Shard1Status) << Run.Err.toStdString();
+    }
+    Shards.removeDuplicates();
+  };
+  ScanShards(3, 75);
+  {
+    QFile Shard(Shards[0]);
+    ASSERT_TRUE(Shard.open(QIODevice::Append));
+    Shard.write("not a report\n");
+  }
+  // A merge only reads the files it merges.
+  const auto MergeOnly = [&](const QStringList& Arguments) {
+    std::map<QString, QByteArray> Before;
+    for (const QString& Shard : Shards) Before[Shard] = ReadWhole(Shard);
+    const TRun Run = RunProgram(Arguments);
+    for (const QString& Shard : Shards) EXPECT_EQ(ReadWhole(Shard), Before[Shard]);
+    return Run;
+  };
+  const QStringList Merge =
+      QStringList{QStringLiteral("--merge"), Merged, QStringLiteral("--input"), List} + Shards;
+  const TRun First = MergeOnly(Merge);
+  EXPECT_EQ(First.Status, 75) << First.Err.toStdString();
+  EXPECT_EQ(
+      NoticesOf(First.Err),
+      (QStringList{QStringLiteral("sentavi-scan: %1:4: not JSON, passed over").arg(Shards[0]),
+                   QStringLiteral("sentavi-scan: 5 members merged into %1: 4 final, 0 failed, 1 to "
+                                  "scan again (listed in %1.to-retry)")
+                       .arg(Merged)}));
+  EXPECT_EQ(ReadWhole(Merged + QStringLiteral(".to-retry")), "17320508\n");
+  EXPECT_FALSE(QFile::exists(Merged + QStringLiteral(".failed")));
+
+  ScanShards(0, 75);
+  ScanShards(0, 3);
+  const TRun Last = MergeOnly(Merge);
+  EXPECT_EQ(Last.Status, 0) << Last.Err.toStdString();
+  EXPECT_TRUE(Last.Err.endsWith(QStringLiteral("5 members merged into %1: 4 final, 1 failed "
+                                               "(listed in %1.failed), 0 to scan again\n")
+                                    .arg(Merged)
+                                    .toUtf8()))
+      << Last.Err.toStdString();
+  EXPECT_EQ(ReadWhole(Merged + QStringLiteral(".failed")), "17320508\n");
+  EXPECT_FALSE(QFile::exists(Merged + QStringLiteral(".to-retry")));
+  const QByteArray Jsonl = ReadWhole(Merged);
+  EXPECT_EQ(SchemaFaults(Jsonl), QString());
+  QStringList Targets;
+  for (const QJsonObject& Report : ReportsOf(Jsonl)) {
+    const QString Target = Report.value(QStringLiteral("target")).toString();
+    Targets << Target;
+    const bool Failing = Target == QStringLiteral("17320508");
+    EXPECT_EQ(Report.value(QStringLiteral("tries")).toInt(), Failing ? 3 : 1)
+        << Target.toStdString();
+    EXPECT_EQ(Report.value(QStringLiteral("state")).toString(),
+              Failing ? QStringLiteral("failed") : QStringLiteral("final"));
+  }
+  EXPECT_EQ(Targets, (QStringList{"16180339", "17320508", "27182818", "31415926", "99999999"}));
+
+  const struct {
+    QStringList Arguments;
+    int Status;
+    const char* Said;
+  } Faults[] = {
+      {{QStringLiteral("--merge"), Merged, List}, 65, "no usable report in "},
+      {{QStringLiteral("--merge"), Merged, Folder.filePath(QStringLiteral("none.jsonl"))},
+       66,
+       "cannot read "},
+      {{QStringLiteral("--merge"), Shards[0], Shards[0], Shards[1]}, 64, "cannot merge into "},
+  };
+  for (const auto& Fault : Faults) {
+    SCOPED_TRACE(Fault.Arguments.join(u' ').toStdString());
+    const QByteArray Kept = ReadWhole(Merged);
+    const TRun Run = MergeOnly(Fault.Arguments);
+    EXPECT_EQ(Run.Status, Fault.Status);
+    EXPECT_TRUE(QString::fromUtf8(Run.Err)
+                    .split(u'\n', Qt::SkipEmptyParts)
+                    .last()
+                    .startsWith(QStringLiteral("sentavi-scan: ") + QLatin1StringView(Fault.Said)))
+        << Run.Err.toStdString();
+    EXPECT_EQ(ReadWhole(Merged), Kept);
+  }
+}
+
 // ---- CSV for a spreadsheet ----
 
 // --format csv through --resume. The file has its header once, however many runs append to it.
@@ -1181,7 +1489,7 @@ TEST_F(ScanProgramTest, CsvRoundTripsThroughResume) {
                                  QStringLiteral("--resume"), QStringLiteral("-")};
   const QByteArray List = "31415926\n27182818\n17320508\n16180339\n";
   const TRun First = Scan(Arguments, {.Input = List});
-  ASSERT_EQ(First.Status, 3) << First.Err.toStdString();
+  ASSERT_EQ(First.Status, 75) << First.Err.toStdString();
   const QByteArray Whole = ReadWhole(File);
   // 16180339's report is the last, in three rows.
   const qsizetype LastReport = Whole.indexOf("\r\n16180339,") + 2;
@@ -1223,7 +1531,7 @@ TEST_F(ScanProgramTest, CsvRoundTripsThroughResume) {
   const TRun Done = Scan(Arguments, {.Input = List});
   EXPECT_EQ(Done.Status, 0);
   EXPECT_EQ(Service.Requests().size(), 0u);
-  EXPECT_TRUE(Done.Err.contains("; 4 already reported\n")) << Done.Err.toStdString();
+  EXPECT_TRUE(Done.Err.contains("; 4 already reported; ")) << Done.Err.toStdString();
   EXPECT_EQ(ReadWhole(File), Repaired);
 }
 
@@ -1258,34 +1566,46 @@ TEST_F(ScanProgramTest, CsvKeepsHostileTextAsText) {
   EXPECT_EQ(Hostile.Requests().size(), 0u);
 }
 
-// ---- On a terminal ----
+// ---- Progress ----
+
+// What a run showed on a terminal Columns wide that was its standard error.
+struct TShown {
+  TRun Run;
+  QByteArray Shown;
+};
+
+TShown OnATerminal(const std::function<TRun(const TRunSetup&)>& Start, int Columns) {
+  int Master = -1;
+  int Slave = -1;
+  winsize Size = {};
+  Size.ws_col = static_cast<unsigned short>(Columns);
+  Size.ws_row = 24;
+  if (openpty(&Master, &Slave, nullptr, nullptr, &Size) != 0) return {};
+  fcntl(Master, F_SETFD, FD_CLOEXEC);
+  fcntl(Slave, F_SETFD, FD_CLOEXEC);
+  TShown Shown;
+  Shown.Run = Start({.InChild = [Slave] { dup2(Slave, STDERR_FILENO); },
+                     .WhileRunning = [Slave](QProcess&) { close(Slave); }});
+  fcntl(Master, F_SETFL, O_NONBLOCK);
+  char Buffer[4096];
+  for (ssize_t Read; (Read = read(Master, Buffer, sizeof Buffer)) > 0;)
+    Shown.Shown.append(Buffer, Read);
+  close(Master);
+  return Shown;
+}
 
 // Standard error on a terminal shows one progress line, drawn over in its place, never wider
 // than the terminal, and taken away at the end, before the run's summary; --quiet shows
-// neither. (On a pipe no test here
-// sees a byte of standard error.)
+// neither.
 TEST_F(ScanProgramTest, ProgressLineOnATerminalOnly) {
   for (const bool Quiet : {false, true}) {
     SCOPED_TRACE(Quiet);
-    int Master = -1;
-    int Slave = -1;
-    winsize Size = {};
-    Size.ws_col = 40;
-    Size.ws_row = 24;
-    ASSERT_EQ(openpty(&Master, &Slave, nullptr, nullptr, &Size), 0);
-    fcntl(Master, F_SETFD, FD_CLOEXEC);
-    fcntl(Slave, F_SETFD, FD_CLOEXEC);
     QStringList Arguments = {QStringLiteral("31415926"), QStringLiteral("17320508")};
     if (Quiet) Arguments << QStringLiteral("--quiet");
-    const TRun Run = Scan(Arguments, {.InChild = [Slave] { dup2(Slave, STDERR_FILENO); },
-                                      .WhileRunning = [Slave](QProcess&) { close(Slave); }});
-    EXPECT_EQ(Run.Status, 1);
-    fcntl(Master, F_SETFL, O_NONBLOCK);
-    QByteArray Shown;
-    char Buffer[4096];
-    for (ssize_t Read; (Read = read(Master, Buffer, sizeof Buffer)) > 0;)
-      Shown.append(Buffer, Read);
-    close(Master);
+    TShown Terminal =
+        OnATerminal([&](const TRunSetup& Setup) { return Scan(Arguments, Setup); }, 40);
+    EXPECT_EQ(Terminal.Run.Status, 1);
+    QByteArray& Shown = Terminal.Shown;
     if (Quiet) {
       EXPECT_TRUE(Shown.isEmpty()) << Shown.toStdString();
       continue;
@@ -1293,9 +1613,12 @@ TEST_F(ScanProgramTest, ProgressLineOnATerminalOnly) {
     // The summary comes after the line is taken away, on a line of its own.
     const qsizetype SummaryAt = Shown.indexOf("sentavi-scan: ");
     ASSERT_GT(SummaryAt, 0) << Shown.toStdString();
-    EXPECT_EQ(Shown.mid(SummaryAt),
-              "sentavi-scan: 2 targets reported: 1 nothing found, 1 found, 0 incomplete, 0 not "
-              "scanned\r\n");
+    EXPECT_TRUE(OnlySummary(Shown.mid(SummaryAt).replace("\r\n", "\n"))) << Shown.toStdString();
+    EXPECT_TRUE(Shown.mid(SummaryAt).startsWith(
+        "sentavi-scan: 2 targets reported: 1 nothing found, 1 found, 0 incomplete, 0 not "
+        "scanned, 0 to retry; "))
+        << Shown.toStdString();
+    EXPECT_TRUE(Shown.endsWith(" per minute\r\n")) << Shown.toStdString();
     Shown.truncate(SummaryAt);
     EXPECT_TRUE(Shown.startsWith("\rsentavi-scan 0/2  31415926")) << Shown.toStdString();
     EXPECT_TRUE(Shown.contains("\rsentavi-scan 1/2  17320508")) << Shown.toStdString();
@@ -1307,6 +1630,388 @@ TEST_F(ScanProgramTest, ProgressLineOnATerminalOnly) {
       EXPECT_LT(Text.size(), 40) << Text.toStdString();
     }
   }
+}
+
+// A list from a file has a known length, given with --input or on standard input from a file
+// (never from a pipe, whose lines come once): the progress line shows the targets done of all,
+// and once one is done the rate and the time left.
+TEST_F(ScanProgramTest, ListFromAFileShowsDoneOfAllAndTheTimeLeft) {
+  QTemporaryDir Folder;
+  const QString List = Folder.filePath(QStringLiteral("members.txt"));
+  {
+    QFile Members(List);
+    ASSERT_TRUE(Members.open(QIODevice::WriteOnly));
+    Members.write("# three\n31415926\n\n17320508\n16180339\n");
+  }
+  const int Input = open(QFile::encodeName(List).constData(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(Input, 0);
+  const struct {
+    const char* Name;
+    QStringList Arguments;
+    std::function<void()> InChild;
+  } Cases[] = {
+      {"--input", {QStringLiteral("--input"), List}, {}},
+      {"standard input", {}, [Input] { dup2(Input, STDIN_FILENO); }},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    const TShown Terminal = OnATerminal(
+        [&](TRunSetup Setup) {
+          if (Case.InChild) {
+            Setup.InChild = [Redirect = Case.InChild, Terminal = Setup.InChild] {
+              Terminal();
+              Redirect();
+            };
+          }
+          return Scan(Case.Arguments, Setup);
+        },
+        200);
+    EXPECT_EQ(Terminal.Run.Status, 1) << Terminal.Shown.toStdString();
+    EXPECT_EQ(TidsAsked(), (QStringList{QStringLiteral("31415926"), QStringLiteral("17320508"),
+                                        QStringLiteral("16180339")}));
+    Service.ClearRequests();
+    const QByteArray& Shown = Terminal.Shown;
+    EXPECT_TRUE(Shown.startsWith("\rsentavi-scan 0/3  31415926")) << Shown.toStdString();
+    static const QRegularExpression Later(QStringLiteral(
+        "\rsentavi-scan 2/3  16180339  pages [0-9]+  items [0-9]+  [0-9.]+/min  [0-9.]+ s left"));
+    EXPECT_TRUE(Later.match(QString::fromUtf8(Shown)).hasMatch()) << Shown.toStdString();
+  }
+  close(Input);
+}
+
+// Where standard error is no terminal (a batch engine's log), a line of progress comes every
+// --progress-interval seconds, none with --quiet or an interval of 0.
+TEST_F(ScanProgramTest, ProgressLinesForALog) {
+  // Each target takes more than half a second, so that the run lasts past the interval.
+  Service.SetNetwork([](const TRecordedRequest& Request) {
+    return TDelivery{.Delay = Request.Target.contains("pims_main4") ? 600ms : 0ms};
+  });
+  const struct {
+    QStringList Arguments;
+    bool Lines;
+  } Cases[] = {
+      {{QStringLiteral("--progress-interval"), QStringLiteral("1")}, true},
+      {{QStringLiteral("--progress-interval"), QStringLiteral("1"), QStringLiteral("--quiet")},
+       false},
+      {{QStringLiteral("--progress-interval"), QStringLiteral("0")}, false},
+  };
+  static const QRegularExpression Progress(QStringLiteral(
+      "^sentavi-scan: [0-2] of 2 targets reported in [0-9.]+ s(, [0-9.]+ per minute, about "
+      "[0-9.]+ s left)?$"));
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Arguments.join(u' ').toStdString());
+    const TRun Run =
+        Scan(Case.Arguments + QStringList{QStringLiteral("--items"), QStringLiteral("home"),
+                                          QStringLiteral("31415926"), QStringLiteral("17320508")});
+    EXPECT_EQ(Run.Status, 0) << Run.Err.toStdString();
+    const QStringList Notices = NoticesOf(Run.Err);
+    if (!Case.Lines) {
+      EXPECT_EQ(Notices, QStringList()) << Run.Err.toStdString();
+      continue;
+    }
+    EXPECT_FALSE(Notices.isEmpty()) << Run.Err.toStdString();
+    for (const QString& Line : Notices)
+      EXPECT_TRUE(Progress.match(Line).hasMatch()) << Line.toStdString();
+  }
+}
+
+// The build's placeholder hosts, when no --main-site or --minihome names the service, are said
+// once, before anything is asked, with the options that point the scanner at a service.
+TEST(ScanProgramHosts, PlaceholderHostsAreSaidBeforeAnythingIsAsked) {
+  const QString Host = QStringLiteral(SENTAVI_MINIHOME_HOST);
+  if (!Host.endsWith(QStringLiteral(".example")))
+    GTEST_SKIP() << "this build names the service's hosts: " << Host.toStdString();
+  // A target too long for the box: nothing goes out for it.
+  const TRun Run = RunProgram({QString(40, u'1'), QString(40, u'2')});
+  EXPECT_EQ(Run.Status, 3) << Run.Err.toStdString();
+  const QStringList Lines = QString::fromUtf8(Run.Err).split(u'\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(Lines.size(), 2) << Run.Err.toStdString();
+  EXPECT_TRUE(Lines[0].startsWith(QStringLiteral("sentavi-scan: ") +
+                                  QStringLiteral(SENTAVI_MAIN_SITE_HOST) + QStringLiteral(" and ") +
+                                  Host))
+      << Lines[0].toStdString();
+  EXPECT_TRUE(Lines[0].contains(QStringLiteral("--main-site HOST[:PORT]")));
+  EXPECT_TRUE(Lines[0].contains(QStringLiteral("--minihome HOST[:PORT]")));
+  EXPECT_TRUE(OnlySummary(Lines[1].toUtf8() + "\n")) << Lines[1].toStdString();
+  // Hosts given: not a word of it.
+  const TRun Given =
+      RunProgram({QStringLiteral("--minihome"), QStringLiteral("127.0.0.1:1"),
+                  QStringLiteral("--main-site"), QStringLiteral("127.0.0.1:1"), QString(40, u'1')});
+  EXPECT_TRUE(OnlySummary(Given.Err)) << Given.Err.toStdString();
+}
+
+// ---- Members side by side ----
+
+// What a run wrote, with what tells when it ran masked: stamps, the time taken, the times of a
+// JSON report, and the requests it sent (a page given up before its turn never goes out, so
+// their count depends on how the answers came).
+QString Timeless(const QByteArray& Output) {
+  QString Text = QString::fromUtf8(Output);
+  static const QRegularExpression Masks[] = {
+      QRegularExpression(QStringLiteral("\\[\\d{4}.\\d\\d.\\d\\d \\d\\d.\\d\\d.\\d\\d\\] ")),
+      QRegularExpression(QStringLiteral("소요시간: [0-9.,]+초")),
+      QRegularExpression(QStringLiteral("\"(start|time)\":\"[^\"]*\"")),
+      QRegularExpression(QStringLiteral("\"(elapsed_ms|requests)\":[0-9]+")),
+  };
+  for (const QRegularExpression& Mask : Masks) Text.replace(Mask, QStringLiteral("<masked>"));
+  return Text;
+}
+
+// Several members scanned side by side in one process, their answers late, in pieces and
+// interleaved: each member's report is the one its scan alone gives, in each format, the
+// reports in the list's order, and the exit status the highest of them.
+TEST_F(ScanProgramTest, MembersSideBySideReportAsEachAlone) {
+  Service.SetNetwork([](const TRecordedRequest& Request) {
+    return TDelivery{.Delay = 1ms * (qHash(Request.Target) % 9), .Pieces = 3, .Over = 4ms};
+  });
+  QStringList Targets;
+  for (const TSampleMember& Member : Site.Members()) Targets << Member.TID;
+  Targets << QStringLiteral("99999999");
+  for (const char* Format : {"text", "jsonl"}) {
+    SCOPED_TRACE(Format);
+    const QStringList Common = {QStringLiteral("--quiet"), QStringLiteral("--format"),
+                                QLatin1StringView(Format)};
+    QString Alone;
+    int Highest = 0;
+    for (const QString& Target : Targets) {
+      const TRun Run = Scan(Common + QStringList{Target});
+      Alone += Timeless(Run.Out);
+      Highest = std::max(Highest, Run.Status);
+    }
+    // Four at once share six transfers, then have six each.
+    for (const auto& [Members, Transfers] : {std::pair(1, 6), std::pair(4, 6), std::pair(4, 24)}) {
+      SCOPED_TRACE(Members);
+      SCOPED_TRACE(Transfers);
+      const TRun Run =
+          Scan(Common +
+               QStringList{QStringLiteral("--members-at-once"), QString::number(Members),
+                           QStringLiteral("--transfers"), QString::number(Transfers)} +
+               Targets);
+      EXPECT_EQ(Run.Status, Highest) << Run.Err.toStdString();
+      EXPECT_EQ(Timeless(Run.Out), Alone);
+      if (QLatin1StringView(Format) == QLatin1StringView("jsonl")) {
+        EXPECT_EQ(SchemaFaults(Run.Out), QString());
+      }
+    }
+  }
+}
+
+// A member starts as soon as a place is free, not when the member before it ends; but one that
+// ends early keeps its place, its report held, until those listed before it are reported, so
+// that no more than M members are ever held at once.
+TEST_F(ScanProgramTest, MemberThatEndsEarlyWaitsForThoseListedBefore) {
+  const QByteArray Slow = "tid=17320508";
+  Service.SetNetwork([Slow](const TRecordedRequest& Request) {
+    return TDelivery{.Delay = Request.Target.contains(Slow) ? 40ms : 0ms};
+  });
+  const QStringList Targets = {QStringLiteral("17320508"), QStringLiteral("31415926"),
+                               QStringLiteral("27182818"), QStringLiteral("69314718")};
+  const TRun Run = Scan(QStringList{QStringLiteral("--format"), QStringLiteral("jsonl"),
+                                    QStringLiteral("--members-at-once"), QStringLiteral("2")} +
+                        Targets);
+  EXPECT_EQ(Run.Status, 1) << Run.Err.toStdString();
+  QStringList Reported;
+  for (const QJsonObject& Report : ReportsOf(Run.Out))
+    Reported << Report.value(QStringLiteral("target")).toString();
+  EXPECT_EQ(Reported, Targets);
+  // The places of the requests each member asked first and last.
+  const QList<QByteArray> Asked = Service.RequestTargets();
+  auto First = [&](const QString& Tid) {
+    const QByteArray Key = "tid=" + Tid.toUtf8();
+    return std::find_if(Asked.begin(), Asked.end(),
+                        [&](const QByteArray& T) { return T.contains(Key); }) -
+           Asked.begin();
+  };
+  auto Last = [&](const QString& Tid) {
+    const QByteArray Key = "tid=" + Tid.toUtf8();
+    return std::find_if(Asked.rbegin(), Asked.rend(),
+                        [&](const QByteArray& T) { return T.contains(Key); })
+               .base() -
+           Asked.begin() - 1;
+  };
+  // The second member was under way and done long before the slow first one ended...
+  EXPECT_LT(Last(Targets[1]), Last(Targets[0]));
+  // ... and the third started only once the first was reported.
+  EXPECT_GT(First(Targets[2]), Last(Targets[0]));
+}
+
+// Ctrl+C or SIGTERM with several members under way stops every one of them as 중지 does, at
+// once though their pages stall: each is reported stopped, in the list's order, and no other
+// member starts.
+TEST_F(ScanProgramTest, InterruptStopsEveryMemberUnderWay) {
+  const QByteArray IntroList = "i_profile_list.asp";
+  Service.SetHandler(
+      [this, IntroList](const TRecordedRequest& Request) -> std::optional<TCannedAnswer> {
+        if (Request.Target.contains(IntroList))
+          return TCannedAnswer::Page("x").WithFault(TCannedAnswer::Silent);
+        return Site.Answer(Request.Target);
+      });
+  const QStringList Targets = {QStringLiteral("31415926"), QStringLiteral("27182818"),
+                               QStringLiteral("16180339"), QStringLiteral("17320508"),
+                               QStringLiteral("69314718"), QStringLiteral("22360679")};
+  for (const auto& [Signal, Status] : {std::pair(SIGINT, 130), std::pair(SIGTERM, 143)}) {
+    SCOPED_TRACE(Signal);
+    Service.ClearRequests();
+    std::atomic<qint64> Pid = 0;
+    std::atomic<int> Stalled = 0;
+    std::atomic<bool> Interrupted = false;
+    const int Sent = Signal;
+    Service.OnRequest([&, Sent](const TRecordedRequest& Request) {
+      const qint64 Program = Pid;
+      if (Program > 0 && Request.Target.contains(IntroList) && ++Stalled == 4 &&
+          !Interrupted.exchange(true))
+        kill(static_cast<pid_t>(Program), Sent);
+    });
+    const TRun Run = Scan(QStringList{QStringLiteral("--format"), QStringLiteral("jsonl"),
+                                      QStringLiteral("--members-at-once"), QStringLiteral("4")} +
+                              Targets,
+                          {.WhileRunning = [&](QProcess& P) { Pid = P.processId(); }});
+    Service.OnRequest({});
+    ASSERT_TRUE(Interrupted);
+    EXPECT_EQ(Run.Status, Status) << Run.Err.toStdString();
+    EXPECT_TRUE(OnlySummary(Run.Err)) << Run.Err.toStdString();
+    QStringList Asked = TidsAsked();
+    Asked.sort();
+    QStringList UnderWay = Targets.mid(0, 4);
+    UnderWay.sort();
+    EXPECT_EQ(Asked, UnderWay);
+    const QList<QJsonObject> Reports = ReportsOf(Run.Out);
+    ASSERT_EQ(Reports.size(), 4);
+    for (int I = 0; I < 4; ++I) {
+      EXPECT_EQ(Reports[I].value(QStringLiteral("target")).toString(), Targets[I]);
+      EXPECT_EQ(EndOf(Reports[I], "line"), QStringLiteral("검사 중단"));
+    }
+  }
+}
+
+// ---- A survey's summary ----
+
+// --summary over the files of two shards says what the one file of the whole list says, in a
+// form its schema holds; against itself nothing started or stopped; the page is written whole;
+// and what it cannot do it says before it reads anything.
+TEST_F(ScanProgramTest, SummaryOfShardsIsTheSummaryOfTheWholeList) {
+  QByteArray List;
+  for (const TSampleMember& Member : Site.Members()) List += Member.TID.toUtf8() + "\n";
+  List += "99999999\n";
+  QTemporaryDir Folder;
+  const auto Survey = [&](const QString& Name, const QStringList& Extra) {
+    const QString File = Folder.filePath(Name);
+    const TRun Run = Scan(QStringList{QStringLiteral("--format"), QStringLiteral("jsonl"),
+                                      QStringLiteral("--output"), File, QStringLiteral("--quiet")} +
+                              Extra,
+                          {.Input = List});
+    EXPECT_GE(Run.Status, 1) << Name.toStdString();
+    return File;
+  };
+  const QString Whole = Survey(QStringLiteral("whole.jsonl"), {});
+  const QStringList Shards = {
+      Survey(QStringLiteral("shard-0.jsonl"), {QStringLiteral("--shard"), QStringLiteral("0/2")}),
+      Survey(QStringLiteral("shard-1.jsonl"), {QStringLiteral("--shard"), QStringLiteral("1/2")})};
+  const QStringList Jsonl = {QStringLiteral("--summary"), QStringLiteral("--format"),
+                             QStringLiteral("jsonl")};
+  const auto Asked = Service.RequestTargets().size();
+
+  const TRun OfWhole = RunProgram(Jsonl + QStringList{Whole});
+  ASSERT_EQ(OfWhole.Status, 0) << OfWhole.Err.toStdString();
+  EXPECT_EQ(OfWhole.Err, QByteArray());
+  EXPECT_EQ(SchemaFaults(OfWhole.Out, SENTAVI_SUMMARY_SCHEMA), QString());
+  QList<QJsonObject> Lines = ReportsOf(OfWhole.Out);
+  ASSERT_GE(Lines.size(), 2);  // the sample site has trackers
+  const QJsonObject Totals = Lines.takeFirst();
+  const QList<QJsonObject> Reports = ReportsOf(ReadWhole(Whole));
+  EXPECT_EQ(Totals.value(u"members").toInt(), Reports.size());
+  int Known = 0;
+  QSet<QString> Hosts;
+  for (const QJsonObject& Report : Reports) {
+    if (Report.value(u"verdict").toObject().value(u"value") == u"known"_s) ++Known;
+    for (const QJsonValue Finding : Report.value(u"findings").toArray())
+      Hosts << Finding.toObject().value(u"line").toString().section(u']', 0, 0).mid(8);
+  }
+  EXPECT_EQ(Totals.value(u"verdicts").toObject().value(u"known").toInt(), Known);
+  for (const QJsonObject& Service : Lines) {
+    EXPECT_TRUE(Hosts.contains(Service.value(u"host").toString()))
+        << Service.value(u"host").toString().toStdString();
+    EXPECT_GT(Service.value(u"members").toInt(), 0);
+  }
+
+  const TRun OfShards = RunProgram(Jsonl + Shards);
+  ASSERT_EQ(OfShards.Status, 0) << OfShards.Err.toStdString();
+  QList<QJsonObject> ShardLines = ReportsOf(OfShards.Out);
+  ASSERT_EQ(ShardLines.size(), Lines.size() + 1);
+  EXPECT_EQ(ShardLines[0].value(u"files").toInt(), 2);
+  ShardLines[0].insert(u"files"_s, 1);
+  EXPECT_EQ(ShardLines, QList<QJsonObject>{Totals} + Lines);
+
+  const TRun Again = RunProgram(Jsonl + QStringList{Whole, QStringLiteral("--compare"), Whole});
+  ASSERT_EQ(Again.Status, 0) << Again.Err.toStdString();
+  EXPECT_EQ(SchemaFaults(Again.Out, SENTAVI_SUMMARY_SCHEMA), QString());
+  const QList<QJsonObject> Compared = ReportsOf(Again.Out);
+  EXPECT_EQ(Compared[0].value(u"compared").toObject().value(u"in_both").toInt(), Reports.size());
+  for (const QJsonObject& Service : Compared.mid(1)) {
+    EXPECT_EQ(Service.value(u"started").toInt(-1), 0);
+    EXPECT_EQ(Service.value(u"stopped").toInt(-1), 0);
+  }
+
+  const TRun Text = RunProgram({QStringLiteral("--summary"), Whole});
+  EXPECT_EQ(Text.Status, 0);
+  EXPECT_TRUE(Text.Out.startsWith(QStringLiteral("Survey: %1 members, from %1 reports in 1 file\n")
+                                      .arg(Reports.size())
+                                      .toUtf8()))
+      << Text.Out.toStdString();
+  const TRun Page = RunProgram(
+      {QStringLiteral("--summary"), QStringLiteral("--format"), QStringLiteral("html"), Whole});
+  EXPECT_EQ(Page.Status, 0);
+  EXPECT_TRUE(Page.Out.startsWith("<!DOCTYPE html>\n")) << Page.Out.left(200).toStdString();
+  EXPECT_TRUE(Page.Out.endsWith("</html>\n"));
+
+  // Lines that are no report of this version are passed over, each named; the files stay as
+  // they were; a file with nothing usable is a data error.
+  const QString Junk = Folder.filePath(u"junk.jsonl"_s);
+  QByteArray OtherVersion = ReadWhole(Whole).split('\n')[0];
+  OtherVersion.replace("\"schema_version\":4", "\"schema_version\":3");
+  const QByteArray JunkBytes = "{not json\n" + OtherVersion + "\n" + ReadWhole(Whole).left(40);
+  {
+    QFile File(Junk);
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    File.write(JunkBytes);
+  }
+  const TRun WithJunk = RunProgram(Jsonl + QStringList{Whole, Junk});
+  EXPECT_EQ(WithJunk.Status, 0) << WithJunk.Err.toStdString();
+  for (const char* Line : {":1: ", ":2: ", ":3: "})
+    EXPECT_TRUE(WithJunk.Err.contains((Junk + QLatin1StringView(Line)).toUtf8()))
+        << Line << WithJunk.Err.toStdString();
+  QList<QJsonObject> JunkLines = ReportsOf(WithJunk.Out);
+  ASSERT_FALSE(JunkLines.isEmpty());
+  JunkLines[0].insert(u"files"_s, 1);
+  EXPECT_EQ(JunkLines, QList<QJsonObject>{Totals} + Lines);
+  const TRun OnlyJunk = RunProgram({QStringLiteral("--summary"), Junk});
+  EXPECT_EQ(OnlyJunk.Status, 65) << OnlyJunk.Err.toStdString();
+  EXPECT_EQ(OnlyJunk.Out, QByteArray());
+  EXPECT_EQ(ReadWhole(Junk), JunkBytes);
+
+  const struct {
+    QStringList Arguments;
+    int Status;
+  } Refused[] = {
+      {{QStringLiteral("--summary"), QStringLiteral("--format"), QStringLiteral("csv"), Whole}, 64},
+      {{QStringLiteral("--summary"), QStringLiteral("--output"), Folder.filePath(u"s"_s), Whole},
+       64},
+      {{QStringLiteral("--summary"), QStringLiteral("-")}, 64},
+      {{QStringLiteral("--summary")}, 64},
+      {{QStringLiteral("--format"), QStringLiteral("html"), QStringLiteral("31415926")}, 64},
+      {{QStringLiteral("--summary"), Whole, Folder.filePath(u"none.jsonl"_s)}, 66},
+      {{QStringLiteral("--summary"), Whole, QStringLiteral("--compare"),
+        Folder.filePath(u"none.jsonl"_s)},
+       66},
+  };
+  for (const auto& Case : Refused) {
+    const TRun Run = RunProgram(Case.Arguments);
+    EXPECT_EQ(Run.Status, Case.Status) << Case.Arguments.join(u' ').toStdString();
+    EXPECT_EQ(Run.Out, QByteArray()) << Case.Arguments.join(u' ').toStdString();
+    EXPECT_TRUE(Run.Err.startsWith("sentavi-scan: ")) << Run.Err.toStdString();
+  }
+  // A summary asks nothing of any server.
+  EXPECT_EQ(Service.RequestTargets().size(), Asked);
 }
 
 }  // namespace

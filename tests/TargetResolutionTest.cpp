@@ -329,13 +329,28 @@ TEST(TargetResolutionTest, ReadsWhatWasTypedOrPasted) {
       {"http://home.example.kr:8080/?id=1", false, "http://home.example.kr:8080/?id=1", false},
       {"http://home.example.kr/?tid=1", false, "http://home.example.kr/?tid=1", false},
       {"ftp://www.example.kr/haneul", true, "ftp://www.example.kr/haneul", true},
+      // Without a scheme, or with "//" only, the host and what follows it still name a member.
+      {"www.example.kr/haneul", false, "haneul", true},
+      {"//www.example.kr/haneul", false, "haneul", true},
+      {"WWW.EXAMPLE.KR:80/haneul/#intro", false, "haneul", true},
+      {"home.example.kr:8080/pims/main/pims_main4.asp?urlstr=&tid=5", true, "5", false},
+      {"http://home.example.kr:8080?tid=7#top", true, "7", false},
+      {"www.example.kr", true, "www.example.kr", true},
+      {"haneul", false, "haneul", false},
+      // Another page of the main site, or a mini-homepage address that names nobody.
+      {"www.example.kr/haneul?page=2", false, "www.example.kr/haneul?page=2", false},
+      {"http://home.example.kr:8080/?tid=&x=1", true, "http://home.example.kr:8080/?tid=&x=1",
+       true},
+      // Longer than any address a browser gives: no address.
+      {"home.example.kr:8080/?tid=1&x=" + QString(LongestAddress, u'x'), false,
+       "home.example.kr:8080/?tid=1&x=" + QString(LongestAddress, u'x'), false},
       // No address brings a line break that no one could have typed.
       {"http://home.example.kr:8080/?tid=1%0A2", true, "http://home.example.kr:8080/?tid=1%0A2",
        true},
       {"http://www.example.kr/a%0Db", false, "http://www.example.kr/a%0Db", false},
   };
   for (const auto& Case : Cases) {
-    SCOPED_TRACE(Case.Typed.toStdString());
+    SCOPED_TRACE(Case.Typed.left(80).toStdString());
     const TTargetInput Read = ReadTarget(Case.Typed, Case.ByDomain, Hosts);
     EXPECT_EQ(Read.Text, Case.Text);
     EXPECT_EQ(Read.ByDomain, Case.ReadByDomain);

@@ -154,4 +154,31 @@ TEST(TrackerHosts, TheBundledListIsEasyPrivacy) {
   EXPECT_EQ(&BundledTrackerHosts(), &Hosts);
 }
 
+// Our own lists name the service of each whole host in the comment above its rule; a host
+// under one is that service, a host that only ends alike, one behind a rule of a path and one
+// of another list's are none.
+TEST(TrackerHosts, OurOwnListsNameTheirServices) {
+  const struct {
+    const char* Host;
+    const char* Service;
+  } Cases[] = {
+      {"2no.co", "IPLogger"},
+      {"I.YIP.SU", "IPLogger"},
+      {"grabify.link", "Grabify"},
+      {"spottyfly.com", "Grabify"},
+      {"blasze.com", "Blasze IP Logger"},
+      {"hits.seeyoufarm.com", "HITS"},
+      {"visitor-badge.glitch.me", "visitor-badge"},
+      {"count.getloli.com", "Moe-Counter"},
+      {"notgrabify.link", ""},
+      {"seeyoufarm.com", ""},
+      {"komarev.com", ""},
+      {"statcounter.com", ""},
+      {"", ""},
+  };
+  for (const auto& Case : Cases)
+    EXPECT_EQ(OwnServiceName(QString::fromLatin1(Case.Host)), QLatin1StringView(Case.Service))
+        << Case.Host;
+}
+
 }  // namespace

@@ -13,12 +13,13 @@
 namespace {
 
 // The columns, in the order of the header row: first what a survey's reader looks for, then
-// what tells --resume which scan a report was (kind, items, end), the counts that show a
-// "completed" scan which missed pages or posts, and row and rows, which tell that every row of
-// a report is there (a report cut at a row's end looks whole otherwise).
+// what tells --resume which scan a report was and what it came to (kind, items, end, state,
+// tries), the counts that show a "completed" scan which missed pages or posts, and row and
+// rows, which tell that every row of a report is there (a report cut at a row's end looks
+// whole otherwise).
 constexpr char Header[] =
     "target,domain,owner,outcome,verdict_level,section,rule,list,url,post,time,kind,items,end,"
-    "unreadable_pages,unexamined_items,row,rows\r\n";
+    "state,tries,unreadable_pages,unexamined_items,row,rows\r\n";
 enum TColumn : int {
   cTarget,
   cDomain,
@@ -34,6 +35,8 @@ enum TColumn : int {
   cKind,
   cItems,
   cEnd,
+  cState,
+  cTries,
   cUnreadablePages,
   cUnexaminedItems,
   cRow,
@@ -55,6 +58,8 @@ QList<QByteArray> ReportFields(const TScanReport& Report) {
   Fields[cKind] = CsvField(Report.Kind->Name.toString());
   Fields[cItems] = CsvField(TickedCaptions(Report.Items).join(u','));
   Fields[cEnd] = CsvField(End.Line);
+  Fields[cState] = StateName(StateOf(Report)).toUtf8();
+  Fields[cTries] = Number(Report.Tries);
   Fields[cUnreadablePages] = Number(End.UnreadablePages);
   Fields[cUnexaminedItems] = Number(End.ItemsUnexamined);
   return Fields;
@@ -109,39 +114,55 @@ std::optional<TCutRepair> RepairCut(QIODevice& File) {
   return Repair;
 }
 
+bool IsHeader(const TCsvRecord& Record) {
+  return Record.Whole && Record.Fields.join(',') + "\r\n" == Header;
+}
+
 // A report is given once its rows have all come, one after another.
-void ReadBack(QIODevice& Reports, const TEachReported& Each) {
+TReadBack ReadBack(QIODevice& Reports, const QString&, const TEachReported& Each) {
   TCsvRecords Records(Reports);
+  TReadBack Read;
   TReportedScan Report;
   int RowsSeen = 0;  // of Report; 0 when no report is open
   int ReportRows = 0;
+  // The records of a report that never came whole, and those that are no row of a report.
+  const auto PassOver = [&](qint64 Records) {
+    Read.PassedOver += Records;
+    RowsSeen = 0;
+  };
   for (TCsvRecord Record; Records.Next(Record);) {
     const std::optional<std::pair<int, int>> Place = PlaceOf(Record);
     const QByteArray Domain = Record.Fields.value(cDomain);
     if (!Record.Whole || !Place || (Domain != "true" && Domain != "false")) {
-      RowsSeen = 0;
+      PassOver(RowsSeen + (IsHeader(Record) ? 0 : 1));
       continue;
     }
     const auto [Row, Rows] = *Place;
     const TTarget Target = {UnguardedField(Record.Fields[cTarget]), Domain == "true"};
     if (Row == 1) {
+      if (RowsSeen > 0) PassOver(RowsSeen);
       Report.Target = Target;
       Report.Kind = UnguardedField(Record.Fields[cKind]);
       Report.Items = UnguardedField(Record.Fields[cItems]).split(u',', Qt::SkipEmptyParts);
       Report.Outcome = QString::fromUtf8(Record.Fields[cOutcome]);
       Report.EndLine = UnguardedField(Record.Fields[cEnd]);
+      Report.State = QString::fromUtf8(Record.Fields[cState]);
+      Report.Tries = std::max(1, Record.Fields[cTries].toInt());
       ReportRows = Rows;
     } else if (Row != RowsSeen + 1 || Rows != ReportRows || Target.Text != Report.Target.Text ||
                Target.ByDomain != Report.Target.ByDomain) {
-      RowsSeen = 0;
+      PassOver(RowsSeen + 1);
       continue;
     }
     RowsSeen = Row;
     if (Row == Rows) {
       Each(Report);
+      ++Read.Reports;
       RowsSeen = 0;
     }
   }
+  PassOver(RowsSeen);
+  return Read;
 }
 
 }  // namespace

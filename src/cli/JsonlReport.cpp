@@ -1,12 +1,12 @@
 // The JSON Lines format of sentavi-scan: one JSON object per report on a line of its own, for
 // programs; --resume reads it back.
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
-#include "cli/JsonlReport.h"
 #include "cli/ReportComparison.h"
 #include "cli/ReportFormat.h"
+#include "cli/ReportReader.h"
+#include "cli/SurveySummary.h"
 #include "scan/ScanReport.h"
 
 namespace {
@@ -18,10 +18,13 @@ std::optional<TCutRepair> RepairCut(QIODevice& File) {
   return TCutRepair{.Keep = *LastLine};
 }
 
-void ReadBack(QIODevice& Reports, const TEachReported& Each) {
-  ForEachJsonReport(Reports, [&Each](const QJsonObject& Report, const TTarget& Target) {
+TReadBack ReadBack(QIODevice& Reports, const QString& Name, const TEachReported& Each) {
+  TReportReader Reader;
+  Reader.AddDevice(Reports, Name);
+  Reader.Read([&Each](const TReadReport& Read) {
+    const QJsonObject& Report = Read.Report;
     TReportedScan Scan;
-    Scan.Target = Target;
+    Scan.Target = Read.Target;
     Scan.Kind = Report.value(QStringLiteral("kind")).toString();
     for (const QJsonValue Item : Report.value(QStringLiteral("items")).toArray()) {
       // An item that is no text can match no caption, as the file's scan matches no run's.
@@ -30,24 +33,14 @@ void ReadBack(QIODevice& Reports, const TEachReported& Each) {
     const QJsonObject End = Report.value(QStringLiteral("end")).toObject();
     Scan.Outcome = End.value(QStringLiteral("outcome")).toString();
     Scan.EndLine = End.value(QStringLiteral("line")).toString();
+    Scan.State = Report.value(QStringLiteral("state")).toString();
+    Scan.Tries = Report.value(QStringLiteral("tries")).toInt(1);
     Each(Scan);
   });
+  return {Reader.Usable(), Reader.PassedOver()};
 }
 
 }  // namespace
-
-void ForEachJsonReport(QIODevice& Reports,
-                       const std::function<void(const QJsonObject&, const TTarget&)>& Each) {
-  while (!Reports.atEnd()) {
-    const QJsonDocument Document = QJsonDocument::fromJson(Reports.readLine());
-    if (!Document.isObject()) continue;
-    const QJsonObject Report = Document.object();
-    const QJsonValue Target = Report.value(QStringLiteral("target"));
-    const QJsonValue Domain = Report.value(QStringLiteral("domain"));
-    if (!Target.isString() || !Domain.isBool()) continue;
-    Each(Report, {Target.toString(), Domain.toBool()});
-  }
-}
 
 constinit const TReportFormat JsonlFormat = {
     .Name = u"jsonl",
@@ -55,5 +48,6 @@ constinit const TReportFormat JsonlFormat = {
     .Report = JsonlReport,
     .RepairCut = RepairCut,
     .ReadBack = ReadBack,
-    .Comparison = ComparisonJsonl,
+    .Comparison = &ComparisonJsonl,
+    .Summary = SummaryJsonl,
 };

@@ -8,11 +8,19 @@ struct TRunProgress {
   int Done = 0;   // targets reported
   int Total = 0;  // targets to report in this run; less than 0 while not known
   QString Target;
-  int Pages = 0;  // pages of the current target that arrived
-  int Items = 0;  // its items examined
+  int Pages = 0;         // pages of the current target that arrived
+  int Items = 0;         // its items examined
+  qint64 ElapsedMs = 0;  // since the run began
 };
 
-// One line on a terminal's standard error that is drawn again in its place as the run goes on.
+// A duration as the program's lines give it: "35.2 s", "12 min 5 s", "3 h 4 min".
+QString DurationText(qint64 Milliseconds);
+// Count things in Milliseconds, per minute: "4.25", "12.3", "341".
+QString RateText(qint64 Count, qint64 Milliseconds);
+
+// One line on a terminal's standard error that is drawn again in its place as the run goes on:
+// the targets reported (of how many, where known), the target under way, the rate and the time
+// left.
 // It is cut to the terminal's width, so that it never wraps (a wrapped line could no longer be
 // drawn over), and is drawn at most every RedrawInterval. Shown only when asked for; the
 // program asks only when standard error is a terminal and --quiet was not given.
@@ -34,6 +42,9 @@ class TProgressLine {
   // The text of the line for a terminal Columns wide: no control character, and narrower than
   // Columns, wide characters counting twice.
   static QString LineFor(const TRunProgress& Progress, int Columns);
+  // The progress as one line of a log, where standard error is no terminal: the targets
+  // reported (of how many, where known), the time and the rate, and the time left.
+  static QString LogLineFor(const TRunProgress& Progress);
 
  private:
   bool FShown;

@@ -4,7 +4,7 @@
 
 #include "cli/ScanOptions.h"
 
-// What made a run's reports, written into each of them: the program and its version, the
-// tracker lists built in (every one the lists' manifest names, scan/BundledLists.h), the hosts
-// scanned and the transfers at once.
+// What made a run's reports, written into each of them: sentavi-scan and its version, the
+// tracker lists built in, the hosts scanned and the transfers at once (scan/ReportProvenance.h,
+// where the window's saved reports get theirs).
 QJsonObject Provenance(const TScanOptions& Options);

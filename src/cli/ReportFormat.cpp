@@ -8,7 +8,8 @@
 namespace {
 
 // A new format is a file of its own and a row here.
-constinit const TReportFormat* const Formats[] = {&TextFormat, &JsonlFormat, &CsvFormat};
+constinit const TReportFormat* const Formats[] = {&TextFormat, &JsonlFormat, &CsvFormat,
+                                                  &HtmlFormat};
 
 }  // namespace
 

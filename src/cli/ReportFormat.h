@@ -14,7 +14,8 @@
 #include "scan/ScanTarget.h"
 
 struct TScanReport;
-struct TMemberChange;
+struct TComparisonForm;
+struct TSurveyFigures;
 
 // A report read back from an output file: what --resume needs to know of it.
 struct TReportedScan {
@@ -23,8 +24,17 @@ struct TReportedScan {
   QStringList Items;  // the captions of the check items ticked, in the window's order
   QString Outcome;    // "completed", "stopped" or "cancelled"
   QString EndLine;    // the status pane's line that ended the scan, without its stamp
+  QString State;      // "final", "to_retry" or "failed" (StateName)
+  int Tries = 1;      // scans of the target that the file held with this one
 };
 using TEachReported = std::function<void(const TReportedScan&)>;
+
+// What reading a file back came to: the whole reports it gave, and what it passed over that
+// was no whole report of this format (each named on standard error where the format can).
+struct TReadBack {
+  qint64 Reports = 0;
+  qint64 PassedOver = 0;
+};
 
 // How an output file whose end was cut inside a report (a full disk, a kill) is mended before a
 // run appends to it: the bytes from Keep on are moved to FILE.cut, then Append is written.
@@ -34,8 +44,8 @@ struct TCutRepair {
 };
 
 // A format of sentavi-scan's reports: one row of the table of formats (ReportFormats), its
-// parts in a file of its own (TextReport.cpp, JsonlReport.cpp, CsvReport.cpp). A part a
-// format has no form for is null.
+// parts in a file of its own (TextReport.cpp, JsonlReport.cpp, CsvReport.cpp, HtmlSummary.cpp).
+// A part a format has no form for is null.
 struct TReportFormat {
   QStringView Name;  // on the command line: --format NAME
   QStringView Help;  // what --help says it writes
@@ -46,16 +56,20 @@ struct TReportFormat {
   std::optional<TCutRepair> (*RepairCut)(QIODevice& File);
   // What a new or empty output starts with, once (a header row).
   QByteArrayView Head = {};
-  // Gives each whole report of a file of this format, in the file's order; null when the
-  // format cannot be read back, and so not resumed (--resume).
-  void (*ReadBack)(QIODevice& Reports, const TEachReported& Each) = nullptr;
-  // A comparison of two surveys (--compare) in this format.
-  QByteArray (*Comparison)(const std::vector<TMemberChange>& Changes) = nullptr;
+  // Gives each whole report of a file of this format, named Name, in the file's order; null
+  // when the format cannot be read back, and so not resumed (--resume).
+  TReadBack (*ReadBack)(QIODevice& Reports, const QString& Name,
+                        const TEachReported& Each) = nullptr;
+  // How a comparison of two surveys (--compare) is written in this format.
+  const TComparisonForm* Comparison = nullptr;
+  // A survey's summary (--summary) in this format, whole.
+  QByteArray (*Summary)(const TSurveyFigures& Figures) = nullptr;
 };
 
 extern const TReportFormat TextFormat;
 extern const TReportFormat JsonlFormat;
 extern const TReportFormat CsvFormat;
+extern const TReportFormat HtmlFormat;
 
 // Every format, in the order --help names them.
 std::span<const TReportFormat* const> ReportFormats();

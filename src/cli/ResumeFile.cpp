@@ -1,22 +1,20 @@
-// What an output file already reports, for --resume: the targets whose last report is final.
+// What an output file already reports, for --resume and the tries of a run's reports.
 #include "cli/ResumeFile.h"
 
 #include "scan/ScanReport.h"
-#include "scan/ScanTexts.h"
 
 bool ReportIsFinal(const TReportedScan& Report) {
-  if (Report.Outcome == QStringLiteral("completed")) return true;
-  if (Report.Outcome != QStringLiteral("cancelled")) return false;
-  return Report.EndLine == ScanTexts::InvalidTid || Report.EndLine == ScanTexts::InvalidDomain ||
-         Report.EndLine == ScanTexts::Blocked;
+  return Report.State == StateName(TReportState::Final) ||
+         Report.State == StateName(TReportState::Failed);
 }
 
-void ReadReportedTargets(QIODevice& Reports, const TScanOptions& Options, TSeenTargets& Seen) {
-  if (Options.Format->ReadBack == nullptr) return;
+TReadBack ReadReportedTargets(QIODevice& Reports, const TScanOptions& Options, TSeenTargets& Seen,
+                              bool Resuming, const QString& Name) {
+  if (Options.Format->ReadBack == nullptr) return {};
   const QStringList Items = TickedCaptions(Options.Items);
   const QString Kind = Options.Kind->Name.toString();
-  Options.Format->ReadBack(Reports, [&](const TReportedScan& Report) {
+  return Options.Format->ReadBack(Reports, Name, [&](const TReportedScan& Report) {
     const bool SameScan = Options.ResumeAnyScan || (Report.Kind == Kind && Report.Items == Items);
-    Seen.Reported(Report.Target, SameScan && ReportIsFinal(Report));
+    Seen.Reported(Report.Target, Resuming && SameScan && ReportIsFinal(Report));
   });
 }

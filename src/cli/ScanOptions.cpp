@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "net/BuildSettings.h"
+#include "text/ExString.h"
 
 namespace {
 
@@ -16,9 +17,15 @@ constexpr std::array<const char*, ScanKinds.size()> KindNames = {"simple", "stan
 // A day between two targets is as long as any list needs.
 constexpr int LongestPauseMs = 24 * 60 * 60 * 1000;
 
+// Names are taken in any letter case, as a shell user types them.
+bool SameName(QStringView Typed, QStringView Name) {
+  return Typed.compare(Name, Qt::CaseInsensitive) == 0;
+}
+
 std::optional<TCheckItem> ItemNamed(const QString& Name) {
   for (const TSection& Section : CheckItems) {
-    if (Name == Section.OptionName || Name == Section.Caption) return Section.CheckItem;
+    if (SameName(Name, Section.OptionName) || SameName(Name, Section.Caption))
+      return Section.CheckItem;
   }
   return std::nullopt;
 }
@@ -34,7 +41,8 @@ QString ItemNameList(const QString& LastSeparator) {
 
 const TScanKind* KindNamed(const QString& Name) {
   for (const TScanKind& Kind : ScanKinds) {
-    if (Name == QLatin1StringView(KindNames[Kind.Index]) || Name == Kind.Name) return &Kind;
+    if (SameName(Name, QString::fromLatin1(KindNames[Kind.Index])) || SameName(Name, Kind.Name))
+      return &Kind;
   }
   return nullptr;
 }
@@ -171,13 +179,32 @@ const std::vector<TOptionRow>& OptionRows() {
        {},
        ReadItems},
       {{"transfers"},
-       "Pages fetched at once, 1 to 6; 6 unless given.",
+       "Pages fetched at once by the whole run, 1 to 6 for each member scanned at once; 6 "
+       "unless given. One member's scan fetches at most 6 of them.",
        "N",
        "6",
        [](const QString& Value, bool, TScanOptions& O) {
-         const std::optional<int> Transfers = NumberIn(Value, 1, 6);
-         if (!Transfers) return QStringLiteral("--transfers takes 1 to 6, not '%1'").arg(Value);
+         const std::optional<int> Transfers =
+             NumberIn(Value, 1, MostTransfersOfAMember * MostMembersAtOnce);
+         if (!Transfers)
+           return QStringLiteral("--transfers takes 1 to %1, not '%2'")
+               .arg(MostTransfersOfAMember * MostMembersAtOnce)
+               .arg(Value);
          O.Transfers = *Transfers;
+         return QString();
+       }},
+      {{"members-at-once"},
+       "Members scanned at once, side by side in this one process, 1 to 16; 1 unless given. "
+       "They share the --transfers; their reports keep the list's order.",
+       "M",
+       "1",
+       [](const QString& Value, bool, TScanOptions& O) {
+         const std::optional<int> Members = NumberIn(Value, 1, MostMembersAtOnce);
+         if (!Members)
+           return QStringLiteral("--members-at-once takes 1 to %1, not '%2'")
+               .arg(MostMembersAtOnce)
+               .arg(Value);
+         O.MembersAtOnce = *Members;
          return QString();
        }},
       {{"main-site"},
@@ -197,7 +224,7 @@ const std::vector<TOptionRow>& OptionRows() {
          return ReadHost(QStringLiteral("minihome"), Value, Given, O.Hosts.MiniHome);
        }},
       {{"pause"},
-       "Milliseconds to wait between two targets.",
+       "Milliseconds to wait between the starts of two targets.",
        "MS",
        "0",
        [](const QString& Value, bool, TScanOptions& O) {
@@ -215,8 +242,9 @@ const std::vector<TOptionRow>& OptionRows() {
        FormatHelp(),
        "FORMAT",
        TScanOptions().Format->Name.toString(),
-       [](const QString& Value, bool, TScanOptions& O) {
-         O.Format = ReportFormatNamed(Value);
+       [](const QString& Value, bool Given, TScanOptions& O) {
+         O.FormatGiven = Given;
+         O.Format = ReportFormatNamed(Value.toLower());
          if (O.Format != nullptr) return QString();
          return QStringLiteral("unknown format '%1': %2").arg(Value, FormatNames());
        }},
@@ -232,7 +260,7 @@ const std::vector<TOptionRow>& OptionRows() {
        }},
       {{"resume"},
        QStringLiteral("Skip the targets that the file of --output (%1) already reports as "
-                      "scanned to their end with this kind and these items.")
+                      "final or failed with this kind and these items; scan those to retry.")
            .arg(FormatNames(Resumable)),
        {},
        {},
@@ -255,13 +283,51 @@ const std::vector<TOptionRow>& OptionRows() {
        "K/N",
        {},
        ReadShard},
+      {{"input"},
+       "Read the list from FILE (\"-\": standard input), one target per line, in place of "
+       "TARGETs; a list in a file has a known length, so the progress shows how much is left.",
+       "FILE",
+       {},
+       [](const QString& Value, bool Given, TScanOptions& O) {
+         if (!Given) return QString();
+         O.InputFile = Value;
+         return Value.isEmpty() ? QStringLiteral(
+                                      "--input takes a file name, or - for standard "
+                                      "input")
+                                : QString();
+       }},
+      {{"progress-interval"},
+       "Where standard error is no terminal, a line of progress every S seconds (0: none); 60 "
+       "unless given.",
+       "S",
+       "60",
+       [](const QString& Value, bool, TScanOptions& O) {
+         const std::optional<int> Seconds = NumberIn(Value, 0, LongestPauseMs / 1000);
+         if (!Seconds)
+           return QStringLiteral("--progress-interval takes seconds from 0 to %1, not '%2'")
+               .arg(LongestPauseMs / 1000)
+               .arg(Value);
+         O.ProgressIntervalS = *Seconds;
+         return QString();
+       }},
       {{"quiet"},
-       "No progress line on a terminal, and no summary at the end.",
+       "No progress on standard error, and no summary at the end.",
        {},
        {},
        [](const QString&, bool Given, TScanOptions& O) {
          O.Quiet = Given;
          return QString();
+       }},
+      {{"merge"},
+       "Scan nothing: the last report of each member in the jsonl files given as TARGETs, into "
+       "OUT; the members still to scan again are listed in OUT.to-retry, those failed for good "
+       "in OUT.failed (with --input, a member of the list without a report is to scan).",
+       "OUT",
+       {},
+       [](const QString& Value, bool Given, TScanOptions& O) {
+         if (!Given) return QString();
+         O.MergeInto = Value;
+         return Value.isEmpty() ? QStringLiteral("--merge takes a file name") : QString();
        }},
       {{"compare"},
        "Scan nothing: compare the jsonl reports of OLD with those of the one file given as "
@@ -273,12 +339,63 @@ const std::vector<TOptionRow>& OptionRows() {
          O.CompareWith = Value;
          return Value.isEmpty() ? QStringLiteral("--compare takes a file name") : QString();
        }},
+      {{"summary"},
+       "Scan nothing: sum up the jsonl reports of the files given as TARGET (merged reports, or "
+       "the files of several shards), each member by its last report: members by outcome and "
+       "verdict, and each tracker service with the members that run it, by section. With "
+       "--compare OLD, also the members that started and stopped running each since OLD. "
+       "Written to standard output as text, jsonl or html (one page).",
+       {},
+       {},
+       [](const QString&, bool Given, TScanOptions& O) {
+         O.Summary = Given;
+         return QString();
+       }},
   };
   return Rows;
 }
 
+bool Summed(const TReportFormat& Format) { return Format.Summary != nullptr; }
+
+// What --summary goes with: files of reports, and standard output.
+QString CheckSummary(const TScanOptions& Options) {
+  if (Options.Targets.isEmpty() || Options.Targets.contains(QStringLiteral("-")))
+    return QStringLiteral("--summary takes files of reports: --summary FILE...");
+  if (!Summed(*Options.Format))
+    return QStringLiteral("--summary writes no %1: --format %2")
+        .arg(Options.Format->Name, FormatNames(Summed));
+  if (!Options.OutputFile.isEmpty() || Options.Resume)
+    return QStringLiteral("--summary writes to standard output: --summary FILE... > SUMMARY");
+  if (!Options.MergeInto.isEmpty() || !Options.InputFile.isEmpty())
+    return QStringLiteral("--summary goes with neither --merge nor --input: --summary FILE...");
+  return {};
+}
+
 // What no single option can tell.
 QString CheckTogether(const TScanOptions& Options) {
+  for (const QString& Target : Options.Targets) {
+    if (TrimControls(Target).isEmpty())
+      return QStringLiteral(
+          "an empty TARGET: give a TID (or a domain with --domain), or - for "
+          "the lines of standard input");
+  }
+  if (Options.Summary) return CheckSummary(Options);
+  // A format of summaries alone writes no report of a scan, a merge or a comparison.
+  if (Options.Format->Report == nullptr)
+    return QStringLiteral(
+               "--format %1 writes a survey's summary only: --summary FILE... --format %1")
+        .arg(Options.Format->Name);
+  if (!Options.MergeInto.isEmpty()) {
+    if (!Options.CompareWith.isEmpty())
+      return QStringLiteral("--merge and --compare do not go together");
+    if (Options.Targets.isEmpty() || Options.Targets.contains(QStringLiteral("-")))
+      return QStringLiteral("--merge OUT takes the files of reports to merge: --merge OUT FILE...");
+    if (Options.FormatGiven && Options.Format != &JsonlFormat)
+      return QStringLiteral("--merge reads and writes jsonl reports only: --format jsonl");
+    return {};
+  }
+  if (!Options.InputFile.isEmpty() && !Options.Targets.isEmpty())
+    return QStringLiteral("--input takes the place of TARGETs: give one or the other");
   if (!Options.CompareWith.isEmpty()) {
     if (Options.Targets.size() != 1 || Options.Targets[0] == QStringLiteral("-"))
       return QStringLiteral("--compare OLD takes one file of new reports: --compare OLD NEW");
@@ -294,26 +411,38 @@ QString CheckTogether(const TScanOptions& Options) {
         .arg(FormatNames(Resumable));
   if (Options.ResumeAnyScan && !Options.Resume)
     return QStringLiteral("--resume-any-scan goes with --resume");
+  if (Options.Transfers > MostTransfersOfAMember * Options.MembersAtOnce)
+    return QStringLiteral("--transfers takes 1 to %1 with --members-at-once %2, not %3")
+        .arg(MostTransfersOfAMember * Options.MembersAtOnce)
+        .arg(Options.MembersAtOnce)
+        .arg(Options.Transfers);
   return {};
 }
 
 }  // namespace
 
 const char* const ExitStatusHelp =
-    "Exit status (for a list, the highest of its targets' 0 to 3):\n"
+    "Exit status (for a list, the highest of its targets'):\n"
     "  0    every target scanned to its end, nothing found\n"
     "  1    something found, every scan complete\n"
-    "  2    some scan incomplete (a page could not be read, a post not examined, or stopped):\n"
-    "       findings possible\n"
-    "  3    some target not scanned (invalid, blocked, no server, a server error), or the run\n"
-    "       stopped after several targets in a row met no server\n"
+    "  2    some scan incomplete (a page the server answered with an error, a post not\n"
+    "       examined): findings possible\n"
+    "  3    some target not scanned for good (invalid, blocked, or failed: still to scan\n"
+    "       again after 3 tries)\n"
     "  64   the command line is wrong; nothing is asked\n"
-    "  66   a file of reports given to --compare cannot be read\n"
+    "  65   a file of reports holds no usable report\n"
+    "  66   a file to read cannot be read\n"
     "  73   the output file cannot be written, or another run writes to it; nothing is asked\n"
     "  74   a report could not be written whole (a full disk, say)\n"
+    "  75   try again later: the run stopped after an outage, or some target is to scan\n"
+    "       again (no server, a server's error, a page without an answer, stopped);\n"
+    "       --resume scans them\n"
     "  130  stopped by Ctrl+C (SIGINT); 143 by SIGTERM\n"
     "  141  standard output was closed by its reader\n"
-    "With --compare: 0 nothing changed, 1 something changed.\n"
+    "With --merge: 0 every member final or failed, 75 some to scan again.\n"
+    "With --compare: 0 nothing changed, 1 something changed, 2 nothing changed among the\n"
+    "members compared but some not comparable (scanned incompletely on either side).\n"
+    "With --summary: 0 once the summary is written.\n"
     "At the end of a run, a line on standard error counts the targets by status (not with\n"
     "--quiet).\n";
 
@@ -346,7 +475,8 @@ TParsedCommandLine ParseCommandLine(const QStringList& Arguments) {
     Parsed.Error = Parser.errorText();
     return Parsed;
   }
-  Parsed.Help = Parser.isSet(Help);
+  // --help-all is the toolkit's own, listed beside --help: it gets the same help.
+  Parsed.Help = Parser.isSet(Help) || Parser.isSet(QStringLiteral("help-all"));
   Parsed.Version = !Parsed.Help && Parser.isSet(Version);
   if (Parsed.Help || Parsed.Version) return Parsed;
 

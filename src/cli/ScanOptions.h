@@ -25,18 +25,28 @@ constexpr std::array<bool, CheckItems.size()> EveryCheckItem() {
   return Items;
 }
 
+// The most pages one member's scan fetches at once, as the window fetches them; a run's
+// --transfers is its whole budget, up to this many for each member scanned at once.
+inline constexpr int MostTransfersOfAMember = 6;
+inline constexpr int MostMembersAtOnce = 16;
+
 struct TScanOptions {
   // As given; "-" stands for the lines of standard input, and none given for them alone.
   QStringList Targets;
   bool ByDomain = false;
   const TScanKind* Kind = &ScanKinds[skStandard];
   std::array<bool, CheckItems.size()> Items = EveryCheckItem();
+  // Pages fetched at once by the whole run, each member's scan fetching at most
+  // MostTransfersOfAMember of them.
   int Transfers = 6;
+  // Members scanned at once, side by side, in one process.
+  int MembersAtOnce = 1;
   TServiceHosts Hosts;
   int PauseMs = 0;
   // One of ReportFormats().
   const TReportFormat* Format = &TextFormat;
-  QString OutputFile;  // empty: standard output
+  bool FormatGiven = false;  // --format was given
+  QString OutputFile;        // empty: standard output
   bool Resume = false;
   // With Resume: a finished report counts whatever kind and sections it was made with.
   bool ResumeAnyScan = false;
@@ -45,8 +55,17 @@ struct TScanOptions {
   // The pause before the first new try of a target that met no server; each further try
   // waits twice as long as the one before.
   int RetryPauseMs = 5000;
-  // Not empty: no scan, but the reports of this file compared with those of Targets' one file.
+  // Not empty: no scan, but the reports of this file compared with those of Targets' one file
+  // (with Summary: the survey the summary is held against).
   QString CompareWith;
+  // Not empty: the list's lines come from this file ("-": standard input) in place of targets.
+  QString InputFile;
+  // Where standard error is no terminal, a line of progress every so many seconds; 0: none.
+  int ProgressIntervalS = 60;
+  // Not empty: no scan, but the reports of Targets' files merged into this file.
+  QString MergeInto;
+  // No scan, but a summary of the reports of Targets' files.
+  bool Summary = false;
 };
 
 // The command line read: options to run with, or what to print instead.

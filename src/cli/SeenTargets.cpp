@@ -2,31 +2,47 @@
 
 #include "cli/SeenTargets.h"
 
+#include "cli/ReportReader.h"
+
 QByteArray TSeenTargets::KeyOf(const TTarget& Target) {
-  // Blanks around a target were dropped when it was read; a TID and a domain of the same
-  // text are different members.
-  return (Target.ByDomain ? QByteArrayLiteral("d:") : QByteArrayLiteral("t:")) +
-         Target.Text.toUtf8();
+  // Blanks around a target were dropped when it was read.
+  return TMemberIndex::KeyOf(Target);
 }
 
 TSeenTargets::TSeen TSeenTargets::Meet(const TTarget& Target) {
   if (Target.Text.size() > TargetBoxLength) return New;
   const QByteArray Key = KeyOf(Target);
-  const auto Place = FSeen.find(Key);
-  if (Place == FSeen.end()) {
-    FSeen.insert(Key, Again);
+  const auto Found = FSeen.find(Key);
+  if (Found == FSeen.end()) {
+    FSeen.insert(Key, {sScanned, 0});
     return New;
   }
-  const TSeen Was = Place.value();
-  if (Was == Again) Place.value() = AgainAndAgain;
-  return Was;
+  TState& State = Found->State;
+  switch (State) {
+    case sToScan:
+      State = sScanned;
+      return New;
+    case sScanned:
+      State = sScannedMet;
+      return Again;
+    case sDone:
+      State = sDoneMet;
+      return ReportedBefore;
+    case sDoneMet:
+    case sScannedMet:
+      break;
+  }
+  return AgainAndAgain;
 }
 
 void TSeenTargets::Reported(const TTarget& Target, bool Done) {
   if (Target.Text.size() > TargetBoxLength) return;
-  if (Done) {
-    FSeen.insert(KeyOf(Target), ReportedBefore);
-  } else {
-    FSeen.remove(KeyOf(Target));
-  }
+  TEntry& Entry = FSeen[KeyOf(Target)];
+  Entry.State = Done ? sDone : sToScan;
+  ++Entry.Reports;
+}
+
+int TSeenTargets::ReportsBefore(const TTarget& Target) const {
+  const auto Found = FSeen.constFind(KeyOf(Target));
+  return Found == FSeen.constEnd() ? 0 : Found->Reports;
 }

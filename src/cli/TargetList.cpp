@@ -1,13 +1,19 @@
 // The targets of a sentavi-scan run: from the command line or a list on standard input.
 #include "cli/TargetList.h"
 
+#include <errno.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "scan/ScanTexts.h"
+#include "scan/TargetInput.h"
 #include "text/ExString.h"
 
 namespace {
 
-// Enough to see that a line is no target, little enough to hold any number of them.
-constexpr qint64 LongestLineKept = 1024;
+// Enough for an address of the service in UTF-8 (at most three bytes a character) and to see
+// that a longer line is no target, little enough to hold any number of them.
+constexpr qint64 LongestLineKept = 3 * LongestAddress;
 
 bool IsControl(QChar C) { return C.category() == QChar::Other_Control; }
 
@@ -71,21 +77,30 @@ QStringList TargetLines(QIODevice& In) {
   return Targets;
 }
 
-TTargetStream::TTargetStream(const TScanOptions& Options, TReadInput ReadInput)
+TTargetStream::TTargetStream(const TScanOptions& Options, TReadInput ReadInput,
+                             std::optional<qint64> InputTargets)
     : FArguments(Options.Targets),
       FReadInput(std::move(ReadInput)),
       FShard(Options.Shard),
-      FByDomain(Options.ByDomain) {
+      FByDomain(Options.ByDomain),
+      FHosts(Options.Hosts) {
   // No argument: the input alone.
   if (FArguments.isEmpty()) FArguments << QStringLiteral("-");
-  if (FArguments.contains(QStringLiteral("-"))) return;
-  int Count = 0;
-  qint64 Place = 0;
+  qint64 Places = 0;
+  bool InputCounted = false;
   for (const QString& Argument : std::as_const(FArguments)) {
-    if (TrimControls(Argument).isEmpty()) continue;
-    if (Place++ % FShard.Count == FShard.Index) ++Count;
+    if (Argument == QStringLiteral("-")) {
+      // The input is read once, at its first place.
+      if (!InputTargets) return;
+      if (!InputCounted) Places += *InputTargets;
+      InputCounted = true;
+    } else if (!TrimControls(Argument).isEmpty()) {
+      ++Places;
+    }
   }
-  FTotal = Count;
+  // The places K, K + N, ... of the whole list.
+  FTotal = static_cast<int>(
+      Places > FShard.Index ? (Places - FShard.Index + FShard.Count - 1) / FShard.Count : 0);
 }
 
 std::optional<TTarget> TTargetStream::Next() {
@@ -109,8 +124,34 @@ std::optional<TTarget> TTargetStream::Next() {
       Text = TrimControls(Argument);
       if (Text.isEmpty()) continue;
     }
-    if (FPlace++ % FShard.Count == FShard.Index) return TTarget{std::move(Text), FByDomain};
+    if (FPlace++ % FShard.Count != FShard.Index) continue;
+    // An address of the service names its member, as in the window's box: the member is what
+    // is scanned, reported and met again.
+    if (std::optional<TTargetInput> Member = ReadAddress(Text, FHosts))
+      return TTarget{std::move(Member->Text), Member->ByDomain};
+    return TTarget{std::move(Text), FByDomain};
   }
+}
+
+qint64 ReadDescriptor(int Descriptor, char* Buffer, qint64 Size) {
+  ssize_t Read;
+  do {
+    Read = read(Descriptor, Buffer, static_cast<size_t>(Size));
+  } while (Read < 0 && errno == EINTR);
+  return Read;
+}
+
+std::optional<qint64> CountTargets(int Descriptor) {
+  struct stat File = {};
+  if (fstat(Descriptor, &File) != 0 || !S_ISREG(File.st_mode)) return std::nullopt;
+  const off_t Start = lseek(Descriptor, 0, SEEK_CUR);
+  if (Start < 0) return std::nullopt;
+  TTargetLines Lines(
+      [Descriptor](char* Buffer, qint64 Size) { return ReadDescriptor(Descriptor, Buffer, Size); });
+  qint64 Count = 0;
+  while (Lines.Next()) ++Count;
+  if (lseek(Descriptor, Start, SEEK_SET) != Start) return std::nullopt;
+  return Count;
 }
 
 std::vector<TTarget> RunTargets(const TScanOptions& Options, QIODevice& Input) {

@@ -43,13 +43,24 @@ class TTargetLines {
 // Every target of the lines of In.
 QStringList TargetLines(QIODevice& In);
 
+// Reads up to Size bytes from Descriptor into Buffer, again when a signal broke the read off:
+// how many, 0 at its end, less than 0 when it cannot be read.
+qint64 ReadDescriptor(int Descriptor, char* Buffer, qint64 Size);
+
+// How many targets the list on Descriptor holds, when it is a file that can be read through and
+// then set back where it was (a list given with --input, or standard input from a file); none
+// for a pipe or a terminal, whose lines come only once.
+std::optional<qint64> CountTargets(int Descriptor);
+
 // The targets a run scans, one at a time, in their order: the arguments, "-" standing for the
 // lines of the input (read once, at its place, each line as it arrives), or the input's lines
 // alone when no argument is given; blank arguments are skipped as blank lines are. Of them, the
-// shard's part.
+// shard's part, an address of the service read as the member it names.
 class TTargetStream {
  public:
-  TTargetStream(const TScanOptions& Options, TReadInput ReadInput);
+  // InputTargets: how many targets the input holds, when that is known before it is read.
+  TTargetStream(const TScanOptions& Options, TReadInput ReadInput,
+                std::optional<qint64> InputTargets = std::nullopt);
 
   std::optional<TTarget> Next();
   // How many targets the run has, when that is known before they are read (no input read).
@@ -64,6 +75,7 @@ class TTargetStream {
   qint64 FPlace = 0;  // of the next target in the whole list
   TShard FShard;
   bool FByDomain = false;
+  TServiceHosts FHosts;
   std::optional<int> FTotal;
 };
 

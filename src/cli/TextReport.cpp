@@ -1,8 +1,10 @@
 // The text format of sentavi-scan: each report the window's two panes under a line naming the
-// target, as a person reads them.
+// target, as a person reads them, its lines ending in LF as the tools of this platform expect
+// (the window's panes end theirs in CR LF).
 #include "cli/ReportComparison.h"
 #include "cli/ReportFormat.h"
 #include "cli/ReportOutput.h"
+#include "cli/SurveySummary.h"
 #include "scan/ScanReport.h"
 
 namespace {
@@ -11,10 +13,11 @@ QByteArray TextReport(const TScanReport& Report) {
   const QString Header =
       QStringLiteral("== 대상: ") +
       (Report.Target.ByDomain ? QStringLiteral("도메인 ") : QStringLiteral("TID ")) +
-      Printable(Report.Target.Text) + QStringLiteral(" ==\r\n");
-  return (Header + QStringLiteral("== 상태 ==\r\n") + Report.Status.Text() +
-          QStringLiteral("\r\n== 결과 ==\r\n") + Report.Result.Text() + QStringLiteral("\r\n"))
-      .toUtf8();
+      Printable(Report.Target.Text) + QStringLiteral(" ==\n");
+  QString Panes = QStringLiteral("== 상태 ==\r\n") + Report.Status.Text() +
+                  QStringLiteral("\r\n== 결과 ==\r\n") + Report.Result.Text() +
+                  QStringLiteral("\r\n");
+  return (Header + Panes.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))).toUtf8();
 }
 
 // Nothing of a cut report is taken away, as nothing reads the file back; the next report
@@ -33,5 +36,6 @@ constinit const TReportFormat TextFormat = {
     .Help = u"both panes as the window shows them",
     .Report = TextReport,
     .RepairCut = RepairCut,
-    .Comparison = ComparisonText,
+    .Comparison = &ComparisonText,
+    .Summary = SummaryText,
 };

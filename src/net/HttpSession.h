@@ -8,6 +8,8 @@
 
 #include "net/HttpResult.h"
 
+class THttpPool;
+
 // Where a request stands among those of its session: Group names the requests that AbortGroup
 // gives up together (a section's pages, say); a View request waits behind every other waiting
 // request, since nothing else of a scan hangs on it, while the target's pages and the list pages
@@ -18,11 +20,15 @@ struct TQueuePlace {
 };
 
 // The requests of one scan, fetched without blocking: libcurl's multi interface driven by the
-// event loop of the thread that made the session (socket notifiers and one timer), at most
-// MaxRunning transfers at once and the rest waiting in order of their place and their Post. Every
-// request has the blocking client's form, limits and answer sorting, and all of them share one
-// cookie store; but each is judged by its own answer alone: a request that received no status line
-// reports none (-1), whatever other transfers received meanwhile.
+// event loop of the thread that made the session (THttpPool), at most MaxRunning transfers at
+// once and the rest waiting in order of their place and their Post. Every request has the
+// blocking client's form, limits and answer sorting, and all of them share one cookie store;
+// but each is judged by its own answer alone: a request that received no status line reports
+// none (-1), whatever other transfers received meanwhile.
+//
+// A session draws its transfers from a pool of its own, or from one it shares with other
+// sessions (other scans of the process), within that pool's budget too; its cookies and its
+// groups stay its own.
 //
 // A waiting request's idle and total clocks start only when its transfer does. Awaiters are
 // resumed from the event loop, from AbortAll or from the destructor, never from inside libcurl.
@@ -31,6 +37,9 @@ class THttpSession : public QObject {
 
  public:
   explicit THttpSession(THttpLimits Limits = {}, int MaxRunning = 6, QObject* Parent = nullptr);
+  // Pool outlives the session.
+  explicit THttpSession(THttpPool& Pool, THttpLimits Limits = {}, int MaxRunning = 6,
+                        QObject* Parent = nullptr);
   // Aborts every request, as AbortAll does; a Post made meanwhile ends Aborted at once.
   ~THttpSession() override;
   THttpSession(const THttpSession&) = delete;
@@ -46,6 +55,7 @@ class THttpSession : public QObject {
   // The same for the requests of one group; the others go on, and the waiting ones move up.
   void AbortGroup(int Group);
 
+  // Of this session's own (and of its own pool's, when it has one).
   void SetMaxRunning(int MaxRunning);  // at least 1; 1 fetches strictly one after another
   int MaxRunning() const;
   int Running() const;

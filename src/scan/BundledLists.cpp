@@ -32,6 +32,7 @@ TBundledList ReadRow(const QJsonObject& Row) {
   const QString Version = Source.value(u"version").toString();
   List.SourceVersion = Package.isEmpty() ? Version : Package + u' ' + Version;
   List.Taken = Source.value(u"taken").toString();
+  List.Own = Source.value(u"from").toString() == u"own";
   return List;
 }
 

@@ -29,6 +29,8 @@ struct TBundledList {
   // it was taken ("2026-12-26").
   QString SourceVersion;
   QString Taken;
+  // One of our own ("from": "own"), whose comments name the service of the rules below them.
+  bool Own = false;
 
   bool Has(TListRole Role) const { return (Roles & static_cast<uint8_t>(Role)) != 0; }
 };

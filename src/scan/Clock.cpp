@@ -25,10 +25,21 @@ QString SeparatorOf(const QString& Format, const QString& Fallback) {
 
 }  // namespace
 
+std::function<QDateTime()> ZoneTime(QTimeZone Zone, std::function<QDateTime()> UtcNow) {
+  return [Zone = std::move(Zone), UtcNow = std::move(UtcNow)] {
+    const QDateTime Utc = UtcNow();
+    return Utc.toOffsetFromUtc(Zone.offsetFromUtc(Utc));
+  };
+}
+
 TWallClock TWallClock::System() {
   const QLocale Locale = QLocale::system();
   TWallClock Clock;
-  Clock.Now = [] { return QDateTime::currentDateTime(); };
+  // A list of many members stamps tens of thousands of lines: the zone is read for the clock's
+  // life, its changes of offset (summer time) included, but not a change of the system's zone
+  // meanwhile.
+  const QTimeZone Zone = QTimeZone::systemTimeZone();
+  Clock.Now = Zone.isValid() ? ZoneTime(Zone) : [] { return QDateTime::currentDateTime(); };
   Clock.DateSeparator = SeparatorOf(Locale.dateFormat(QLocale::ShortFormat), QStringLiteral("/"));
   Clock.TimeSeparator = SeparatorOf(Locale.timeFormat(QLocale::ShortFormat), QStringLiteral(":"));
   Clock.DecimalSeparator = Locale.decimalPoint();

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QTimeZone>
 #include <cstdint>
 #include <functional>
 
@@ -17,8 +18,16 @@ struct TWallClock {
   QString TimeSeparator;
   QString DecimalSeparator;
 
+  // The system's zone and separators, each read once, when the clock is made.
   static TWallClock System();
 };
+
+// The local time of Zone at the instants UtcNow gives: the UTC time plus the zone's offset
+// from UTC at that instant, as a time with that offset. The zone's rules are read once, when
+// Zone is made, where the C library's local time looks again at the system's zone file at every
+// reading.
+std::function<QDateTime()> ZoneTime(
+    QTimeZone Zone, std::function<QDateTime()> UtcNow = &QDateTime::currentDateTimeUtc);
 
 // "[yyyy/mm/dd hh:nn:ss] ": how a status line is stamped with the time When, in the clock's
 // regional separators. The window's panes and the command-line reports share it.

@@ -28,6 +28,8 @@ class TCrawlHost {
 
   // Pages fetched at once; at 1 the crawl asks for each page only when its turn comes.
   virtual int TransfersAtOnce() const = 0;
+  // The scan was asked to stop (its StopFlag is raised).
+  virtual bool StopRequested() const = 0;
   virtual QDateTime Now() const = 0;
   // The address of a page of the mini-homepage's host.
   virtual QString MiniHomeUrl(const QString& PathAndQuery) const = 0;

@@ -97,8 +97,10 @@ QJsonObject JsonReport(const TScanReport& Report) {
       {QStringLiteral("items"), QJsonArray::fromStringList(TickedCaptions(Report.Items))},
       {QStringLiteral("start"), ReportTime(Report.Start)},
       {QStringLiteral("elapsed_ms"), static_cast<qint64>(End.ElapsedMs)},
-      {QStringLiteral("end"), QJsonObject{{QStringLiteral("outcome"), OutcomeName(End.Kind)},
-                                          {QStringLiteral("line"), End.Line}}},
+      {QStringLiteral("end"),
+       QJsonObject{{QStringLiteral("outcome"), OutcomeName(End.Kind)},
+                   {QStringLiteral("line"), End.Line},
+                   {QStringLiteral("host"), TextOrNull(Report.NoAnswerFrom)}}},
       {QStringLiteral("findings"), FindingsJson(Report.Findings)},
       {QStringLiteral("unreadable_pages"), UnreadableJson(Report.UnreadablePages)},
       {QStringLiteral("counts"),
@@ -110,6 +112,8 @@ QJsonObject JsonReport(const TScanReport& Report) {
                                               {QStringLiteral("value"), VerdictValue(End)},
                                               {QStringLiteral("text"), TextOrNull(End.Verdict)}}},
       {QStringLiteral("requests"), End.Requests},
+      {QStringLiteral("tries"), Report.Tries},
+      {QStringLiteral("state"), StateName(StateOf(Report))},
       {QStringLiteral("provenance"), Report.Provenance},
   };
 }

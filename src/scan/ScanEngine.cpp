@@ -39,8 +39,8 @@ QString ElapsedSeconds(uint32_t Milliseconds, const QString& DecimalSeparator) {
 
 }  // namespace
 
-TScanEngine::TScanEngine(TServiceHosts Hosts, TScanEvents& Events)
-    : FHosts(std::move(Hosts)), FEvents(Events) {
+TScanEngine::TScanEngine(TServiceHosts Hosts, TScanEvents& Events, TScanState State)
+    : FHosts(std::move(Hosts)), FEvents(Events), FState(State) {
   // Read now, while the program starts, rather than when the first post is classified.
   BundledTrackerHosts();
   BundledLoggerHosts();
@@ -51,12 +51,17 @@ TScanEngine::~TScanEngine() = default;
 
 TScanEngine::TSessionForCall::TSessionForCall(TScanEngine& Engine)
     : FEngine(Engine), FOwned(Engine.FHttp == nullptr) {
-  if (FOwned)
-    FEngine.FHttp = std::make_unique<THttpSession>(FEngine.HttpLimits, FEngine.MaxTransfers);
+  if (FOwned) FEngine.FHttp = FEngine.MakeSession();
 }
 
 TScanEngine::TSessionForCall::~TSessionForCall() {
   if (FOwned) FEngine.FHttp.reset();
+}
+
+std::unique_ptr<THttpSession> TScanEngine::MakeSession() const {
+  if (SharedTransfers != nullptr)
+    return std::make_unique<THttpSession>(*SharedTransfers, HttpLimits, MaxTransfers);
+  return std::make_unique<THttpSession>(HttpLimits, MaxTransfers);
 }
 
 QString TScanEngine::MiniHomeUrl(const QString& PathAndQuery) const {
@@ -81,13 +86,13 @@ void TScanEngine::StatusLine(const QString& Text, const QDateTime& When) {
 
 void TScanEngine::Begin(const TScanKind& Kind) {
   FScanning = true;
-  FHttp = std::make_unique<THttpSession>(HttpLimits, MaxTransfers);
+  FHttp = MakeSession();
   FRun = {};
   FRun.Kind = &Kind;
-  ThreatLevel = 0;
-  StopFlag = 0;
-  TrackerCount = 0;
-  SuspectCount = 0;
+  FState.ThreatLevel = 0;
+  FState.StopFlag = 0;
+  FState.TrackerCount = 0;
+  FState.SuspectCount = 0;
   BeginProgress(Kind.ItemLimit);
   FRun.StartTick = TickCounter();
   Status(ScanTexts::StartLine(Kind.Name));
@@ -103,7 +108,7 @@ void TScanEngine::End() {
 }
 
 void TScanEngine::Stop(TStop How) {
-  StopFlag = 1;
+  FState.StopFlag = 1;
   // Once the scan has asked for a page, what is on its way is aborted at once. A Stop clicked
   // before that, at the start line, lets the verification and the home-screen check run, as in
   // a scan that waits for every page.
@@ -145,7 +150,7 @@ QCoro::Task<TScanEnd> TScanEngine::Run(QString TargetText, bool ByDomain) {
   if (!Stopped && End.Line.isEmpty()) {
     End.OwnerName = *Verified->Value;
     co_await RunSections(UrlComponent(TID), FRun.Kind->ItemLimit);
-    Stopped = StopFlag > 0;
+    Stopped = FState.StopFlag > 0;
   }
   Conclude(End, Stopped);
   FEvents.Ended(End);
@@ -153,11 +158,11 @@ QCoro::Task<TScanEnd> TScanEngine::Run(QString TargetText, bool ByDomain) {
 }
 
 void TScanEngine::Conclude(TScanEnd& End, bool Stopped) {
-  End.Suspects = SuspectCount;
-  End.Trackers = TrackerCount;
+  End.Suspects = FState.SuspectCount;
+  End.Trackers = FState.TrackerCount;
   End.UnreadablePages = FRun.UnreadablePages;
   End.ItemsUnexamined = FRun.ItemsUnexamined;
-  End.Level = ThreatLevel;
+  End.Level = FState.ThreatLevel;
   // Unsigned subtraction keeps the elapsed time right across a wrap of the tick counter.
   End.ElapsedMs = TickCounter() - FRun.StartTick;
   End.Requests = FHttp != nullptr ? FHttp->Sent() : 0;
@@ -176,8 +181,8 @@ void TScanEngine::Conclude(TScanEnd& End, bool Stopped) {
   Status(End.Line);
   SetProgress(FRun.Progress.Maximum);
   if (FRun.AnyResult) FEvents.ResultLine(QString());
-  FEvents.ResultLine(ScanTexts::SuspectsFound(SuspectCount));
-  FEvents.ResultLine(ScanTexts::TrackersFound(TrackerCount));
+  FEvents.ResultLine(ScanTexts::SuspectsFound(FState.SuspectCount));
+  FEvents.ResultLine(ScanTexts::TrackersFound(FState.TrackerCount));
   // Findings over pages that were never read are no clean bill of health.
   if (FRun.UnreadablePages > 0) FEvents.ResultLine(ScanTexts::PagesUnread(FRun.UnreadablePages));
   // Nor are findings over posts the classifier failed on.
@@ -186,11 +191,11 @@ void TScanEngine::Conclude(TScanEnd& End, bool Stopped) {
   // Nor is finding nothing where nothing could be looked at.
   End.NothingExamined = FRun.ItemsExamined == 0 &&
                         (FRun.UnreadablePages > 0 || FRun.ItemsUnexamined > 0) &&
-                        ThreatLevel == flNothing;
-  End.Verdict =
-      End.NothingExamined
-          ? ScanTexts::NothingExamined
-          : VerdictSentence(ThreatLevel, ShortenForPane(End.OwnerName, ShownOwnerNameLength));
+                        FState.ThreatLevel == flNothing;
+  End.Verdict = End.NothingExamined
+                    ? ScanTexts::NothingExamined
+                    : VerdictSentence(FState.ThreatLevel,
+                                      ShortenForPane(End.OwnerName, ShownOwnerNameLength));
   FEvents.ResultLine(LineBreak + End.Verdict);
 }
 
@@ -215,7 +220,7 @@ QCoro::Task<> TScanEngine::RunSections(QString TID, int32_t ItemLimit) {
   // every page does.
   if (MaxTransfers > 1) {
     Follow.Slot = [&] {
-      if (StopFlag == 0) Turns.Follow(IsItemChecked);
+      if (FState.StopFlag == 0) Turns.Follow(IsItemChecked);
     };
     Follow.Slot();
   }
@@ -223,7 +228,7 @@ QCoro::Task<> TScanEngine::RunSections(QString TID, int32_t ItemLimit) {
   try {
     for (std::size_t I = 0; I < std::size(Sections); ++I) {
       const TCheckItem Item = Sections[I].CheckItem;
-      if (StopFlag == 0 && IsItemChecked(Item)) {
+      if (FState.StopFlag == 0 && IsItemChecked(Item)) {
         TSectionTurns::TCrawl& Crawl = Turns.Turn(I);
         FEvents.BatchBegins();
         Crawl.Output->GoLive();

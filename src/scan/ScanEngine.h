@@ -19,6 +19,7 @@
 #include "scan/RunToEnd.h"
 #include "scan/ScanChoices.h"
 #include "scan/ScanEvents.h"
+#include "scan/ScanState.h"
 
 class TExParser;
 
@@ -34,12 +35,14 @@ class TExParser;
 //
 // Everything a scan does, from its start line to its verdict, without a window: target
 // resolution, verification and the home-screen check, the four sections, the classifier, the
-// counts. It tells what happens through TScanEvents and keeps the process-wide scan state
-// (ScanState.h) as a scan that waits for every page would. One scan at a time. Its sections
-// are crawled by the crawlers of Sections.h, to which it is the crawl frame's host.
+// counts. It tells what happens through TScanEvents and keeps the scan state (ScanState.h) as
+// a scan that waits for every page would: the process-wide variables, unless it is given a set
+// of its own to scan beside other engines. One scan at a time per engine. Its sections are
+// crawled by the crawlers of Sections.h, to which it is the crawl frame's host.
 class TScanEngine : private TCrawlHost {
  public:
-  TScanEngine(TServiceHosts Hosts, TScanEvents& Events);
+  TScanEngine(TServiceHosts Hosts, TScanEvents& Events,
+              TScanState State = TScanState::ProcessWide());
   ~TScanEngine() override;
   TScanEngine(const TScanEngine&) = delete;
   TScanEngine& operator=(const TScanEngine&) = delete;
@@ -52,6 +55,10 @@ class TScanEngine : private TCrawlHost {
   // Pages fetched at once. At 1 the scan asks for its pages one after another, in the order of
   // the sections, as a scan that waits for each page does.
   int MaxTransfers = 6;
+  // The pool the scan's sessions draw their transfers from: none, each session with a pool of
+  // its own; or one that the sessions of several engines share, each session still with its
+  // own cookies and at most MaxTransfers of its own at once. It outlives the engine's scans.
+  THttpPool* SharedTransfers = nullptr;
   TPageFetch PageFetch = SessionPageFetch();
   // What classifies an item's upper-cased content (Content as the page wrote it) in place of
   // the classifier: empty, except where a test puts one here that fails, to see such an item
@@ -110,6 +117,7 @@ class TScanEngine : private TCrawlHost {
 
   // The crawl frame's host.
   int TransfersAtOnce() const override { return MaxTransfers; }
+  bool StopRequested() const override { return FState.StopFlag > 0; }
   QDateTime Now() const override { return WallClock.Now(); }
   QString MiniHomeUrl(const QString& PathAndQuery) const override;
   bool ScanAborted() const override { return FRun.Aborted; }
@@ -146,6 +154,8 @@ class TScanEngine : private TCrawlHost {
   }
 
   void Status(const QString& Text) { FEvents.StatusLine(Text, WallClock.Now()); }
+  // The scan's own session, its transfers drawn from SharedTransfers when there is one.
+  std::unique_ptr<THttpSession> MakeSession() const;
   // Aborts every page of the scan on its way, and every one asked for from now on.
   void Abort();
 
@@ -173,6 +183,7 @@ class TScanEngine : private TCrawlHost {
 
   TServiceHosts FHosts;
   TScanEvents& FEvents;
+  TScanState FState;
   // Every request of one scan goes through it: its cookies, its transfers under way.
   std::unique_ptr<THttpSession> FHttp;
   bool FScanning = false;

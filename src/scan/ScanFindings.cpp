@@ -36,9 +36,9 @@ void TScanEngine::Record(const std::optional<TFinding>& Examined, const TItemOri
   const TFinding& Finding = *Examined;
   if (Finding.Level == flNothing) return;
   if (Finding.Level == flKnown) {
-    ++TrackerCount;
+    ++FState.TrackerCount;
   } else {
-    ++SuspectCount;
+    ++FState.SuspectCount;
   }
   FRun.AnyResult = true;
   TScanFinding Event;
@@ -53,7 +53,7 @@ void TScanEngine::Record(const std::optional<TFinding>& Examined, const TItemOri
   // When its page arrived, which may be long before its section's turn.
   Event.When = Origin.When;
   FEvents.Finding(Event);
-  if (Finding.Level > ThreatLevel) ThreatLevel = Finding.Level;
+  if (Finding.Level > FState.ThreatLevel) FState.ThreatLevel = Finding.Level;
 }
 
 void TScanEngine::InspectContent(const QString& ContentUpper, const QString& Description,

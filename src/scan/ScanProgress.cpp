@@ -46,7 +46,7 @@ void TScanEngine::SectionDone(TCheckItem Item) {
   TScanRun::TProgress& P = FRun.Progress;
   if (!P.Running) return;
   // After a Stop the progress stays where the scan got to.
-  if (P.Part[Item] > 0 && StopFlag == 0) SetProgress(P.Value + P.Part[Item] - P.InSection);
+  if (P.Part[Item] > 0 && FState.StopFlag == 0) SetProgress(P.Value + P.Part[Item] - P.InSection);
   P.Turn = TurnOf(Item) + 1;
   P.InSection = 0;
 }

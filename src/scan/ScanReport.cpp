@@ -1,6 +1,8 @@
-// The events recorder of a report (a scan's events written into its panes and its lists), and
-// how a report names its sections and the list behind a finding.
+// The events recorder of a report (a scan's events written into its panes and its lists), how a
+// report names its sections and the list behind a finding, and what it says of its member's state.
 #include "scan/ScanReport.h"
+
+#include <algorithm>
 
 #include "scan/ScanTexts.h"
 
@@ -43,6 +45,40 @@ QString FindingList(const TScanFinding& Finding) {
   // Without a title the sentence has no room for one.
   if (Said.startsWith(ScanTexts::TrackerListRule({}, {}))) return QStringLiteral("tracker list");
   return {};
+}
+
+bool ToScanAgain(const TScanReport& Report) {
+  const TScanEnd& End = Report.End;
+  if (End.Kind == TScanEnd::Stopped) return true;
+  if (End.Kind == TScanEnd::Cancelled) {
+    static const QString ServerErrorLine = TextBefore(ScanTexts::ServerError(0), u"0)");
+    return End.Line == ScanTexts::Unreachable || End.Line.startsWith(ServerErrorLine);
+  }
+  // A page that had no answer may have one tomorrow; a server's error for one page is its
+  // answer, and the report says the scan is incomplete.
+  return std::any_of(Report.UnreadablePages.begin(), Report.UnreadablePages.end(),
+                     [](const TUnreadablePage& Page) { return Page.Status < 0; });
+}
+
+TReportState StateAt(bool ScanAgain, int Tries, bool NoServer) {
+  if (!ScanAgain) return TReportState::Final;
+  return Tries >= MostTries && !NoServer ? TReportState::Failed : TReportState::ToRetry;
+}
+
+TReportState StateOf(const TScanReport& Report) {
+  return StateAt(ToScanAgain(Report), Report.Tries, Report.End.Line == ScanTexts::Unreachable);
+}
+
+QString StateName(TReportState State) {
+  switch (State) {
+    case TReportState::ToRetry:
+      return QStringLiteral("to_retry");
+    case TReportState::Failed:
+      return QStringLiteral("failed");
+    case TReportState::Final:
+      break;
+  }
+  return QStringLiteral("final");
 }
 
 void TReportEvents::StatusLine(const QString& Text, const QDateTime& When) {

@@ -16,8 +16,17 @@
 
 // The version of the JSON report's layout (src/cli/scan-report.schema.json), the contract with
 // the programs that read the reports: raised whenever a key is added, changes its meaning or
-// goes. 2 added "provenance".
-inline constexpr int ReportSchemaVersion = 3;
+// goes. 2 added "provenance", 3 "verdict.value", 4 "tries", "state" and "end.host".
+inline constexpr int ReportSchemaVersion = 4;
+
+// Scans of a member after which one that still has to be made again counts as failed.
+inline constexpr int MostTries = 3;
+
+// What a report says of its member for a survey: all there is to say (a verdict over a
+// complete scan, or the answer that the target is invalid or blocked), or to be scanned again
+// (the scan met no server or a server's error, a page got no answer, or it was stopped), or,
+// still so after MostTries scans, failed for good.
+enum class TReportState { Final, ToRetry, Failed };
 
 // What one target's scan came to: both panes as the window would show them, and every event
 // of the scan as a program reads it. The window and sentavi-scan write it alike.
@@ -32,7 +41,22 @@ struct TScanReport {
   std::vector<TUnreadablePage> UnreadablePages;
   TScanEnd End;
   QJsonObject Provenance;  // what made the report, as its maker tells it
+  // Scans of the member that the report's file holds, this one counted.
+  int Tries = 1;
+  // The host and port ("host:port") that did not answer, when the scan met no server.
+  QString NoAnswerFrom;
 };
+
+// Whether the scan has to be made again before its report can say what its member holds.
+bool ToScanAgain(const TScanReport& Report);
+// The state of a report whose scan is to be made again (ScanAgain) or not, at its member's
+// Tries-th scan: to be made again, it is failed from the MostTries-th on, unless it met no server
+// (NoServer). An outage is no fault of the member's, whichever members it meets, so those are
+// scanned again until the service is back.
+TReportState StateAt(bool ScanAgain, int Tries, bool NoServer);
+TReportState StateOf(const TScanReport& Report);
+// "final", "to_retry" or "failed", as reports write a state.
+QString StateName(TReportState State);
 
 // Writes the events of a scan into the report given it, the panes as the window writes them,
 // their lines stamped by the scan's clock. Between two reports it writes nowhere.

@@ -1,4 +1,5 @@
-// The four process-wide counters of the scan that is running (one scan at a time per process).
+// The four process-wide counters of the scan that is running: the window's, and every engine's
+// that was given no state of its own.
 #include "scan/ScanState.h"
 
 int32_t StopFlag = 0;

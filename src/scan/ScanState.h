@@ -10,6 +10,31 @@ extern int32_t TrackerCount;  // findings of level 3
 extern int32_t SuspectCount;  // findings of level 1 or 2
 extern int32_t ThreatLevel;   // highest finding level of the scan
 
+// Where one scan engine keeps that state. The window's engine, and every engine made without a
+// state of its own, keeps it in the process-wide variables above; an engine that scans beside
+// others in the same process is given a set of its own (TOwnScanState), so that one scan's Stop
+// or findings are never another's.
+struct TScanState {
+  int32_t& StopFlag;
+  int32_t& TrackerCount;
+  int32_t& SuspectCount;
+  int32_t& ThreatLevel;
+
+  static TScanState ProcessWide() {
+    return {::StopFlag, ::TrackerCount, ::SuspectCount, ::ThreatLevel};
+  }
+};
+
+// A set of the scan state apart from the process-wide one. It outlives the engine given it.
+struct TOwnScanState {
+  int32_t StopFlag = 0;
+  int32_t TrackerCount = 0;
+  int32_t SuspectCount = 0;
+  int32_t ThreatLevel = 0;
+
+  TScanState State() { return {StopFlag, TrackerCount, SuspectCount, ThreatLevel}; }
+};
+
 // How sure a finding is; ThreatLevel holds the highest one of a scan.
 enum FindingLevel : int32_t {
   flNothing = 0,

@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "scan/ContentClassifier.h"
-#include "scan/ScanState.h"
 #include "scan/ScanTexts.h"
 #include "text/ExParser.h"
 #include "text/ExString.h"
@@ -33,7 +32,7 @@ QCoro::Task<> TSectionCrawl::Run(TCrawler Crawl, QString TID) {
 
 TSectionCrawl::TEnd TSectionCrawl::End() const {
   if (FAborted || FHost.ScanAborted()) return TEnd::Aborted;
-  if (StopFlag > 0) return TEnd::Stop;
+  if (FHost.StopRequested()) return TEnd::Stop;
   if (FItemCount > FItemLimit || FEmptyViews > FItemLimit) return TEnd::Limit;
   return TEnd::None;
 }

@@ -151,6 +151,6 @@ void TScanEngine::CheckHomeScreen(TExParser& Page, const QString& Url) {
   Finding.When = WallClock.Now();
   FEvents.Finding(Finding);
   FRun.AnyResult = true;
-  ThreatLevel = flPossible;
-  SuspectCount += 1;
+  FState.ThreatLevel = flPossible;
+  FState.SuspectCount += 1;
 }

@@ -2,6 +2,7 @@
 #include "scan/TrackerHosts.h"
 
 #include <QByteArrayView>
+#include <QHash>
 #include <algorithm>
 #include <bit>
 #include <limits>
@@ -179,4 +180,42 @@ const TTrackerHosts& BundledTrackerHosts() {
 const TTrackerHosts& BundledLoggerHosts() {
   static const TTrackerHosts Hosts = BundledHostsOf(TListRole::Loggers);
   return Hosts;
+}
+
+QString OwnServiceName(QStringView Host) {
+  static const QHash<QString, QString> Services = [] {
+    QHash<QString, QString> Named;
+    for (const TBundledList& List : BundledLists()) {
+      if (!List.Own) continue;
+      const QByteArray Text = BundledListText(List.File);
+      QString Service;
+      for (qsizetype At = 0; At < Text.size();) {
+        qsizetype End = Text.indexOf('\n', At);
+        if (End < 0) End = Text.size();
+        const QByteArrayView Line = QByteArrayView(Text).sliced(At, End - At).trimmed();
+        At = End + 1;
+        if (Line.startsWith("! ")) {
+          if (const qsizetype NameEnd = Line.indexOf(": http"); NameEnd > 2)
+            Service = QString::fromUtf8(Line.sliced(2, NameEnd - 2));
+          continue;
+        }
+        if (Service.isEmpty() || !Line.startsWith(HostRuleStart) || !Line.endsWith(WholeHostEnd))
+          continue;
+        const QByteArrayView Name =
+            Line.sliced(HostRuleStart.size(), Line.size() - HostRuleStart.size() - 1);
+        if (IsHostName(Name)) Named.insert(QString::fromLatin1(Name).toLower(), Service);
+      }
+    }
+    return Named;
+  }();
+  // The host, then each domain it lies under.
+  const QString Lower = Host.toString().toLower();
+  for (qsizetype At = 0; At < Lower.size();) {
+    if (const auto Found = Services.constFind(Lower.sliced(At)); Found != Services.constEnd())
+      return *Found;
+    const qsizetype Dot = Lower.indexOf(u'.', At);
+    if (Dot < 0) break;
+    At = Dot + 1;
+  }
+  return {};
 }

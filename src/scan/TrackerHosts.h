@@ -74,3 +74,9 @@ const TTrackerHosts& BundledTrackerHosts();
 // manifest, our own), read as BundledTrackerHosts is: a request to one of them or a link to one
 // is a tracker.
 const TTrackerHosts& BundledLoggerHosts();
+
+// The service our own lists (BundledLists.h's rows "from": "own") name for the whole host that
+// Host is or lies under, regardless of letter case: each of their rules follows a comment
+// "! Service: https://…" naming it ("IPLogger" for 2no.co). Empty for a host none of those
+// rules covers, and for one behind a rule of a path.
+QString OwnServiceName(QStringView Host);

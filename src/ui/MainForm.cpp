@@ -5,20 +5,26 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QDate>
 #include <QFont>
 #include <QGuiApplication>
-#include <QPainter>
+#include <QMenu>
 #include <QProxyStyle>
 #include <QScreen>
 #include <QShortcut>
 #include <QShowEvent>
+#include <QToolTip>
 #include <QWindow>
 #include <algorithm>
 #include <utility>
 
 #include "scan/ScanState.h"
+#include "ui/CheckList.h"
+#include "ui/InfoPopup.h"
 #include "ui/MainFormScan.h"
 #include "ui/Sizing.h"
+#include "ui/TargetEdit.h"
 #include "ui/WindowTexts.h"
 
 #ifdef Q_OS_WIN
@@ -58,12 +64,8 @@ QRect Anchored(const QRect& Design, int Anchors, int Width, int Height) {
   return R;
 }
 
-// The check items are 13 pixels high, and the toolkit's own tick box is taller than that: it
-// was clipped at the top and overlapped its neighbours. The list draws one that fits, with a
-// pixel free above and below.
-constexpr int CheckItemHeight = 13;
-constexpr int CheckBoxSize = CheckItemHeight - 2;
-
+// The toolkit's own tick box is taller than the check items: it was clipped at the top and
+// overlapped its neighbours. The list draws one that fits.
 class TCheckListStyle : public QProxyStyle {
  public:
   int pixelMetric(PixelMetric Metric, const QStyleOption* Option,
@@ -71,33 +73,6 @@ class TCheckListStyle : public QProxyStyle {
     if (Metric == PM_IndicatorWidth || Metric == PM_IndicatorHeight) return CheckBoxSize;
     return QProxyStyle::pixelMetric(Metric, Option, Widget);
   }
-};
-
-// Between two tick boxes lies the free space of both items, above the first only that of its
-// own: the list keeps the rest free at its top, so that the first box stands as far from the
-// list's edge as from the box below it. Nothing else differs from the toolkit's list.
-class TCheckList : public QListWidget {
- public:
-  explicit TCheckList(QWidget* Parent) : QListWidget(Parent) {
-    setViewportMargins(0, TopMargin, 0, 0);
-  }
-
- protected:
-  // The margin lies outside the items' area, inside the frame. It is painted after the frame,
-  // in the items' background and across their width, as the items' area itself is.
-  bool event(QEvent* Event) override {
-    const bool Handled = QListWidget::event(Event);
-    if (Event->type() == QEvent::Paint) {
-      const QRect Items = viewport()->geometry();
-      QPainter(this).fillRect(Items.x(), Items.y() - TopMargin, Items.width(), TopMargin,
-                              palette().base());
-    }
-    return Handled;
-  }
-
- private:
-  static constexpr int FreeSpace = CheckItemHeight - CheckBoxSize;
-  static constexpr int TopMargin = FreeSpace - FreeSpace / 2;
 };
 
 // Below the right-hand column the labels keep at least the distance between its buttons and
@@ -138,28 +113,30 @@ QAccessibleInterface* MainFormAccessible(const QString& ClassName, QObject* Obje
 
 TMainForm::TMainForm(TServiceHosts Hosts, QWidget* Parent)
     : QWidget(Parent),
-      FScan(std::make_unique<TScan>(*this, std::move(Hosts))),
+      FScan(std::make_unique<TScan>(*this, Hosts)),
       FEngine(FScan->Engine),
       TickCounter(FEngine.TickCounter),
       WallClock(FEngine.WallClock),
       HttpLimits(FEngine.HttpLimits),
       MaxTransfers(FEngine.MaxTransfers),
       PageFetch(FEngine.PageFetch) {
+  // Before any control exists: assistive technology is told of them from their first change on.
+  QAccessible::installFactory(MainFormAccessible);
+  QAccessible::installFactory(CheckListAccessible);
   FBarPaintDue.setSingleShot(true);
   connect(&FBarPaintDue, &QTimer::timeout, this, &TMainForm::PaintProgressNow);
-  CreateControls();
+  CreateControls(Hosts);
   NameControls();
   ConnectControls();
   SetTabOrder();
   LayOutControls();
   FEngine.IsItemChecked = [this](TCheckItem Item) { return IsItemChecked(Item); };
-  QAccessible::installFactory(MainFormAccessible);
   FormCreate(this);
 }
 
 TMainForm::~TMainForm() = default;
 
-void TMainForm::CreateControls() {
+void TMainForm::CreateControls(const TServiceHosts& Hosts) {
   setWindowTitle(WindowTexts::Title);
   setFont(WindowFont());
   // The controls do not exist yet; they are laid out once they do.
@@ -172,7 +149,7 @@ void TMainForm::CreateControls() {
   Memo_Result = new TMemo(GroupBox_Result);
   Memo_Progress = new TMemo(GroupBox_Progress);
   GroupBox_Target = new QGroupBox(WindowTexts::Target, this);
-  Edit_Target = new QLineEdit(GroupBox_Target);
+  Edit_Target = new TTargetEdit(Hosts, GroupBox_Target);
   Edit_Target->setMaxLength(32);
   GroupBox_Options = new QGroupBox(WindowTexts::Options, this);
   CheckListBox_Options = new TCheckList(GroupBox_Options);
@@ -207,6 +184,11 @@ void TMainForm::CreateControls() {
   ProgressBar_Scan->setRange(0, 1);
   ProgressBar_Scan->setValue(0);
   Memo_Result->OfferReasons();
+  Memo_Result->ExtendMenu = [this](QMenu& Menu) {
+    AddResultEntries(Menu);
+    Menu.addSeparator();
+    AddWindowEntries(Menu);
+  };
 
   Label_VerInfo->adjustSize();
   Label_AuthorEmail->adjustSize();
@@ -267,6 +249,7 @@ void TMainForm::ConnectControls() {
   connect(Edit_Target, &QLineEdit::returnPressed, this, [this] {
     if (Button_Scan->isEnabled()) Button_Scan->click();
   });
+  ConnectTargetBox();
   auto* StopKey = new QShortcut(QKeySequence(Qt::Key_Escape), this);
   connect(StopKey, &QShortcut::activated, this, [this] {
     if (Button_Stop->isEnabled()) Button_Stop->click();
@@ -283,6 +266,46 @@ void TMainForm::ConnectControls() {
   // A section not yet at its turn follows the check items at once.
   connect(CheckListBox_Options, &QListWidget::itemChanged, this,
           [this] { FEngine.CheckItemsChanged(); });
+}
+
+// A pasted address names its member, and the box then shows it with the choice it names; a
+// paste that the box cannot take is refused with a line that says what it takes, also beside
+// the box, where the eyes are.
+void TMainForm::ConnectTargetBox() {
+  auto* Box = static_cast<TTargetEdit*>(Edit_Target);
+  Box->MemberPasted = [this](const TTargetInput& Member) {
+    (Member.ByDomain ? RadioButton_Domain : RadioButton_TID)->setChecked(true);
+  };
+  Box->PasteRefused = [this] {
+    AppendLog(Memo_Progress, WindowTexts::PasteRefused, true);
+    QToolTip::showText(Edit_Target->mapToGlobal(QPoint(0, Edit_Target->height())),
+                       WindowTexts::PasteRefused, Edit_Target);
+  };
+}
+
+// Right-clicked where no control has a menu of its own: the window's.
+void TMainForm::contextMenuEvent(QContextMenuEvent* Event) {
+  QMenu Menu(this);
+  AddWindowEntries(Menu);
+  Menu.exec(Event->globalPos());
+}
+
+void TMainForm::AddWindowEntries(QMenu& Menu) {
+  QAction* About = Menu.addAction(WindowTexts::AboutEntry);
+  About->setObjectName(QStringLiteral("About"));
+  // Shown once the menu is gone, which would otherwise take the note away with it.
+  connect(About, &QAction::triggered, this, [this, &Menu] {
+    const QPoint At = Menu.geometry().topLeft();
+    QTimer::singleShot(0, this, [this, At] { ShowAbout(At); });
+  });
+}
+
+void TMainForm::ShowAbout(const QPoint& At) {
+  const QString Released = QDate::fromString(QStringLiteral(SENTAVI_RELEASE_DATE), Qt::ISODate)
+                               .toString(QStringLiteral("yyyy. MM. dd"));
+  TInfoPopup::Show(
+      WindowTexts::About(QStringLiteral(SENTAVI_VERSION), Released, WindowTexts::AuthorContact), At,
+      At.y(), this, QStringLiteral("AboutPopup"));
 }
 
 // Tab order among the window's own controls: Start, the status and result groups, the scan
@@ -442,6 +465,9 @@ void TMainForm::showEvent(QShowEvent* Event) {
   FitToScreen();
   if (QWindow* Window = windowHandle()) Window->installEventFilter(this);
   Button_Scan->setFocus(Qt::OtherFocusReason);
+  // The keys go to the window from the start. A window manager makes a new window active; where
+  // none runs (a virtual display), nothing would, and no key typed into it would arrive.
+  activateWindow();
 }
 
 // A close asked for during a scan waits until the scan has returned (see EndScan).

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <chrono>
+#include <functional>
 #include <memory>
 
 #include "net/HttpResult.h"
@@ -24,6 +25,7 @@
 struct tagMSG;
 #endif
 
+class QMenu;
 class TScanEngine;
 struct TScanEnd;
 
@@ -106,6 +108,15 @@ class TMainForm : public QWidget {
   void setGeometry(int Left, int Top, int Width, int Height);
   void setGeometry(const QRect& Rect);
 
+  // The last scan's report (ResultKeeping.cpp), kept from its end until the next scan: saved as
+  // sentavi-scan writes it in JSON Lines, or copied with each finding's reason and address.
+  // Nothing is written but where the user asks.
+  bool HasResults() const;
+  void SaveResults();
+  void CopyWithReasons();
+  // Asks where to save, suggesting Suggested (a file dialog unless set); empty: nowhere.
+  std::function<QString(const QString& Suggested)> AskSaveName;
+
   // Pages of the sections that could not be read during the last scan (no whole answer, or a
   // 5xx): a scan that has any is not complete, whatever it found.
   int32_t UnreadablePages() const;
@@ -125,6 +136,7 @@ class TMainForm : public QWidget {
   void showEvent(QShowEvent* Event) override;
   bool eventFilter(QObject* Watched, QEvent* Event) override;
   void changeEvent(QEvent* Event) override;
+  void contextMenuEvent(QContextMenuEvent* Event) override;
 #ifdef Q_OS_WIN
   bool nativeEvent(const QByteArray& EventType, void* Message, qintptr* Result) override;
 #endif
@@ -132,9 +144,20 @@ class TMainForm : public QWidget {
  private:
   // The controls, their names (as the program and assistive technology know them) and their
   // wiring, each once.
-  void CreateControls();
+  void CreateControls(const TServiceHosts& Hosts);
   void NameControls();
   void ConnectControls();
+  void ConnectTargetBox();
+  // The window's own entries of a context menu (its own, and the result pane's), and what
+  // they show.
+  void AddWindowEntries(QMenu& Menu);
+  void ShowAbout(const QPoint& At);
+  void AddResultEntries(QMenu& Menu);
+  void BeginReport(const TScanKind& Kind, const QString& TargetText);
+  void KeepReport();
+  QString SuggestedSaveName() const;
+  // The folder the last report was saved in; none before the first.
+  QString FSaveFolder;
   void SetTabOrder();
   void LayOutControls();
   // The frame around the client area, as far as the platform knows it (none before the window

@@ -5,9 +5,11 @@
 
 #include "scan/ScanEngine.h"
 #include "scan/ScanEvents.h"
+#include "scan/ScanReport.h"
 #include "ui/MainForm.h"
 
-// The window as the engine's receiver: both panes and the bar.
+// The window as the engine's receiver: both panes and the bar, and the scan's report, which
+// the same events write as they write sentavi-scan's.
 class TMainForm::TPaneEvents : public TScanEvents {
  public:
   explicit TPaneEvents(TMainForm& Form) : FForm(Form) {}
@@ -26,7 +28,13 @@ class TMainForm::TPaneEvents : public TScanEvents {
 };
 
 struct TMainForm::TScan {
-  TScan(TMainForm& Form, TServiceHosts Hosts) : Events(Form), Engine(std::move(Hosts), Events) {}
+  TScan(TMainForm& Form, TServiceHosts Hosts)
+      : Hosts(Hosts), Events(Form), Engine(std::move(Hosts), Events) {}
+  const TServiceHosts Hosts;
   TPaneEvents Events;
   TScanEngine Engine;
+  // The report of the last scan; Kept once that scan has ended (ResultKeeping.cpp).
+  TReportEvents ReportEvents;
+  TScanReport Report;
+  bool Kept = false;
 };

@@ -5,18 +5,16 @@
 #include <QContextMenuEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMenu>
-#include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolTip>
-#include <algorithm>
 #include <memory>
 
+#include "ui/InfoPopup.h"
 #include "ui/WindowTexts.h"
 
 namespace {
@@ -39,29 +37,6 @@ QString ReasonOf(const QTextBlock& Block) {
 QString ShownTip(const QString& Tip) {
   return Qt::mightBeRichText(Tip) ? Qt::convertFromPlainText(Tip, Qt::WhiteSpaceNoWrap) : Tip;
 }
-
-// The reason shown for the keyboard: it stays, unlike a tool tip, which the focus coming back
-// from the menu or the pointer leaving the pane takes away, until a key or a click anywhere.
-// Its text is never taken for markup.
-class TReasonPopup : public QLabel {
- public:
-  TReasonPopup(const QString& Reason, QWidget* Parent) : QLabel(Parent, Qt::Popup) {
-    setAttribute(Qt::WA_DeleteOnClose);
-    setObjectName(QStringLiteral("ReasonPopup"));
-    setTextFormat(Qt::PlainText);
-    setText(Reason);
-    setPalette(QToolTip::palette());
-    setFont(QToolTip::font());
-    setBackgroundRole(QPalette::ToolTipBase);
-    setForegroundRole(QPalette::ToolTipText);
-    setAutoFillBackground(true);
-    setFrameStyle(QFrame::Box | QFrame::Plain);
-    setMargin(3);
-  }
-
- protected:
-  void keyPressEvent(QKeyEvent*) override { close(); }
-};
 
 }  // namespace
 
@@ -133,23 +108,14 @@ void TMemo::FollowCaret() {
   if (accessibleDescription() != Reason) setAccessibleDescription(Reason);
 }
 
+// Below the caret's line, where it covers neither the line nor the caret, and on the screen.
 void TMemo::ShowReasonAtCaret() {
   const QString Reason = ReasonAtCaret();
   if (Reason.isEmpty()) return;
   ensureCursorVisible();
-  auto* Popup = new TReasonPopup(Reason, this);
-  Popup->adjustSize();
-  // Below the caret's line, where it covers neither the line nor the caret, and on the screen.
-  QRect Shown(viewport()->mapToGlobal(cursorRect().bottomLeft()), Popup->size());
-  if (const QScreen* Screen = screen()) {
-    const QRect Area = Screen->availableGeometry();
-    Shown.moveRight(std::min(Shown.right(), Area.right()));
-    Shown.moveLeft(std::max(Shown.left(), Area.left()));
-    if (Shown.bottom() > Area.bottom())
-      Shown.moveBottom(viewport()->mapToGlobal(cursorRect().topLeft()).y() - 1);
-  }
-  Popup->move(Shown.topLeft());
-  Popup->show();
+  TInfoPopup::Show(Reason, viewport()->mapToGlobal(cursorRect().bottomLeft()),
+                   viewport()->mapToGlobal(cursorRect().topLeft()).y(), this,
+                   QStringLiteral("ReasonPopup"));
 }
 
 void TMemo::contextMenuEvent(QContextMenuEvent* Event) {
@@ -157,8 +123,11 @@ void TMemo::contextMenuEvent(QContextMenuEvent* Event) {
     QPlainTextEdit::contextMenuEvent(Event);
     return;
   }
-  // From the keyboard the menu opens at the caret, the line it speaks of.
+  // From the keyboard the menu opens at the caret, the line it speaks of. From the mouse it
+  // speaks of the line clicked, where the caret goes, unless text is selected there.
   const bool FromKeyboard = Event->reason() == QContextMenuEvent::Keyboard;
+  if (!FromKeyboard && !textCursor().hasSelection())
+    setTextCursor(cursorForPosition(viewport()->mapFromGlobal(Event->globalPos())));
   const QPoint At =
       FromKeyboard ? viewport()->mapToGlobal(cursorRect().bottomLeft()) : Event->globalPos();
   const std::unique_ptr<QMenu> Menu(createStandardContextMenu(
@@ -169,6 +138,10 @@ void TMemo::contextMenuEvent(QContextMenuEvent* Event) {
   const QList<QAction*> Actions = Menu->actions();
   Menu->insertAction(Actions.isEmpty() ? nullptr : Actions.front(), Reason);
   if (!Actions.isEmpty()) Menu->insertSeparator(Actions.front());
+  if (ExtendMenu) {
+    Menu->addSeparator();
+    ExtendMenu(*Menu);
+  }
   Menu->setActiveAction(Reason);
   // Shown once the menu is gone and the focus is back, which would take a tip shown earlier
   // away with it.

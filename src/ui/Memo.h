@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QPlainTextEdit>
+#include <functional>
+
+class QMenu;
 
 // A log pane: read-only, vertical scroll bar only, no word wrap. Its text is the log, lines
 // separated by CR LF.
@@ -34,6 +37,8 @@ class TMemo : public QPlainTextEdit {
   // The pane's context menu offers the reason of the caret's line, from the mouse or the
   // keyboard (the Menu key, Shift+F10).
   void OfferReasons() { FOffersReasons = true; }
+  // Adds the window's own entries at the end of that menu.
+  std::function<void(QMenu& Menu)> ExtendMenu;
 
  protected:
   bool viewportEvent(QEvent* Event) override;

@@ -25,6 +25,8 @@ void TMainForm::Button_ScanClick(QObject*) {
     Memo_Progress->Clear();
     Memo_Result->Clear();
     AppendLog(Memo_Progress, ScanTexts::NoItemChecked, true);
+    // The panes no longer show the last scan: its report goes with them.
+    FScan->Kept = false;
     return;
   }
 
@@ -43,6 +45,7 @@ void TMainForm::Button_ScanClick(QObject*) {
   Memo_Progress->Clear();
   Memo_Result->Clear();
   Button_Scan->setAccessibleDescription(QString());
+  BeginReport(Kind, TargetText);
   FEngine.Begin(Kind);
   QCoreApplication::processEvents();
 
@@ -54,6 +57,7 @@ void TMainForm::Button_ScanClick(QObject*) {
 
 void TMainForm::EndScan() {
   FEngine.End();
+  KeepReport();
   Button_Scan->setEnabled(true);
   Button_Stop->setEnabled(false);
   Edit_Target->setEnabled(true);
@@ -99,20 +103,24 @@ void TMainForm::InspectContent(const QString& ContentUpper, const QString& Descr
 
 void TMainForm::TPaneEvents::StatusLine(const QString& Text, const QDateTime& When) {
   FForm.AppendLine(FForm.Memo_Progress, FForm.TimeStamp(When) + Text, QString());
+  FForm.FScan->ReportEvents.StatusLine(Text, When);
 }
 
 void TMainForm::TPaneEvents::ResultLine(const QString& Text) {
   FForm.AppendLog(FForm.Memo_Result, Text, false);
+  FForm.FScan->ReportEvents.ResultLine(Text);
 }
 
 void TMainForm::TPaneEvents::Finding(const TScanFinding& Finding) {
   FForm.AppendLine(FForm.Memo_Result,
                    (Finding.Stamped ? FForm.TimeStamp(Finding.When) : QString()) + Finding.Line,
                    Finding.Reason);
+  FForm.FScan->ReportEvents.Finding(Finding);
 }
 
 void TMainForm::TPaneEvents::PageUnreadable(const TUnreadablePage& Page) {
-  StatusLine(Page.Line, Page.When);
+  FForm.AppendLine(FForm.Memo_Progress, FForm.TimeStamp(Page.When) + Page.Line, QString());
+  FForm.FScan->ReportEvents.PageUnreadable(Page);
 }
 
 void TMainForm::TPaneEvents::Progress(int Value, int Maximum) {
@@ -125,16 +133,28 @@ void TMainForm::TPaneEvents::Progress(int Value, int Maximum) {
   FForm.SetProgressValue(Value);
 }
 
-void TMainForm::TPaneEvents::Ended(const TScanEnd& End) { FForm.AnnounceEnd(End); }
+void TMainForm::TPaneEvents::Ended(const TScanEnd& End) {
+  FForm.FScan->ReportEvents.Ended(End);
+  FForm.AnnounceEnd(End);
+}
 
 void TMainForm::TPaneEvents::TargetPageAwaited(bool Awaited) { FForm.ShowBusy(Awaited); }
 
 // A screen reader is told how the scan ended, although its lines went into panes without the
 // focus: the result pane's last line when the scan completed (the verdict), else the line that
-// ended it. The focus then comes to Start, which carries the same text as its description
-// until the next scan.
+// ended it. A verdict over pages that could not be read or posts that could not be examined
+// comes after the line that says so, as the pane shows it above the verdict: a clean verdict
+// heard alone would pass for a complete scan. The focus then comes to Start, which carries the
+// same text as its description until the next scan.
 void TMainForm::AnnounceEnd(const TScanEnd& End) {
-  const QString Line = End.Kind == TScanEnd::Completed ? Memo_Result->LastLine() : End.Line;
+  QString Line = End.Line;
+  if (End.Kind == TScanEnd::Completed) {
+    QStringList Told;
+    if (End.UnreadablePages > 0) Told << ScanTexts::PagesUnread(End.UnreadablePages);
+    if (End.ItemsUnexamined > 0) Told << ScanTexts::ItemsUnexamined(End.ItemsUnexamined);
+    Told << Memo_Result->LastLine();
+    Line = Told.join(u' ');
+  }
   Button_Scan->setAccessibleDescription(Line);
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
   QAccessibleAnnouncementEvent Announcement(Memo_Result, Line);

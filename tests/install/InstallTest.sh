@@ -56,7 +56,9 @@ check_tree() {
   fi
   for doc in share/doc/sentavi/copyright share/doc/sentavi/changelog.gz share/man/man1/sentavi.1.gz \
     share/man/man1/sentavi-scan.1.gz share/sentavi/scan-report.schema.json \
-    share/sentavi/compare-report.schema.json share/sentavi/batch/submit-slurm.sh
+    share/sentavi/compare-report.schema.json share/sentavi/summary-report.schema.json \
+    share/sentavi/batch/submit-slurm.sh \
+    share/bash-completion/completions/sentavi-scan share/zsh/vendor-completions/_sentavi-scan
   do
     [ -f "$root/$doc" ] || fail "$root/$doc is missing"
   done

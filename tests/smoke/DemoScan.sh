@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The demo build used as a person would, on a virtual display of its own: type a TID into the
-# target box, click 시작, wait for the verdict, copy both panes, save a screenshot, close the
-# window with Alt+F4. The sample service answers on a free port.
+# The demo build used as a person would, on a virtual display of its own: paste a mini-homepage's
+# address into the target box with a middle click, type a TID into it, click 시작, wait for the
+# verdict, copy both panes, save a screenshot, close the window with Alt+F4. The sample service
+# answers on a free port.
 #
 #   DemoScan.sh DEMO SAMPLE_SERVICE OUTPUT_DIR     (the screenshot goes to OUTPUT_DIR)
 set -euo pipefail
@@ -131,6 +132,15 @@ wait_for "the window to become active" 20 window_active
 # The member with a Flash picture on the home screen and two hidden things on the guest board.
 tid=16180339
 tid_typed() { [ "$(copy_pane "${target_box[@]}")" = "$tid" ]; }
+# A mini-homepage's address as a browser gives it, far longer than the box, pasted with a middle
+# click from the X selection: the box shows the member it names.
+printf '%s' "http://127.0.0.1:$port/pims/main/pims_main4.asp?urlstr=&tid=$tid" |
+  timeout 5 xclip -selection primary
+timeout 10 xdotool mousemove --window "$window" "${target_box[@]}" click 2
+if ! wait_for "the pasted address's member in the target box" 5 tid_typed; then
+  echo "the target box holds $(copy_pane "${target_box[@]}"), not $tid" >&2
+  exit 1
+fi
 for attempt in 1 2 3; do
   # Made the active window again before each attempt: keys typed while it is not are lost.
   timeout 10 xdotool windowactivate --sync "$window" 2>/dev/null || true

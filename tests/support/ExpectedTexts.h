@@ -59,6 +59,9 @@ inline const QStringList SectionStarts = {IntroStart, DiaryStart, PhotoAlbumStar
 inline const QString InvalidTid = QStringLiteral("검사 취소 - 올바르지 않은 TID");
 inline const QString InvalidDomain = QStringLiteral("검사 취소 - 올바르지 않은 도메인");
 inline const QString Blocked = QStringLiteral("검사 취소 - 접근 차단됨");
+// A paste that the target box cannot take.
+inline const QString PasteRefused = QStringLiteral(
+    "붙여넣기 취소 - 대상에는 TID나 도메인(32자까지) 또는 미니홈피 주소를 넣으십시오.");
 // The result pane's context menu entry that shows the reason of the caret's line.
 inline const QString ShowReasonEntry = QStringLiteral("이유 보기");
 // A scan with no check item ticked does not start.
@@ -135,3 +138,6 @@ inline QByteArray OwnerPageOf(const QByteArray& OwnerName) {
   return "<script>parent.document.title = \"" + OwnerName + ": mini\";</script>";
 }
 inline const QByteArray OwnerPage = OwnerPageOf("Kim");
+// The same with a Flash movie as the home screen's preview: the home screen's finding.
+inline const QByteArray FlashPreviewPage =
+    OwnerPage + "<a id=\"PreViewWindow\" href=\"#\"><embed src=\"a.swf\"></a>";

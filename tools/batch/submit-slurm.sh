@@ -1,7 +1,9 @@
 #!/bin/sh
-# Submits a survey to Slurm: MEMBERS scanned in SHARDS shards by one job array (survey.sbatch),
-# then the merge step (merge-reports.sh) once every task has ended, writing OUTDIR/merged.jsonl.
-# Prints the merge step's job id; its state says whether every member has a final report.
+# Submits a survey to Slurm: MEMBERS scanned in SHARDS shards by one job array (survey.sbatch,
+# each shard requeued while it ends 75), then the merge step (merge-reports.sh) once every
+# task has ended, writing OUTDIR/merged.jsonl. Prints the merge step's job id; it COMPLETES
+# when every member is final or failed, and FAILS (exit 75) when some are still to scan again,
+# listed in OUTDIR/merged.jsonl.to-retry: submit the survey again once the service is back.
 #
 #   submit-slurm.sh MEMBERS OUTDIR SHARDS [sentavi-scan option...]
 #
@@ -20,9 +22,13 @@ shards=$3
 shift 3
 export SENTAVI_BATCH_DIR="$here"
 array=$(sbatch --parsable --array="0-$((shards - 1))" --chdir="$outdir" \
-  --output="$outdir/slurm-%A_%a.log" "$here/survey.sbatch" "$members" "$outdir" "$@")
+  --output="$outdir/slurm-%A_%a.log" --open-mode=append "$here/survey.sbatch" "$members" \
+  "$outdir" "$@")
 array=${array%%;*}
-# afterany: the merge runs when a task failed too, and names the members still to scan.
+# afterany: the merge runs when a task failed too, and names the members still to scan. Only
+# --domain of the scan's options says how the list names its members.
+domain=
+for option in "$@"; do [ "$option" = --domain ] && domain=--domain; done
 sbatch --parsable --dependency="afterany:$array" --job-name=sentavi-merge --chdir="$outdir" \
   --output="$outdir/slurm-merge-%j.log" \
-  --wrap="'$here/merge-reports.sh' '$members' '$outdir' > '$outdir/merged.jsonl'"
+  --wrap="'$here/merge-reports.sh' '$members' '$outdir' $domain"

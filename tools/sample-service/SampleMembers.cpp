@@ -525,7 +525,7 @@ std::vector<TSampleMember> SampleMembers() {
   return {Minji(), Haneul(), Junho(), Seoyeon(), Woojin(), Yuna(), Jiho()};
 }
 
-std::vector<TSampleMember> SyntheticMembers(int Count) {
+std::vector<TSampleMember> SyntheticMembers(int Count, int FailingEvery) {
   const std::vector<TSampleMember> Samples = SampleMembers();
   std::vector<TSampleMember> Members;
   Members.reserve(static_cast<size_t>(Count));
@@ -533,6 +533,7 @@ std::vector<TSampleMember> SyntheticMembers(int Count) {
     TSampleMember Member = Samples[static_cast<size_t>(I) % Samples.size()];
     Member.TID = QString::number(FirstSyntheticTid + I);
     Member.Domain = QStringLiteral("member%1").arg(I);
+    Member.FirstPageFails = FailingEvery > 0 && (I + 1) % FailingEvery == 0;
     Members.push_back(std::move(Member));
   }
   return Members;

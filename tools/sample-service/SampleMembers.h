@@ -37,6 +37,9 @@ struct TSampleMember {
   QString HomeTitle;  // shown after the owner's name in the window title
   QString Summary;    // what a scan of this mini-homepage should show
   bool Blocked = false;
+  // The server fails at its end whenever the member's mini-homepage is asked for (a 500 for its
+  // main frame page), as for a member whose account the service can no longer read.
+  bool FirstPageFails = false;
   QString Preview;  // what the home screen shows as its picture
   std::vector<TSamplePost> Intro;
   std::vector<TSampleFolder> DiaryFolders;
@@ -53,5 +56,6 @@ inline constexpr int FirstSyntheticTid = 50000000;
 
 // Count members for the scans of long lists: member I is a copy of sample member I modulo
 // their number, with TID FirstSyntheticTid + I and domain "member<I>", so that a list of
-// them holds no member twice and each scan ends as that sample member's does.
-std::vector<TSampleMember> SyntheticMembers(int Count);
+// them holds no member twice and each scan ends as that sample member's does. With FailingEvery
+// K, members K - 1, 2K - 1, ... have a first page that always fails instead.
+std::vector<TSampleMember> SyntheticMembers(int Count, int FailingEvery = 0);

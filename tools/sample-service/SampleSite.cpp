@@ -406,6 +406,8 @@ TCannedAnswer TSampleSite::Answer(const QByteArray& Target) const {
   const bool IsFrame = Path == QStringLiteral("/pims/main/pims_main4.asp");
   if (Member == nullptr) return IsFrame ? Ok(UnknownFramePage()) : NotFound();
   const TSampleMember& M = *Member;
+  // The server's fault comes before anything the member set.
+  if (M.FirstPageFails) return ServerError();
   if (M.Blocked) {
     TCannedAnswer Blocked;
     Blocked.StatusLine = "HTTP/1.0 302 Found";

@@ -1,12 +1,17 @@
 // The sample service: a made-up copy of the service's two web servers on 127.0.0.1, for
 // trying Sentavi without the real service. Both hosts share one address; see SampleSite.h.
 //
-//   sentavi-sample-service [--port N] [--members COUNT]
+//   sentavi-sample-service [--port N] [--members COUNT [--failing-every K]]
+//                          [--outage-after REQUESTS --outage-for SECONDS]
+//                          [--freeze-after REQUESTS --freeze-for SECONDS]
 //
 // --port: default 8949; 0 picks a free port. --members: COUNT synthetic members (TIDs from
 // 50000000 on, copies of the sample members; see SyntheticMembers) instead of the sample ones,
-// for the scans of long lists. It prints the members to try (or the range of the synthetic
-// ones) and "ready", then one line per request, and stops on SIGINT or SIGTERM.
+// for the scans of long lists; with --failing-every K, every K-th of them has a first page that
+// always fails (500). --outage-after N: from the request after the N-th on, every connection is
+// closed without an answer for --outage-for seconds; --freeze-after N: from then on, no answer
+// leaves until --freeze-for seconds have passed. It prints the members to try (or the range of
+// the synthetic ones) and "ready", then one line per request, and stops on SIGINT or SIGTERM.
 
 #include <signal.h>
 
@@ -16,6 +21,7 @@
 #include <mutex>
 
 #include "SampleSite.h"
+#include "ServiceFaults.h"
 #include "loopback/LoopbackService.h"
 
 namespace {
@@ -25,7 +31,16 @@ constexpr quint16 DefaultPort = 8949;
 // Enough for any survey a test or a benchmark runs.
 constexpr uint MostMembers = 1000000;
 
-bool ParseArguments(int argc, char* argv[], quint16& Port, int& Members) {
+// What the command line asks for.
+struct TArguments {
+  quint16 Port = DefaultPort;
+  int Members = 0;  // synthetic ones; 0: the sample members
+  int FailingEvery = 0;
+  TServiceFaults::TFault Outage;
+  TServiceFaults::TFault Freeze;
+};
+
+bool ParseArguments(int argc, char* argv[], TArguments& Arguments) {
   for (int I = 1; I < argc; ++I) {
     const QByteArray Arg = argv[I];
     QByteArray Name = Arg;
@@ -40,15 +55,40 @@ bool ParseArguments(int argc, char* argv[], quint16& Port, int& Members) {
     }
     bool Ok = false;
     const uint Number = Value.toUInt(&Ok);
+    // Faults begin after a number of requests and last a number of seconds, a day at most.
+    const bool Count = Ok && Number <= MostMembers * 1000u;
+    const bool Seconds = Ok && Number <= 86400;
     if (Name == "--port" && Ok && Number <= 65535) {
-      Port = static_cast<quint16>(Number);
+      Arguments.Port = static_cast<quint16>(Number);
     } else if (Name == "--members" && Ok && Number >= 1 && Number <= MostMembers) {
-      Members = static_cast<int>(Number);
+      Arguments.Members = static_cast<int>(Number);
+    } else if (Name == "--failing-every" && Ok && Number >= 1 && Number <= MostMembers) {
+      Arguments.FailingEvery = static_cast<int>(Number);
+    } else if (Name == "--outage-after" && Count) {
+      Arguments.Outage.AfterRequests = static_cast<int>(Number);
+    } else if (Name == "--outage-for" && Seconds) {
+      Arguments.Outage.For = std::chrono::seconds(Number);
+    } else if (Name == "--freeze-after" && Count) {
+      Arguments.Freeze.AfterRequests = static_cast<int>(Number);
+    } else if (Name == "--freeze-for" && Seconds) {
+      Arguments.Freeze.For = std::chrono::seconds(Number);
     } else {
       return false;
     }
   }
   return true;
+}
+
+void PrintFaults(const TArguments& Arguments) {
+  if (Arguments.FailingEvery > 0)
+    std::printf("Every %d-th member's first page fails (500)\n", Arguments.FailingEvery);
+  for (const auto& [Name, Fault] :
+       {std::pair("An outage", Arguments.Outage), std::pair("A freeze", Arguments.Freeze)}) {
+    if (Fault.AfterRequests >= 0)
+      std::printf("%s after %d requests, for %lld s\n", Name, Fault.AfterRequests,
+                  static_cast<long long>(
+                      std::chrono::duration_cast<std::chrono::seconds>(Fault.For).count()));
+  }
 }
 
 void PrintMembers(const TSampleSite& Site, const QString& Address) {
@@ -64,12 +104,17 @@ void PrintMembers(const TSampleSite& Site, const QString& Address) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  quint16 Port = DefaultPort;
-  int Synthetic = 0;
-  if (!ParseArguments(argc, argv, Port, Synthetic)) {
-    std::fprintf(stderr, "usage: %s [--port N] [--members COUNT]\n", argv[0]);
+  TArguments Arguments;
+  if (!ParseArguments(argc, argv, Arguments) ||
+      (Arguments.FailingEvery > 0 && Arguments.Members == 0)) {
+    std::fprintf(stderr,
+                 "usage: %s [--port N] [--members COUNT [--failing-every K]]\n"
+                 "  [--outage-after REQUESTS --outage-for SECONDS]\n"
+                 "  [--freeze-after REQUESTS --freeze-for SECONDS]\n",
+                 argv[0]);
     return 2;
   }
+  const int Synthetic = Arguments.Members;
   // Blocked before any thread starts, so the stop signals reach only the wait at the end.
   sigset_t StopSignals;
   sigemptyset(&StopSignals);
@@ -78,17 +123,29 @@ int main(int argc, char* argv[]) {
   pthread_sigmask(SIG_BLOCK, &StopSignals, nullptr);
 
   QCoreApplication Application(argc, argv);
-  const TSampleSite Site = Synthetic > 0 ? TSampleSite(SyntheticMembers(Synthetic)) : TSampleSite();
+  const TSampleSite Site = Synthetic > 0
+                               ? TSampleSite(SyntheticMembers(Synthetic, Arguments.FailingEvery))
+                               : TSampleSite();
+  TServiceFaults Faults(Arguments.Outage, Arguments.Freeze);
   std::mutex OutputLock;
   try {
-    TLoopbackService Service(Port);
+    TLoopbackService Service(Arguments.Port);
     Service.OnRequest([&OutputLock](const TRecordedRequest& Request) {
       const std::lock_guard Lock(OutputLock);
       std::printf("%s %s %s\n", Request.Method.constData(), Request.Target.constData(),
                   Request.Version.constData());
       std::fflush(stdout);
     });
-    Service.SetHandler([&Site](const TRecordedRequest& Request) -> std::optional<TCannedAnswer> {
+    Service.SetHandler([&](const TRecordedRequest& Request) -> std::optional<TCannedAnswer> {
+      std::chrono::milliseconds HeldBack{0};
+      switch (Faults.Meet(HeldBack)) {
+        case TServiceFaults::Outage:
+          return TCannedAnswer::Page("").WithFault(TCannedAnswer::CloseBeforeStatusLine);
+        case TServiceFaults::Freeze:
+          return Site.Answer(Request.Target).After(HeldBack);
+        case TServiceFaults::Nothing:
+          break;
+      }
       return Site.Answer(Request.Target);
     });
     {
@@ -100,6 +157,7 @@ int main(int argc, char* argv[]) {
       } else {
         PrintMembers(Site, Service.Address());
       }
+      PrintFaults(Arguments);
       std::printf("ready\n");
       std::fflush(stdout);
     }
