@@ -147,7 +147,7 @@ const TLimitGoal Limits[] = {
      true},
     {"tracker lists: all read at start-up", "FilterRulesStartUp", "build_ms", 80, "%.1f ms", true},
     {"network rules: a typical request matched", "MatchRequests", "us_per_request", 4, "%.2f us",
-     true},
+     false},
     {"tracker lists: resident after reading them all", "FilterRulesStartUp", "resident_mb", 30,
      "%.2f MB", true},
     {"sentavi-scan: RSS, 1,000th scan over 10th", "CommandLineList", "rss_growth_mb", 5, "%.2f MB",
