@@ -111,9 +111,12 @@ TBundledListInfo ListInfo(const TBundledList& List, QByteArrayView Text) {
   return Info;
 }
 
-std::vector<TBundledListInfo> BundledListInfo() {
-  std::vector<TBundledListInfo> Infos;
-  for (const TBundledList& List : BundledLists())
-    Infos.push_back(ListInfo(List, BundledListText(List.File)));
+const std::vector<TBundledListInfo>& BundledListInfo() {
+  static const std::vector<TBundledListInfo> Infos = [] {
+    std::vector<TBundledListInfo> Made;
+    for (const TBundledList& List : BundledLists())
+      Made.push_back(ListInfo(List, BundledListText(List.File)));
+    return Made;
+  }();
   return Infos;
 }

@@ -58,5 +58,6 @@ struct TBundledListInfo {
 };
 
 TBundledListInfo ListInfo(const TBundledList& List, QByteArrayView Text);
-// The same for every list the manifest names, in its order.
-std::vector<TBundledListInfo> BundledListInfo();
+// The same for every list the manifest names, in its order. The lists are built into the
+// program, so their digests are taken once, when first asked for: every report names them.
+const std::vector<TBundledListInfo>& BundledListInfo();
