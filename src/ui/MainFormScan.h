@@ -37,4 +37,7 @@ struct TMainForm::TScan {
   TReportEvents ReportEvents;
   TScanReport Report;
   bool Kept = false;
+  // The pages the report's scan fetched at once, for its provenance, which is made only when
+  // the report is saved: the lists' digests need not hold up the start of a scan.
+  int ReportTransfers = 0;
 };

@@ -63,7 +63,7 @@ void TMainForm::BeginReport(const TScanKind& Kind, const QString& TargetText) {
   for (const TSection& Section : CheckItems)
     Report.Items[Section.CheckItem] = IsItemChecked(Section.CheckItem);
   Report.Start = WallClock.Now();
-  Report.Provenance = ReportProvenance(QStringLiteral("sentavi"), FScan->Hosts, MaxTransfers);
+  FScan->ReportTransfers = MaxTransfers;
   FScan->Kept = false;
   FScan->ReportEvents.WriteInto(&Report, WallClock);
 }
@@ -98,6 +98,9 @@ void TMainForm::SaveResults() {
                            : QFileDialog::getSaveFileName(this, WindowTexts::SaveTitle, Suggested,
                                                           WindowTexts::SaveFilter);
   if (Name.isEmpty()) return;
+  if (FScan->Report.Provenance.isEmpty())
+    FScan->Report.Provenance =
+        ReportProvenance(QStringLiteral("sentavi"), FScan->Hosts, FScan->ReportTransfers);
   const QByteArray Line = JsonlReport(FScan->Report);
   QSaveFile File(Name);
   if (!File.open(QIODevice::WriteOnly) || File.write(Line) != Line.size() || !File.commit()) {
