@@ -209,6 +209,16 @@ const TPostCase PostCases[] = {
     {"HostAndPathWithoutAJoinIsText",
      "<script>var a = 'edge.fullstory.com/s/fs.js'; b = 'https://' + 'cdn.example/a.js';</script>",
      FromScript("https://cdn.example/a.js", "'https://'")},
+    // Markup escaped for unescape(), as older tags write their script tag; an address given
+    // whole as a parameter of another stays text of that one.
+    {"MarkupEscapedForUnescape",
+     "<script>document.write(unescape(\"%3Cscript%20src%3D%22\"+(location.protocol==\"https:\""
+     "?\"https\":\"http\")+\"%3A//t.example/cts/a.js%22%3E%3C/script%3E\"));\n"
+     "s = 'https://share.example/s?u=https%3A%2F%2Fno.example%2F';</script>",
+     Joined(
+         {FromScript("https://t.example/cts/a.js", "\"%3C"),
+          FromScript("http://t.example/cts/a.js", "\"%3C"),
+          FromScript("https://share.example/s?u=https%3A%2F%2Fno.example%2F", "'https://share")})},
     {"OnAttribute", "<img src=x.gif onerror=\"this.src='https://log.example/e?u='+location.href\">",
      Joined({{{Image, "http://minihome.example/x.gif", "<img"}},
              FromScript("https://log.example/e?u=", "<img")})},

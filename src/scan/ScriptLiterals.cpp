@@ -509,7 +509,35 @@ void TScriptLiterals::Read(QStringView Script) { FReader->Read(Script); }
 
 bool TScriptLiterals::Next(TScriptString& String) { return FReader->Next(String); }
 
+namespace {
+
+// Value with each "%" and two hexadecimal digits of an ASCII character made that character, as
+// unescape() makes it; any other "%" stays.
+QString UnescapedAscii(QStringView Value) {
+  QString Out;
+  Out.reserve(Value.size());
+  for (qsizetype I = 0; I < Value.size(); ++I) {
+    if (Value[I] == u'%' && I + 2 < Value.size()) {
+      const int High = HexDigit(Value[I + 1]);
+      const int Low = HexDigit(Value[I + 2]);
+      if (High >= 0 && High < 8 && Low >= 0) {
+        Out += QChar(High * 16 + Low);
+        I += 2;
+        continue;
+      }
+    }
+    Out += Value[I];
+  }
+  return Out;
+}
+
+}  // namespace
+
 TScriptStringUrls::TScriptStringUrls(QStringView Value) : FValue(Value) {
+  if (Value.contains(u"%3A//", Qt::CaseInsensitive)) {
+    FUnescaped = UnescapedAscii(Value);
+    FValue = FUnescaped;
+  }
   while (FAt < FValue.size() && IsSpace(FValue[FAt])) ++FAt;
 }
 

@@ -45,9 +45,16 @@ class TScriptLiterals {
 // (behind blanks), and every further one behind "http://", "https://" or a "//" that an
 // attribute's quote, "=", "(" or a blank stands before, as in the markup a script writes. Each
 // ends at a blank, a quote, "<" or ">". A "//" with nothing or a third "/" behind it is none.
+// A string that holds an address escaped for unescape() and its kin ("%3Cscript%20src%3D%22"
+// "https%3A//host/a.js%22%3E", which document.write(unescape(...)) makes a tag of) is read as
+// what unescaping makes of it: each "%" and two hexadecimal digits of an ASCII character is that
+// character. Only a "%3A//" says so: an address given whole as a parameter ("?u=https%3A%2F%2F
+// host") is text of the one it stands in, as a browser asks only for that one.
 class TScriptStringUrls {
  public:
   explicit TScriptStringUrls(QStringView Value);
+  TScriptStringUrls(const TScriptStringUrls&) = delete;
+  TScriptStringUrls& operator=(const TScriptStringUrls&) = delete;
 
   // The next URL of the string; false when it holds no more.
   bool Next(QStringView& Url);
@@ -55,6 +62,7 @@ class TScriptStringUrls {
  private:
   qsizetype UrlStart(qsizetype Slashes) const;
 
+  QString FUnescaped;  // the string unescaped, where it is read so; FValue views it then
   QStringView FValue;
   qsizetype FAt = 0;
   bool FFirst = true;
