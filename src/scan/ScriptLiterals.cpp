@@ -531,10 +531,22 @@ QString UnescapedAscii(QStringView Value) {
   return Out;
 }
 
+// Whether Value holds a "%3A//" (in either case of its "A"): a "//" is found fast, and most
+// strings have none.
+bool HoldsEscapedScheme(QStringView Value) {
+  for (qsizetype Slashes = Value.indexOf(u"//", 3); Slashes >= 0;
+       Slashes = Value.indexOf(u"//", Slashes + 2)) {
+    if (Value[Slashes - 3] == u'%' && Value[Slashes - 2] == u'3' &&
+        (Value[Slashes - 1] == u'A' || Value[Slashes - 1] == u'a'))
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 TScriptStringUrls::TScriptStringUrls(QStringView Value) : FValue(Value) {
-  if (Value.contains(u"%3A//", Qt::CaseInsensitive)) {
+  if (HoldsEscapedScheme(Value)) {
     FUnescaped = UnescapedAscii(Value);
     FValue = FUnescaped;
   }
