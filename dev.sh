@@ -79,8 +79,15 @@ fuzz() {
   # input with the target gives the full ones.
   ASAN_OPTIONS+=:malloc_context_size=2
   mkdir -p "$dir/crashes" "$dir/logs"
+  # The seeds are the test data's pages and posts, not the corpus's index (SOURCES.tsv): a
+  # table of 35 KB among inputs of 2 KB made every fuzzer spend its time on that one file.
   local seeds=()
-  [ -d tests/data ] && seeds+=(tests/data)
+  if [ -d tests/data ]; then
+    rm -rf "$dir/seeds"
+    mkdir -p "$dir/seeds"
+    tar -C tests/data --exclude='*.tsv' -cf - . | tar -C "$dir/seeds" -xf -
+    seeds+=("$dir/seeds")
+  fi
   for target in "${targets[@]}"; do
     mkdir -p "$dir/corpus/$target"
     echo "Fuzzing $target for $seconds s (log: $dir/logs/$target.log)"
